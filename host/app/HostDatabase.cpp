@@ -1,0 +1,140 @@
+#include "app/HostDatabase.h"
+
+#include "app/HostApplication.h"
+#include "com/ComObject.h"
+#include "db/Connection.h"
+#include "errors/VxError.h"
+#include "hostapi/DbConnection.h"
+#include "sql/HostProcedures.h"
+
+#include <filesystem>
+
+namespace vx::host {
+
+namespace {
+
+constexpr const char* LogModule = "vxhost";
+constexpr const char* LogSource = "HostDatabase";
+
+db::ConnectionString SettingsFor(const std::string& dbUrl, const std::string& homeDir) {
+    db::ConnectionString settings =
+        db::ConnectionString::FromText(dbUrl.empty() ? DefaultDatabaseUrl(homeDir) : dbUrl);
+    // The module tells the development database by its catalogue name, so there is always one.
+    if (settings.Get("Initial Catalog").empty())
+        settings.Set("Initial Catalog", settings.DatabaseName());
+    return settings;
+}
+
+void CreateSqliteFolder(const db::ConnectionString& settings) {
+    if (settings.Backend() != db::BackendKind::Sqlite) return;
+    const std::filesystem::path file = settings.GetAny({"Data Source", "DataSource"});
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+}
+
+/// The connection object handed to the module: it shares the host's connection itself.
+class HostDbConnection final : public hostapi::IVXDbConnection, public ComObjectBase {
+public:
+    explicit HostDbConnection(std::shared_ptr<db::Connection> connection)
+        : m_connection(std::move(connection)) {}
+    VX_IMPLEMENT_IUNKNOWN
+
+    std::shared_ptr<db::Connection> Connection() override { return m_connection; }
+
+protected:
+    void* FindInterface(const GUID& iid) override {
+        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXDbConnection>())
+            return static_cast<hostapi::IVXDbConnection*>(this);
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<db::Connection> m_connection;
+};
+
+/// Hands out one connection object per connection, opening it when first asked for.
+class ConnectionObjects {
+public:
+    ConnectionObjects(HostApplication& host, std::shared_ptr<HostDatabase> database)
+        : m_host(host), m_database(std::move(database)) {}
+
+    ComPtr<IUnknown> Main() { return Get(m_main, false); }
+    ComPtr<IUnknown> Slave() { return Get(m_slave, true); }
+
+private:
+    ComPtr<IUnknown> Get(ComPtr<IUnknown>& slot, bool slave) {
+        if (slot) return slot;
+        try {
+            auto connection = slave ? m_database->SlaveConnection() : m_database->Connection();
+            slot = ComPtr<IUnknown>(static_cast<hostapi::IVXDbConnection*>(
+                new HostDbConnection(std::move(connection))));
+        } catch (const std::exception& e) {
+            // Without an object the module reports the missing connection itself.
+            m_host.Log().Write(5, LogModule, LogSource, slave ? "打开只读连接失败" : "打开数据库失败",
+                               m_database->MaskedConnectionText() + "\n" + e.what());
+        }
+        return slot;
+    }
+
+    HostApplication& m_host;
+    std::shared_ptr<HostDatabase> m_database;
+    ComPtr<IUnknown> m_main;
+    ComPtr<IUnknown> m_slave;
+};
+
+} // namespace
+
+std::string DefaultDatabaseUrl(const std::string& homeDir) {
+    return "sqlite:" + (std::filesystem::path(homeDir) / "demo.db").string();
+}
+
+HostDatabase::HostDatabase(const std::string& dbUrl, const std::string& homeDir,
+                           const std::string& binDir)
+    : m_settings(SettingsFor(dbUrl, homeDir)) {
+    RegisterHostProcedures();
+    m_repositoryPath = SqlRepository::FindFile(binDir);
+    if (!m_repositoryPath.empty()) m_repository = SqlRepository::Load(m_repositoryPath);
+}
+
+HostDatabase::~HostDatabase() = default;
+
+db::SqlDialect HostDatabase::Dialect() const {
+    return m_settings.Backend() == db::BackendKind::Postgres ? db::SqlDialect::Postgres
+                                                             : db::SqlDialect::Sqlite;
+}
+
+std::shared_ptr<db::Connection> HostDatabase::Connection() {
+    if (!m_connection) {
+        CreateSqliteFolder(m_settings);
+        m_connection = std::make_shared<db::Connection>(m_settings.ToString());
+    }
+    return m_connection;
+}
+
+std::shared_ptr<db::Connection> HostDatabase::SlaveConnection() {
+    if (!m_slave) {
+        db::OpenOptions options;
+        options.readOnly = true;
+        m_slave = std::make_shared<db::Connection>(m_settings.ToString(), options);
+    }
+    return m_slave;
+}
+
+std::string HostDatabase::SqlText(int number) const { return m_repository.Text(number, Dialect()); }
+
+void AttachDatabase(HostApplication& host, const std::string& dbUrl) {
+    auto database = std::make_shared<HostDatabase>(dbUrl, host.Settings().HomeDir(),
+                                                   host.Paths().BinPath);
+    host.Log().Write(0, LogModule, LogSource, "数据库", database->MaskedConnectionText());
+    if (database->RepositoryPath().empty())
+        host.Log().Write(5, LogModule, LogSource, "SQL脚本库", "找不到SQL脚本库文件 repository.sql");
+
+    auto objects = std::make_shared<ConnectionObjects>(host, database);
+    HostServices& services = host.Services();
+    services.sqlText = [database](int number) { return database->SqlText(number); };
+    services.connection = [objects]() { return objects->Main(); };
+    services.slaveConnection = [objects]() { return objects->Slave(); };
+    services.connectionString = [database]() { return database->ConnectionText(); };
+}
+
+} // namespace vx::host

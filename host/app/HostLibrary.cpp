@@ -1,0 +1,131 @@
+#include "app/HostLibrary.h"
+
+#include "app/HostApplication.h"
+#include "xml/XmlDocument.h"
+
+#include <unistd.h>
+
+namespace vx::host {
+using namespace vx::hostapi;
+
+namespace {
+template <class T> void Hand(T** out, const ComPtr<T>& value) {
+    *out = value.Get();
+    if (*out) (*out)->AddRef();
+}
+} // namespace
+
+void* HostLibrary::FindInterface(const GUID& iid) {
+    if (iid == IID_IUnknown || iid == IidOf<IVXInterface>() || iid == IidOf<IVXExtention>() ||
+        iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
+        return static_cast<IVXLibrary3*>(this);
+    // The third view exists from library version 3.0 on.
+    if (iid == IidOf<IVXLibrary3>() && m_host.Settings().GetDouble("LibraryVersion") >= 3.0)
+        return static_cast<IVXLibrary3*>(this);
+    return nullptr;
+}
+
+HRESULT HostLibrary::Version(double& version) {
+    version = m_host.Settings().GetDouble("LibraryVersion");
+    return S_OK;
+}
+HRESULT HostLibrary::Name(std::string& name) {
+    name = "Vx.Library";
+    return S_OK;
+}
+HRESULT HostLibrary::LastError(std::string& text) {
+    text = m_lastError;
+    return S_OK;
+}
+HRESULT HostLibrary::ModuleHandle(VxHandle& handle) {
+    handle = 0;
+    return S_OK;
+}
+HRESULT HostLibrary::Initialized(VxBool16& initialized) {
+    initialized = VX_TRUE16;
+    return S_OK;
+}
+HRESULT HostLibrary::Execute(int, int, std::string&, int& result) {
+    result = ExecResult::NotHandled;
+    return S_OK;
+}
+HRESULT HostLibrary::ExecuteConstText(int, int, const std::string&, int& result) {
+    result = ExecResult::NothingToDo;
+    return S_OK;
+}
+HRESULT HostLibrary::ConnectionObject(IUnknown** connection) {
+    if (!connection) return E_POINTER;
+    *connection = nullptr;
+    if (m_host.Services().connection) Hand(connection, m_host.Services().connection());
+    return S_OK;
+}
+HRESULT HostLibrary::ConnectionMode(int& mode) {
+    mode = m_host.Settings().GetInt("ConnectionMode");
+    return S_OK;
+}
+HRESULT HostLibrary::ConnectionString(std::string& text) {
+    text = m_host.Services().connectionString ? m_host.Services().connectionString() : "";
+    return S_OK;
+}
+HRESULT HostLibrary::DebugMode(VxBool16& debug) {
+    debug = m_host.Settings().GetBool("DebugMode") ? VX_TRUE16 : VX_FALSE16;
+    return S_OK;
+}
+HRESULT HostLibrary::ResourceModule(VxHandle& module) {
+    module = 0;
+    return S_OK;
+}
+HRESULT HostLibrary::NewXMLDocument(TVXXMLDocument** document) {
+    if (!document) return E_POINTER;
+    Hand(document, core::CreateXmlDocument());
+    return S_OK;
+}
+HRESULT HostLibrary::SQLText(int sqlNumber, std::string& text) {
+    if (m_host.Services().sqlText)
+        text = m_host.Services().sqlText(sqlNumber);
+    else
+        text = "脚本 " + std::to_string(sqlNumber) + " 不存在";
+    return S_OK;
+}
+HRESULT HostLibrary::TextResource(const std::string&, int, std::string& text) {
+    text.clear();
+    return S_OK;
+}
+HRESULT HostLibrary::UserValue(const std::string& name, std::string& value) {
+    value = m_host.Settings().Get("Value." + name);
+    return S_OK;
+}
+HRESULT HostLibrary::WriteLog(int level, const std::string& module, const std::string& source,
+                              const std::string& title, const std::string& text) {
+    m_host.Log().Write(level, module, source, title, text);
+    return S_OK;
+}
+HRESULT HostLibrary::InputCode(const std::string& text, int kind, std::string& code, int) {
+    code = m_host.Services().inputCode ? m_host.Services().inputCode(text, kind) : std::string();
+    return S_OK;
+}
+int HostLibrary::QueryFlag(const std::string& name) {
+    return m_host.Settings().GetBool("Flag." + name) ? 1 : 0;
+}
+int HostLibrary::ReadOption(const std::string& name, std::string& value) {
+    const auto found = m_host.Settings().Find("Option." + name);
+    if (!found) return 0;
+    value = *found;
+    return 1;
+}
+std::string HostLibrary::MachineName() {
+    const std::string configured = m_host.Settings().Get("MachineName");
+    if (!configured.empty()) return configured;
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+std::string HostLibrary::MachineAddress() { return m_host.Settings().Get("MachineAddress"); }
+HRESULT HostLibrary::SlaveConnection(IUnknown** connection) {
+    if (!connection) return E_POINTER;
+    *connection = nullptr;
+    if (m_host.Services().slaveConnection) Hand(connection, m_host.Services().slaveConnection());
+    return S_OK;
+}
+
+} // namespace vx::host

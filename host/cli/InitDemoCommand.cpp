@@ -1,0 +1,53 @@
+#include "app/HostApplication.h"
+#include "app/HostDatabase.h"
+#include "cli/Commands.h"
+#include "db/Connection.h"
+#include "demo/DemoGenerator.h"
+#include "demo/DemoSchema.h"
+#include "errors/VxError.h"
+
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+namespace vx::host {
+
+namespace {
+
+std::string Seconds(std::chrono::steady_clock::duration elapsed) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1)
+         << std::chrono::duration<double>(elapsed).count() << " 秒";
+    return text.str();
+}
+
+void PrintSummary(const HostDatabase& database, const demo::DemoCounts& counts,
+                  std::chrono::steady_clock::duration elapsed) {
+    std::cout << "演示数据库已建立: " << database.MaskedConnectionText() << "\n";
+    for (const char* table : {"VAA1", "VAC1", "VAE1", "VAI1", "VAJ1", "VAK1", "BBY1", "IAA1"})
+        std::cout << "  " << table << ": " << counts.Of(table) << " 行\n";
+    std::cout << "用时 " << Seconds(elapsed) << std::endl;
+}
+
+} // namespace
+
+int RunInitDemoCommand(HostApplication& host, const CommandLine& line) {
+    demo::DemoOptions options;
+    options.size = demo::ParseDemoSize(line.Option("--size").value_or("small"));
+    options.progress = [](const std::string& text) { std::cerr << text << std::endl; };
+
+    const std::string binDir = host.Paths().BinPath;
+    const std::string schemaDir = demo::DemoSchema::FindDirectory(binDir);
+    if (schemaDir.empty()) throw VxError("找不到演示数据库结构目录 demo/schema");
+    const demo::DemoSchema schema = demo::DemoSchema::Load(schemaDir);
+
+    HostDatabase database(line.db, host.Settings().HomeDir(), binDir);
+    const auto started = std::chrono::steady_clock::now();
+    const demo::DemoCounts counts =
+        demo::GenerateDemoDatabase(*database.Connection(), schema, options);
+    PrintSummary(database, counts, std::chrono::steady_clock::now() - started);
+    return 0;
+}
+
+} // namespace vx::host

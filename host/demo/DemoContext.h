@@ -1,0 +1,107 @@
+#pragma once
+// What the parts of the demo generator share while they fill one database.
+#include "demo/BatchInserter.h"
+#include "demo/DemoGenerator.h"
+#include "values/Currency.h"
+#include "values/DateTime.h"
+#include "values/Variant.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vx::host::demo {
+
+/// splitmix64: small, fast and the same on every platform (the standard distributions are not).
+class DemoRandom {
+public:
+    explicit DemoRandom(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    /// 0 .. n-1
+    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+    /// low .. high, both included
+    int Between(int low, int high) { return low + Below(high - low + 1); }
+    bool Chance(int percent) { return Below(100) < percent; }
+    template <class T> const T& Pick(std::span<const T> values) { return values[Below(int(values.size()))]; }
+    template <class T> const T& Pick(const std::vector<T>& values) {
+        return values[Below(int(values.size()))];
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+/// Staff the visits draw on, by role.
+struct DemoStaff {
+    int administrator = 0;
+    int insuranceClerk = 0;
+    std::vector<int> cashiers;
+    std::vector<std::vector<int>> doctorsByDepartment; ///< index: department id
+    std::vector<std::string> names;                    ///< index: staff id
+};
+
+/// One charge item as the fee generator needs it.
+struct DemoItem {
+    int id = 0;
+    int kind = 0; ///< BDN01 as a number
+    Currency price;
+    std::string unit;
+    int insuranceClass = 1;
+};
+
+struct DemoContext {
+    DemoContext(db::Connection& connection, const DemoOptions& options, std::uint64_t seed)
+        : connection(connection), options(options), random(seed) {}
+
+    db::Connection& connection;
+    const DemoOptions& options;
+    DemoRandom random;
+    DateTime today;
+    DemoCounts counts;
+    DemoStaff staff;
+    std::vector<DemoItem> items;                ///< index: item id - 1
+    std::vector<std::vector<int>> itemsByKind;  ///< index: BDN01
+    int patientCount = 0;
+    std::vector<int> clinics;                   ///< departments of kind 1
+    std::vector<int> wards;                     ///< departments of kind 2
+    int radiology = 0, laboratory = 0, pharmacy = 0;
+
+    void Progress(const std::string& text) const {
+        if (options.progress) options.progress(text);
+    }
+    bool Large() const { return options.size == DemoSize::Large; }
+    /// Records the rows an inserter wrote, after flushing it.
+    void Finish(BatchInserter& inserter) {
+        inserter.Flush();
+        counts.rows.emplace_back(inserter.Table(), inserter.Count());
+    }
+};
+
+inline Variant OrNull(std::string_view text) {
+    return text.empty() ? Variant() : Variant(std::string(text));
+}
+inline Variant OrNull(int id) { return id == 0 ? Variant() : Variant(id); }
+
+/// A Chinese name of a surname and one or two given-name characters, with its initials.
+std::string DrawPersonName(DemoRandom& random, std::string* initials);
+
+/// "X00012": a prefix and a zero-padded number.
+std::string Numbered(std::string_view prefix, std::int64_t number, int digits);
+
+// The parts, in the order GenerateDemoDatabase runs them.
+void WriteDictionaries(DemoContext& context);
+void WriteDepartmentsAndStaff(DemoContext& context);
+void WriteDiseases(DemoContext& context);
+void WriteChargeItems(DemoContext& context);
+void WritePatientsAndVisits(DemoContext& context);
+void WriteInsurance(DemoContext& context);
+void WriteHostTables(DemoContext& context);
+
+} // namespace vx::host::demo

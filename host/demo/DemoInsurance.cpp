@@ -1,0 +1,342 @@
+// The insurance side of the demo database (two institutions served by the demo driver, with
+// their parameters, dictionaries, catalogues, matches and ratios) and the host's own tables
+// (settings, users and rights, the component list).
+#include "demo/DemoCatalog.h"
+#include "demo/DemoContext.h"
+
+#include <array>
+#include <tuple>
+#include <cmath>
+
+namespace vx::host::demo {
+
+namespace {
+
+constexpr int InstitutionCount = 2;
+constexpr int MatchedItems = 40;
+constexpr int MatchedDiseases = 20;
+
+struct Institution {
+    int id;
+    std::string_view code;
+    std::string_view name;
+    std::string_view subCentreCode;
+    std::string_view subCentreName;
+    std::string_view insuranceKindCode;
+    std::string_view insuranceKindName;
+};
+
+constexpr std::array<Institution, InstitutionCount> kInstitutions{
+    Institution{1, "3101", "城镇职工基本医疗保险", "310100", "市医保中心", "310", "职工基本医疗保险"},
+    Institution{2, "3102", "城乡居民基本医疗保险", "310105", "区医保分中心", "390",
+                "城乡居民基本医疗保险"},
+};
+
+struct Parameter {
+    std::string_view category;
+    std::string_view name;
+    std::string_view value;
+    int kind; ///< RONLY: 1 reserved, 2 global, 3 this workstation
+    std::string_view description;
+};
+
+constexpr std::array kParameters{
+    Parameter{"系统设置", "是否启动医保接口", "是", 1, "“否”时禁用该保险业务"},
+    Parameter{"系统设置", "定点医院编码", "H31010500123", 2, "中心分配的定点医院编码"},
+    Parameter{"保险收费项目对应", "是否允许上传未对码项目", "否", 2, ""},
+    Parameter{"保险收费项目对应", "保存对码是否验证管理员密码", "否", 2, ""},
+    Parameter{"保险疾病目录对应", "保存对码是否验证管理员密码", "否", 2, ""},
+    Parameter{"计划任务", "住院费用上传设置", "", 3, "本机自动上传住院费用的时间设置"},
+};
+
+constexpr std::array kMedicalCategories{
+    std::tuple{"11", "普通门诊", 1, 1}, std::tuple{"14", "门诊慢特病", 1, 0},
+    std::tuple{"21", "普通住院", 2, 1}, std::tuple{"52", "生育住院", 2, 0},
+};
+
+constexpr std::array kClaimTypes{CodeName{"01", "甲类全额"}, CodeName{"02", "乙类部分"},
+                                 CodeName{"03", "丙类自费"}};
+constexpr std::array kReimbursementClasses{CodeName{"A", "甲类"}, CodeName{"B", "乙类"},
+                                           CodeName{"C", "丙类"}};
+constexpr std::array kFeeClasses{CodeName{"G01", "药品"}, CodeName{"G02", "诊疗项目"},
+                                 CodeName{"G03", "医用材料"}};
+
+struct FeeCategory {
+    std::string_view code;
+    std::string_view name;
+    std::string_view feeClass;
+};
+
+// Index: the hospital item kind (BDN01).
+constexpr std::array kFeeCategories{
+    FeeCategory{"", "", ""},           FeeCategory{"11", "西药费", "G01"},
+    FeeCategory{"12", "中成药费", "G01"}, FeeCategory{"13", "中草药费", "G01"},
+    FeeCategory{"23", "治疗费", "G02"},   FeeCategory{"21", "检查费", "G02"},
+    FeeCategory{"22", "化验费", "G02"},   FeeCategory{"31", "材料费", "G03"},
+    FeeCategory{"42", "挂号费", "G02"},   FeeCategory{"41", "床位费", "G02"},
+};
+
+int FeeClassOfKind(int kind) { return kind <= 3 ? 0 : kind == 7 ? 2 : 1; }
+
+std::string NationalCode(const ChargeItem& item, std::size_t index) {
+    static constexpr std::string_view prefixes[] = {"", "X", "Z", "C", "T", "J", "H", "M", "G", "B"};
+    return Numbered(prefixes[item.kind[0] - '0'], static_cast<std::int64_t>(index) + 1, 12);
+}
+
+Currency Money(double value) { return Currency::FromScaled(std::llround(value * 10000)); }
+
+Currency SelfPayRatio(int insuranceClass) {
+    return insuranceClass == 1 ? Currency() : insuranceClass == 2 ? Money(0.1) : Money(1);
+}
+
+void WriteInstitutions(DemoContext& context) {
+    BatchInserter institutions(context.connection, "IAA1",
+                               {"IAA01", "IAA02", "IAA03", "IAA04", "IAA05", "IAA06", "IAA07",
+                                "IAA08", "IAA09", "ROWNR", "IAA01A", "ENABL", "RONLY"});
+    BatchInserter subCentres(context.connection, "IAB1", {"IAB01", "IAB02", "IAB03", "IAA01"});
+    for (const Institution& i : kInstitutions) {
+        institutions.Add({i.id, std::string(i.code), std::string(i.name), "H31010500123", 1,
+                          DemoDriverFile, "1.0.0", "演示医保开发商",
+                          "演示用保险机构：由演示接口驱动模拟医保中心", i.id, -1, 1, 0});
+        subCentres.Add({i.id, std::string(i.subCentreCode), std::string(i.subCentreName), i.id});
+    }
+    context.Finish(institutions);
+    context.Finish(subCentres);
+
+    BatchInserter parameters(context.connection, "IAJ1",
+                             {"IAJ01", "IAA01", "IAJ03", "IAJ04", "IAJ05", "ROWNR", "RONLY",
+                              "IAJ08"});
+    int id = 0;
+    for (const Institution& i : kInstitutions) {
+        int order = 0;
+        for (const Parameter& p : kParameters) {
+            parameters.Add({++id, i.id, std::string(p.category), std::string(p.name),
+                            std::string(p.value), ++order, p.kind, OrNull(p.description)});
+        }
+    }
+    context.Finish(parameters);
+}
+
+void WriteInsuranceDictionaries(DemoContext& context) {
+    BatchInserter categories(context.connection, "IAI1",
+                             {"IAI01", "IAA01", "IAI03", "IAI04", "ACF01", "ISDEF"});
+    BatchInserter claims(context.connection, "IAE1", {"IAE01", "IAA01", "IAE03", "IAE04", "IAE05"});
+    BatchInserter classes(context.connection, "IAW1", {"IAW01", "IAA01", "IAW03", "IAW04"});
+    BatchInserter feeClasses(context.connection, "IAG1",
+                             {"IAG01", "IAA01", "IAG03", "IAG04", "IAG01A", "LVLNR"});
+    BatchInserter fees(context.connection, "IAF1",
+                       {"IAF01", "IAA01", "IAF03", "IAF04", "IAG03"});
+    BatchInserter kinds(context.connection, "IAY1", {"IAY01", "IAA01", "IAY03", "IAY04"});
+    int categoryId = 0, claimId = 0, classId = 0, feeClassId = 0, feeId = 0;
+    for (const Institution& i : kInstitutions) {
+        for (const auto& [code, name, service, isDefault] : kMedicalCategories)
+            categories.Add({++categoryId, i.id, code, name, service, isDefault});
+        for (const auto& c : kClaimTypes)
+            claims.Add({++claimId, i.id, std::string(c.code), std::string(c.name), 0});
+        for (const auto& c : kReimbursementClasses)
+            classes.Add({++classId, i.id, std::string(c.code), std::string(c.name)});
+        for (const auto& c : kFeeClasses)
+            feeClasses.Add({++feeClassId, i.id, std::string(c.code), std::string(c.name), Variant(), 1});
+        for (std::size_t k = 1; k < kFeeCategories.size(); ++k) {
+            const FeeCategory& f = kFeeCategories[k];
+            fees.Add({++feeId, i.id, std::string(f.code), std::string(f.name),
+                      std::string(f.feeClass)});
+        }
+        kinds.Add({i.id, i.id, std::string(i.insuranceKindCode), std::string(i.insuranceKindName)});
+    }
+    for (auto* inserter : {&categories, &claims, &classes, &feeClasses, &fees, &kinds})
+        context.Finish(*inserter);
+}
+
+void WriteCatalogue(DemoContext& context) {
+    const auto catalogue = ChargeItems();
+    BatchInserter items(context.connection, "IAH1",
+                        {"IAH01", "IAG01", "IAA01", "IAH04", "IAH05", "IAF03", "IAE03", "ABBRP",
+                         "IAH14", "IAH15", "IAH16", "IAH17", "IAH18", "IAH25", "IAH31", "IAH32",
+                         "ACF01", "IAH45", "IAW03", "IAH49", "IAH63", "IAH66"});
+    const DateTime start = DateTime::FromParts(2024, 1, 1);
+    int id = 0;
+    for (const Institution& i : kInstitutions) {
+        for (std::size_t n = 0; n < catalogue.size(); ++n) {
+            const ChargeItem& item = catalogue[n];
+            const int kind = item.kind[0] - '0';
+            const std::string code = NationalCode(item, n);
+            const int classIndex = item.insuranceClass - 1;
+            items.Add({++id, (i.id - 1) * int(kFeeClasses.size()) + FeeClassOfKind(kind) + 1, i.id,
+                       code, std::string(item.name), std::string(kFeeCategories[kind].code),
+                       std::string(kClaimTypes[classIndex].code), std::string(item.initials),
+                       OrNull(item.spec), OrNull(item.form), std::string(item.unit),
+                       Money(item.price), Money(std::ceil(item.price * 1.2)),
+                       SelfPayRatio(item.insuranceClass), 1, OrNull(item.maker), 3,
+                       context.today.AddDays(-30), std::string(kReimbursementClasses[classIndex].code),
+                       start, code, std::string(item.name)});
+        }
+    }
+    context.Finish(items);
+}
+
+/// The first institution has most base items and diseases matched; its history holds them too.
+void WriteMatches(DemoContext& context) {
+    const auto catalogue = ChargeItems();
+    const std::vector<std::string> columns = {
+        "IAM01", "IAA01", "BBY01", "IAH01", "IAH04", "IAM06", "IAM07", "IAF03", "IAE03",
+        "IAW03", "IAM10", "IAM12", "IAM13", "BCE01", "BCE03", "IAM16", "IAM17"};
+    BatchInserter matches(context.connection, "IAM1", columns);
+    BatchInserter history(context.connection, "IAM2", columns);
+    const int clerk = context.staff.insuranceClerk;
+    const DateTime matchedAt = context.today.AddDays(-30).AddMs(10 * 3600000);
+    for (int n = 0; n < MatchedItems && n < int(catalogue.size()); ++n) {
+        const ChargeItem& item = catalogue[n];
+        const int kind = item.kind[0] - '0';
+        const int classIndex = item.insuranceClass - 1;
+        std::vector<Variant> row = {
+            n + 1, 1, n + 1, n + 1, NationalCode(item, n), n % 10 == 9 ? 0 : 2, Variant(),
+            std::string(kFeeCategories[kind].code), std::string(kClaimTypes[classIndex].code),
+            std::string(kReimbursementClasses[classIndex].code), DateTime::FromParts(2024, 1, 1),
+            Numbered(std::string_view(), n + 1, 6), std::string(item.name), clerk,
+            context.staff.names[clerk], matchedAt, Currency::FromInt(1)};
+        history.Add(row);
+        matches.Add(std::move(row));
+    }
+    context.Finish(matches);
+    context.Finish(history);
+
+    BatchInserter diseases(context.connection, "IAD1",
+                           {"IAD01", "IAA01", "IAD03", "IAD04", "ABBRP", "BAK02", "ENABL"});
+    int id = 0;
+    for (const Institution& i : kInstitutions) {
+        for (const Disease& d : Diseases())
+            diseases.Add({++id, i.id, std::string(d.icd), std::string(d.name),
+                          std::string(d.initials), std::string(d.icd), 1});
+    }
+    context.Finish(diseases);
+
+    BatchInserter diseaseMatches(context.connection, "IBO1",
+                                 {"IBO01", "IAA01", "BAK01", "IAD01", "IBO05", "BCE01", "BCE03",
+                                  "IBO15"});
+    for (int n = 1; n <= MatchedDiseases; ++n)
+        diseaseMatches.Add({n, 1, n, n, 2, clerk, context.staff.names[clerk], matchedAt});
+    context.Finish(diseaseMatches);
+}
+
+void WriteRatiosAndCodes(DemoContext& context) {
+    BatchInserter ratios(context.connection, "IAV1",
+                         {"IAV01", "ACF01", "IAK25", "IAW03", "IAV05", "IAV06", "IAA01"});
+    int id = 0;
+    for (const Institution& i : kInstitutions) {
+        for (int service : {1, 2}) {
+            for (const auto& [person, ratio] : {std::pair{"在职", 0.1}, std::pair{"退休", 0.05}}) {
+                ratios.Add({++id, service, person, "B", Money(ratio * i.id), Variant(), i.id});
+            }
+        }
+    }
+    context.Finish(ratios);
+
+    BatchInserter staffCodes(context.connection, "IAN1",
+                             {"IAN01", "IAA01", "BCE01", "IAN04", "IAN06"});
+    BatchInserter deptCodes(context.connection, "IAO1",
+                            {"IAO01", "IAA01", "BCK01", "IAO04", "IAO06"});
+    int staffId = 0;
+    for (int clinic : context.clinics) {
+        for (int doctor : context.staff.doctorsByDepartment[clinic])
+            staffCodes.Add({++staffId, 1, doctor, Numbered("YS", doctor, 6), 0});
+    }
+    for (std::size_t n = 0; n < context.clinics.size(); ++n)
+        deptCodes.Add({int(n) + 1, 1, context.clinics[n], Numbered("KS", context.clinics[n], 4), 0});
+    context.Finish(staffCodes);
+    context.Finish(deptCodes);
+
+    // A base dictionary tree: the centre's department codes under one category.
+    BatchInserter dictionary(context.connection, "IAX1",
+                             {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR"});
+    dictionary.Add({1, 0, 1, "KSZD", "中心科室字典", 1});
+    int order = 0;
+    for (int clinic : context.clinics) {
+        ++order;
+        dictionary.Add({order + 1, 1, 1, Numbered("KS", clinic, 4),
+                        std::string(Departments()[clinic - 1].name), order});
+    }
+    context.Finish(dictionary);
+
+    BatchInserter platforms(context.connection, "EAA1", {"EAA01", "EAA03", "EAA11"});
+    platforms.Add({1, "区域卫生信息平台", 1});
+    context.Finish(platforms);
+    BatchInserter mappings(context.connection, "ZAL1",
+                           {"ZAL01", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01", "ZAL13",
+                            "ZAL15"});
+    mappings.Add({1, "BCK1", "科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03",
+                  "select BCK01, BCK02, BCK03 from BCK1 where ENABL = 1"});
+    context.Finish(mappings);
+}
+
+struct WindowRight {
+    int command;
+    std::string_view caption;
+    bool clerk; ///< granted to the demo clerk too
+};
+
+constexpr std::array kWindowRights{
+    WindowRight{1, "医疗保险机构", false},
+    WindowRight{2, "保险收费目录", false},
+    WindowRight{3, "保险偿付费别与人员类别报销比例信息", false},
+    WindowRight{4, "保险收费项目对应", false},
+    WindowRight{5, "保险参数配置", false},
+    WindowRight{6, "保险疾病目录", false},
+    WindowRight{7, "人员信息对应", false},
+    WindowRight{8, "科室信息对应", false},
+    WindowRight{9, "保险基础字典", false},
+    WindowRight{10, "保险(纵表)数据列定义", false},
+    WindowRight{11, "医疗保险住院病人公共管理", true},
+    WindowRight{12, "医疗保险门诊病人收费记录查询", true},
+    WindowRight{13, "通用编码对照", false},
+    WindowRight{14, "医保门诊独立结算窗口", true},
+    WindowRight{15, "医保住院独立结算窗口", true},
+    WindowRight{16, "保险疾病目录对应", false},
+    WindowRight{100, "医保目录对码", false},
+};
+
+} // namespace
+
+void WriteInsurance(DemoContext& context) {
+    WriteInstitutions(context);
+    WriteInsuranceDictionaries(context);
+    WriteCatalogue(context);
+    WriteMatches(context);
+    WriteRatiosAndCodes(context);
+}
+
+void WriteHostTables(DemoContext& context) {
+    BatchInserter settings(context.connection, "Core_Settings", {"SettingName", "SettingValue"});
+    settings.Add({"DBVer", DemoDatabaseVersion});
+    settings.Add({"HospitalName", "演示市第一人民医院"});
+    settings.Add({"HospitalCode", "H31010500123"});
+    context.Finish(settings);
+
+    const int clerkStaff = context.staff.cashiers.front();
+    BatchInserter users(context.connection, "Core_Users",
+                        {"UserID", "LoginCode", "UserName", "BCE01", "IsAdmin", "ENABL"});
+    users.Add({1, "admin", context.staff.names[context.staff.administrator],
+               context.staff.administrator, 1, 1});
+    users.Add({2, "clerk", context.staff.names[clerkStaff], clerkStaff, 0, 1});
+    context.Finish(users);
+
+    BatchInserter rights(context.connection, "Core_Rights",
+                         {"RightID", "Module", "Command", "RightName", "Caption"});
+    BatchInserter grants(context.connection, "Core_UserRights", {"UserID", "RightID"});
+    int rightId = 0;
+    for (const WindowRight& right : kWindowRights) {
+        rights.Add({++rightId, "Vx.Insurance", right.command, Variant(), std::string(right.caption)});
+        grants.Add({1, rightId});
+        if (right.clerk) grants.Add({2, rightId});
+    }
+    context.Finish(rights);
+    context.Finish(grants);
+
+    BatchInserter components(context.connection, "Core_Components",
+                             {"ID", "ProductID", "ShortCode", "Description", "FileName", "Version"});
+    components.Add({1, 700, "DEMO", "演示医保接口", DemoDriverFile, "1.0.0"});
+    components.Add({2, 100, "VXINS", "医疗保险模块", "libVXInsurance.so", "1.0.0"});
+    context.Finish(components);
+}
+
+} // namespace vx::host::demo

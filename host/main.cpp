@@ -1,0 +1,78 @@
+// vxhost: the substitute host program. Its command line is the scriptable face of the system.
+#include "app/HostApplication.h"
+#include "cli/Commands.h"
+#include "cli/CommandLine.h"
+#include "ui/UiCommands.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+using namespace vx;
+using namespace vx::host;
+
+namespace {
+std::string ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+bool NeedsDisplay(const CommandLine& line) {
+    return line.command.empty() || (line.command == "open" && !line.Flag("--screenshot"));
+}
+
+int Dispatch(HostApplication& host, const CommandLine& line) {
+    if (line.command == "exec") return RunExecCommand(host, line);
+    if (line.command == "open") return RunOpenCommand(host, line);
+    if (line.command.empty()) return RunMainWindow(host, line);
+    if (line.command == "help") {
+        std::cout << UsageText();
+        return 0;
+    }
+    std::cerr << "未知命令: " << line.command << "\n" << UsageText();
+    return 64;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    try {
+        line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n" << UsageText();
+        return 64;
+    }
+    // Scripted commands run without a display.
+    if (!NeedsDisplay(line) && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; scripted runs as root often have none.
+        const std::string runtime = "/tmp/runtime-" + std::to_string(getuid());
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    QApplication app(argc, argv);
+
+    HostSettings settings = HostSettings::Load(ResolveHome(line.home));
+    for (const auto& [key, value] : line.settings) settings.Override(key, value);
+    if (!line.user.empty()) settings.Override("LoginCode", line.user);
+
+    int exitCode = 1;
+    {
+        ComPtr<HostApplication> host(new HostApplication(std::move(settings), ProgramFolder(),
+                                                         line.verbose));
+        try {
+            exitCode = Dispatch(*host, line);
+        } catch (const std::exception& e) {
+            std::cerr << "错误: " << e.what() << std::endl;
+            exitCode = 1;
+        }
+        host->Shutdown();
+    }
+    return exitCode;
+}

@@ -1,0 +1,102 @@
+#include "sql/HostProcedures.h"
+
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "db/Query.h"
+#include "db/RowSet.h"
+#include "errors/VxError.h"
+#include "text/Utf8.h"
+
+#include <optional>
+
+namespace vx::host {
+
+namespace {
+
+bool IsIdentifier(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0)) return false;
+    }
+    return true;
+}
+
+// The names go into the statement text, so only plain identifiers of existing columns pass.
+void CheckKeyColumn(db::Connection& connection, std::string_view table, std::string_view column) {
+    if (!IsIdentifier(table) || !IsIdentifier(column) || !connection.HasColumn(table, column))
+        throw VxError("Core_NewID: 表 " + std::string(table) + " 没有列 " + std::string(column));
+}
+
+std::int64_t AdvanceCounter(db::Connection& connection, const std::string& table,
+                            const std::string& column) {
+    db::Query ensure(connection);
+    ensure.SetText("insert into Core_KeyCounter (TableName, ColumnName, LastID) "
+                   "values (:TableName, :ColumnName, 0) "
+                   "on conflict (TableName, ColumnName) do nothing");
+    ensure.SetParam("TableName", table).SetParam("ColumnName", column);
+    ensure.ExecSQL();
+
+    const std::string largest = "(select coalesce(max(" + column + "), 0) from " + table + ")";
+    db::Query advance(connection);
+    advance.SetText("update Core_KeyCounter set LastID = case when LastID >= " + largest +
+                    " then LastID else " + largest + " end + 1 "
+                    "where TableName = :TableName and ColumnName = :ColumnName");
+    advance.SetParam("TableName", table).SetParam("ColumnName", column);
+    advance.ExecSQL();
+
+    db::Query read(connection);
+    read.SetText("select LastID from Core_KeyCounter "
+                 "where TableName = :TableName and ColumnName = :ColumnName");
+    read.SetParam("TableName", table).SetParam("ColumnName", column);
+    read.Open();
+    if (!read.Next()) throw VxError("Core_NewID: 无法读取 " + table + "." + column + " 的计数");
+    return read.Value(0).AsInt64();
+}
+
+void CoreNewId(db::Connection& connection, db::ProcedureCall& call) {
+    const std::string table = call.Arg(0).AsText();
+    const std::string column = call.Arg(1).AsText();
+    const std::int64_t key = NextKey(connection, table, column);
+    if (call.ArgCount() > 2 && call.IsOutput(2)) {
+        call.SetOutput(2, Variant(key));
+        return;
+    }
+    db::RowSet rows({ColumnInfo{"NewID", FieldType::LargeInt, 0}});
+    rows.AddRow({Variant(key)});
+    call.SetRows(std::move(rows));
+}
+
+} // namespace
+
+std::int64_t NextKey(db::Connection& connection, std::string_view table, std::string_view column) {
+    CheckKeyColumn(connection, table, column);
+    const std::string tableName = AsciiUpper(table);
+    const std::string columnName = AsciiUpper(column);
+    if (connection.InTransaction()) return AdvanceCounter(connection, tableName, columnName);
+    db::Transaction transaction(connection);
+    const std::int64_t key = AdvanceCounter(connection, tableName, columnName);
+    transaction.Commit();
+    return key;
+}
+
+std::string DatabaseVersion(db::Connection& connection) {
+    if (!connection.HasTable("Core_Settings")) return {};
+    db::Query query(connection);
+    query.SetText("select SettingValue from Core_Settings where SettingName = 'DBVer'");
+    query.Open();
+    return query.Next() ? Trim(query.Value(0).AsText()) : std::string();
+}
+
+void RegisterHostProcedures() {
+    db::ProcedureRegistry& registry = db::ProcedureRegistry::Global();
+    registry.RegisterProcedure("Core_NewID", CoreNewId);
+    registry.RegisterScalar("Get_SYS_DBVer",
+                            [](db::Connection& connection, const std::vector<Variant>&) {
+                                return Variant(DatabaseVersion(connection));
+                            });
+}
+
+} // namespace vx::host

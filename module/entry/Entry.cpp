@@ -1,0 +1,19 @@
+// The exported entry points of libVXInsurance.so; everything else stays hidden.
+#include "entry/ModuleEntry.h"
+#include "frame/TVxApplication.h"
+
+namespace {
+/// The bridge exists from the moment the library is loaded, before any host call.
+struct LoadTimeBridge {
+    LoadTimeBridge() { CreateAppBridge(); }
+} g_loadTimeBridge;
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) vx::HRESULT
+CreateInstance(vx::hostapi::IVXExtention** extension, vx::hostapi::IVxApplication* application) {
+    return vx::module::CreateInstance(extension, application);
+}
+
+extern "C" __attribute__((visibility("default"))) int ReleaseInstance() {
+    return vx::module::ReleaseInstance();
+}

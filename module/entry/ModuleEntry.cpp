@@ -1,0 +1,30 @@
+#include "entry/ModuleEntry.h"
+
+#include "frame/TVxApplication.h"
+#include "insurance/TVXSIManager.h"
+
+namespace vx::module {
+
+HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplication* application) {
+    if (!extension) return E_POINTER;
+    *extension = nullptr;
+    try {
+        TVxApplication& bridge = CreateAppBridge();
+        bridge.BindHost(application);
+        auto* manager = new TVXSIManager();
+        manager->AddRef();
+        manager->Construct("Vx.Insurance", "Vantorix", 0);
+        SetSIManager(manager);
+        *extension = manager;
+        return S_OK;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+int ReleaseInstance() {
+    DestroyAppBridge();
+    return 0;
+}
+
+} // namespace vx::module

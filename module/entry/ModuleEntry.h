@@ -1,0 +1,12 @@
+#pragma once
+// The module's two entry points, also callable in-process by tests.
+#include "hostapi/Interfaces.h"
+
+namespace vx::module {
+/// Binds the host and constructs the extension object; a failed host check still hands out
+/// the object, with Initialized false and the reason in LastError.
+vx::HRESULT CreateInstance(vx::hostapi::IVXExtention** extension,
+                           vx::hostapi::IVxApplication* application);
+/// Ends the module's use: the bridge disconnects and is destroyed.
+int ReleaseInstance();
+} // namespace vx::module

@@ -1,0 +1,6 @@
+#include "frame/ModuleApplication.h"
+
+ModuleApplication& ModuleApplication::Instance() {
+    static ModuleApplication instance;
+    return instance;
+}

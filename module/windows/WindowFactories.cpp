@@ -1,0 +1,10 @@
+// Factories of the windows this build provides, by documented class name.
+#include "frame/TCasePackage.h"
+
+#include <map>
+
+FormFactory ModuleWindowFactory(const std::string& formClass) {
+    static const std::map<std::string, FormFactory> factories = {};
+    auto it = factories.find(formClass);
+    return it == factories.end() ? FormFactory() : it->second;
+}

@@ -1,0 +1,10 @@
+#include "db/Backend.h"
+#include "db/sqlite/SqliteSession.h"
+
+namespace vx::db::detail {
+
+std::unique_ptr<SessionBackend> OpenSqliteSession(const ConnectionString& settings, bool readOnly) {
+    return std::make_unique<sqlite::SqliteSession>(settings, readOnly);
+}
+
+} // namespace vx::db::detail

@@ -1,0 +1,151 @@
+#include "HostTestDatabase.h"
+#include "app/HostDatabase.h"
+#include "db/Query.h"
+#include "demo/DemoCatalog.h"
+#include "demo/DemoGenerator.h"
+#include "demo/DemoSchema.h"
+#include "sql/HostProcedures.h"
+#include "text/Format.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vx::host::test {
+namespace {
+
+/// A small demo database generated for a fixed day.
+class DemoGeneratorTest : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterHostProcedures();
+        m_counts = Generate();
+    }
+
+    demo::DemoCounts Generate() {
+        demo::DemoOptions options;
+        options.today = DateTime::FromParts(2025, 3, 14);
+        return demo::GenerateDemoDatabase(Db(), m_schema, options);
+    }
+
+    std::int64_t Count(const std::string& sql) { return Scalar(Db(), sql).AsInt64(); }
+
+    demo::DemoSchema m_schema = demo::DemoSchema::Load(SchemaDirectory());
+    demo::DemoCounts m_counts;
+};
+
+TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
+    const struct {
+        const char* table;
+        std::int64_t rows;
+    } expected[] = {
+        {"VAA1", 36}, {"BCK1", 13}, {"BAK1", 30}, {"IAA1", 2}, {"IAB1", 2},
+        {"IAJ1", 12}, {"Core_Users", 2}, {"VAE1", 5},
+        {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(Count(std::string("select count(*) from ") + e.table), e.rows) << e.table;
+    }
+    EXPECT_EQ(Count("select count(*) from VAC1"), 60);
+    EXPECT_GT(Count("select count(*) from VAJ1"), 100);
+    EXPECT_GT(Count("select count(*) from VAK1"), 10);
+    EXPECT_GT(Count("select count(*) from VAI1 where VAK01 is null and VAI16 = 1"), 0)
+        << "some charges are still open";
+    // What the generator says it wrote is what the tables hold.
+    for (const auto& [table, rows] : m_counts.rows)
+        EXPECT_EQ(Count("select count(*) from " + table), rows) << table;
+}
+
+TEST_P(DemoGeneratorTest, ReferencesAndAmountsHold) {
+    const struct {
+        const char* what;
+        const char* orphans;
+    } checks[] = {
+        {"visit without patient",
+         "select count(*) from VAC1 where VAA01 not in (select VAA01 from VAA1)"},
+        {"visit without doctor",
+         "select count(*) from VAC1 where BCE01A not in (select BCE01 from BCE1)"},
+        {"bill without visit",
+         "select count(*) from VAI1 where VAA07 not in (select VAC01 from VAC1) "
+         "and VAA07 not in (select VAE01 from VAE1)"},
+        {"bill with a checkout that is missing",
+         "select count(*) from VAI1 where VAK01 is not null "
+         "and VAK01 not in (select VAK01 from VAK1)"},
+        {"fee without bill", "select count(*) from VAJ1 where VAI01 not in (select VAI01 from VAI1)"},
+        {"fee of another visit than its bill",
+         "select count(*) from VAJ1 j join VAI1 i on i.VAI01 = j.VAI01 "
+         "where i.VAA07 <> j.VAA07 or i.ACF01 <> j.ACF01 or i.VAA01 <> j.VAA01"},
+        {"fee without item", "select count(*) from VAJ1 where BBY01 not in (select BBY01 from BBY1)"},
+        {"bill total differs from its fees",
+         // SQLite keeps money as floating point: compare to a tenth of the smallest unit.
+         "select count(*) from VAI1 i where abs(VAI22 - "
+         "(select sum(VAJ38) from VAJ1 j where j.VAI01 = i.VAI01)) > 0.00001"},
+        {"checkout total differs from its bills",
+         "select count(*) from VAK1 k where abs(VAK08 - "
+         "(select sum(VAI22) from VAI1 i where i.VAK01 = k.VAK01)) > 0.00001"},
+        {"settled fee still open",
+         "select count(*) from VAJ1 j join VAI1 i on i.VAI01 = j.VAI01 "
+         "where i.VAK01 is not null and j.VAJ05 <> 2"},
+        {"visit ids shared by both kinds",
+         "select count(*) from VAC1 where VAC01 in (select VAE01 from VAE1)"},
+        {"sub-centre without institution",
+         "select count(*) from IAB1 where IAA01 not in (select IAA01 from IAA1)"},
+        {"match of a missing item",
+         "select count(*) from IAM1 where BBY01 not in (select BBY01 from BBY1) "
+         "or IAH01 not in (select IAH01 from IAH1)"},
+        {"user of a missing employee",
+         "select count(*) from Core_Users where BCE01 not in (select BCE01 from BCE1)"},
+    };
+    for (const auto& c : checks) EXPECT_EQ(Count(c.orphans), 0) << c.what;
+}
+
+TEST_P(DemoGeneratorTest, InstitutionStatementListsBothDemoInstitutions) {
+    HostDatabase database(Database().ConnectionText(), "", "");
+    db::Query query(Db(), false);
+    query.SetText(database.SqlText(2251));
+    query.Open();
+    std::map<int, std::string> names;
+    while (query.Next()) {
+        EXPECT_EQ(query.Value("IAA06").AsText(), demo::DemoDriverFile);
+        EXPECT_EQ(query.Value("ENABL").AsInt(), 1);
+        EXPECT_GE(query.ColumnIndex("IAA01A"), 0);
+        EXPECT_GE(query.ColumnIndex("IAA02"), 0);
+        names[query.Value("IAA01").AsInt()] = query.Value("IAA03").AsText();
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], "城镇职工基本医疗保险");
+    EXPECT_EQ(names[2], "城乡居民基本医疗保险");
+}
+
+TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
+    HostDatabase database(Database().ConnectionText(), "", "");
+    db::Query query(Db(), false);
+    query.SetText(Format(database.SqlText(2186), {1}));
+    query.Open();
+    std::map<std::string, std::string> values;
+    while (query.Next())
+        values[query.Value("IAJ03").AsText() + "/" + query.Value("IAJ04").AsText()] =
+            query.Value("IAJ05").AsText();
+    EXPECT_EQ(values.size(), 6u);
+    EXPECT_EQ(values["系统设置/是否启动医保接口"], "是");
+    EXPECT_EQ(Scalar(Db(), "select dbo.Get_SYS_DBVer()").AsText(), demo::DemoDatabaseVersion);
+}
+
+TEST_P(DemoGeneratorTest, RegeneratingResetsToTheSameRows) {
+    const std::string fingerprint =
+        "select count(*) || '/' || sum(VAJ38) || '/' || min(VAA05) || max(VAA15) "
+        "from VAJ1 join VAA1 on VAA1.VAA01 = VAJ1.VAA01";
+    const std::string before = Scalar(Db(), fingerprint).AsText();
+    Db().Execute("delete from IAB1");
+    Generate();
+    EXPECT_EQ(Scalar(Db(), fingerprint).AsText(), before);
+    EXPECT_EQ(Count("select count(*) from IAB1"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoGeneratorTest,
+                         ::testing::Values(SqliteBackend, PostgresBackend));
+
+} // namespace
+} // namespace vx::host::test

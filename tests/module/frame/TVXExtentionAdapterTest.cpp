@@ -1,0 +1,175 @@
+#include "ModuleFixture.h"
+
+#include "entry/ModuleEntry.h"
+#include "insurance/TVXSIManager.h"
+
+#include <QDialog>
+
+namespace vx::test {
+namespace {
+
+class ExtensionTest : public ModuleFixture {
+protected:
+    /// Creates the module's extension object the way the host does.
+    ComPtr<hostapi::IVXExtention> Create() {
+        hostapi::IVXExtention* raw = nullptr;
+        EXPECT_EQ(module::CreateInstance(&raw, host.Get()), S_OK);
+        return ComPtr<hostapi::IVXExtention>::Attach(raw);
+    }
+    static bool Initialized(hostapi::IVXExtention& e) {
+        VxBool16 flag = 0;
+        e.Initialized(flag);
+        return flag == VX_TRUE16;
+    }
+    static std::string LastError(hostapi::IVXExtention& e) {
+        std::string text;
+        e.LastError(text);
+        return text;
+    }
+};
+
+struct GateCase {
+    const char* hostName;
+    double hostVersion;
+    const char* error; // empty: passes
+};
+
+TEST_F(ExtensionTest, HostNameAndVersionGates) {
+    const GateCase cases[] = {
+        {"Vantorix", 1.6, ""},
+        {"VANTORIX", 1.59, ""},
+        {"Other", 1.6, "该文件不是当前应用程序的子系统."},
+        {"Vantorix", 1.58,
+         "验证 Vantorix 应用程序版本过低，请升级 Vantorix.exe 到 8.0.1.33 及以上版本。"},
+    };
+    for (const GateCase& c : cases) {
+        SetUp();
+        host->name = c.hostName;
+        host->version = c.hostVersion;
+        auto ext = Create();
+        EXPECT_EQ(Initialized(*ext), std::string(c.error).empty()) << c.hostName << c.hostVersion;
+        EXPECT_EQ(LastError(*ext), c.error);
+    }
+}
+
+TEST_F(ExtensionTest, LibraryModulesAndEmptyExpectedNamesSkipTheirGates) {
+    host->name = "Other";
+    host->version = 1.0;
+    bridge->BindHost(host.Get());
+    ComPtr<TVXSIManager> library(new TVXSIManager());
+    library->Construct("vx.LIBRARY", "", 0);
+    EXPECT_TRUE(library->IsInitialized()) << library->LastErrorText();
+}
+
+struct CommandCase {
+    int code;
+    int result;
+    const char* text; // expected text after the call
+};
+
+TEST_F(ExtensionTest, LifecycleCommands) {
+    const CommandCase cases[] = {
+        {-13, 2, "in"}, {-12, 2, "in"}, {-11, 1, "in"}, {-10, 1, "0"}, {-9, 2, "in"},
+        {-6, 2, "in"},  {-5, 0, "in"},  {-4, 2, "in"},  {0, 0, "in"},
+    };
+    auto ext = Create();
+    ASSERT_TRUE(Initialized(*ext)) << LastError(*ext);
+    for (const CommandCase& c : cases) {
+        std::string text = "in";
+        int result = -1;
+        EXPECT_EQ(ext->Execute(c.code, 42, text, result), S_OK) << c.code;
+        EXPECT_EQ(result, c.result) << c.code;
+        EXPECT_EQ(text, c.text) << c.code;
+    }
+    EXPECT_EQ(AppBridge().HostValue(), 42);
+}
+
+TEST_F(ExtensionTest, TerminationNoticeSetsTerminating) {
+    auto ext = Create();
+    std::string text;
+    int result = 0;
+    ext->Execute(-8, 0, text, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(SIManager()->Terminating());
+}
+
+std::vector<int> g_closeHeard;
+void CloseListener(std::uint8_t v) { g_closeHeard.push_back(v); }
+
+TEST_F(ExtensionTest, CloseQueryIsRefusedWhileAModalWindowIsOpen) {
+    EnsureQtApplication();
+    g_closeHeard.clear();
+    bridge->AddListener(CloseListener);
+    auto ext = Create();
+    std::string text;
+    int result = 0;
+    {
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        ext->Execute(-7, 0, text, result);
+        EXPECT_EQ(result, 3);
+        EXPECT_FALSE(SIManager()->CloseAccepted());
+    }
+    ext->Execute(-7, 0, text, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(SIManager()->CloseAccepted());
+    EXPECT_EQ(g_closeHeard, (std::vector<int>{0, 2}));
+}
+
+TEST_F(ExtensionTest, CommandWithoutBoundHostFails) {
+    auto ext = Create();
+    bridge->BindHost(nullptr);
+    std::string text;
+    int result = 0;
+    EXPECT_EQ(ext->Execute(-10, 0, text, result), S_OK);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(LastError(*ext), "加载核心接口失败。");
+}
+
+TEST_F(ExtensionTest, ReleasingTheObjectLogsFinalizesAndDisconnects) {
+    g_closeHeard.clear();
+    bridge->AddListener(CloseListener);
+    {
+        auto ext = Create();
+        ASSERT_TRUE(Initialized(*ext));
+    }
+    EXPECT_EQ(SIManager(), nullptr);
+    EXPECT_EQ(g_closeHeard, (std::vector<int>{0, 1}));
+    const auto& log = host->Library().log;
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].text, "准备终止DLL接口");
+    EXPECT_EQ(log[log.size() - 2].source, "Dll 接口");
+    EXPECT_EQ(log.back().title, "Terminated");
+    EXPECT_FALSE(bridge->LibraryReady());
+}
+
+TEST_F(ExtensionTest, ASecondInstanceAfterReleaseWorks) {
+    auto first = Create();
+    module::ReleaseInstance();
+    EXPECT_EQ(AppBridgePtr(), nullptr);
+    first.Reset(); // released after the bridge: must not touch the freed bridge
+
+    auto second = Create();
+    ASSERT_TRUE(Initialized(*second)) << LastError(*second);
+    std::string text;
+    int result = 0;
+    second->Execute(-10, 0, text, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(text, "0");
+}
+
+TEST_F(ExtensionTest, FailedConstructionStillAnswersItsState) {
+    host->name = "Other";
+    auto ext = Create();
+    EXPECT_FALSE(Initialized(*ext));
+    double version = 0;
+    ext->Version(version);
+    EXPECT_EQ(version, 1.0);
+    std::string name;
+    ext->Name(name);
+    EXPECT_EQ(name, "Vx.Insurance");
+}
+
+} // namespace
+} // namespace vx::test
