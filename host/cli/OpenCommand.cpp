@@ -18,7 +18,8 @@ namespace vx::host {
 namespace {
 int ParseCommandNumber(const CommandLine& line) {
     const std::vector<std::string> positional = line.Positional({"--screenshot", "--text"});
-    if (positional.empty()) throw std::invalid_argument("open 需要窗口的命令编号");
+    if (positional.empty())
+        throw std::invalid_argument("open 需要窗口的命令编号");
     const std::string& text = positional[0];
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,7 +57,8 @@ int RunOpenCommand(HostApplication& host, const CommandLine& line) {
         std::cerr << "模块未初始化: " << error << std::endl;
         return 2;
     }
-    if (!screenshot) return OpenAndRun(session, code, text);
+    if (!screenshot)
+        return OpenAndRun(session, code, text);
     return OpenAndCapture(session.Window(), session.Ui().Windows(), code, text, *screenshot,
                           std::cout, std::cerr);
 }

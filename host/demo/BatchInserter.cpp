@@ -8,7 +8,9 @@
 namespace vx::host::demo {
 
 namespace {
-constexpr std::size_t ParametersPerStatement = 500;
+// The database layer looks parameters up by name, which grows with the square of their number
+// in one statement: about a hundred keeps both that and the per-statement cost small.
+constexpr std::size_t ParametersPerStatement = 100;
 }
 
 BatchInserter::BatchInserter(db::Connection& connection, std::string table,

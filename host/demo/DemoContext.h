@@ -77,6 +77,10 @@ struct DemoContext {
         if (options.progress) options.progress(text);
     }
     bool Large() const { return options.size == DemoSize::Large; }
+    BatchInserter Inserter(std::string table, std::vector<std::string> columns) {
+        return BatchInserter(connection, std::move(table), std::move(columns),
+                             options.rowsPerStatement);
+    }
     /// Records the rows an inserter wrote, after flushing it.
     void Finish(BatchInserter& inserter) {
         inserter.Flush();

@@ -1,6 +1,7 @@
 #include "demo/DemoGenerator.h"
 
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoContext.h"
 #include "demo/DemoSchema.h"
@@ -59,24 +60,24 @@ DemoSize ParseDemoSize(const std::string& word) {
 }
 
 void WriteDictionaries(DemoContext& context) {
-    BatchInserter receipt(context.connection, "ABF1", {"ABF01", "ABF02", "ROWNR"});
+    BatchInserter receipt = context.Inserter("ABF1", {"ABF01", "ABF02", "ROWNR"});
     int order = 0;
     for (const auto& c : ReceiptClasses())
         receipt.Add({std::string(c.code), std::string(c.name), ++order});
     context.Finish(receipt);
 
-    BatchInserter payment(context.connection, "AAS1", {"AAS01", "AAS02"});
+    BatchInserter payment = context.Inserter("AAS1", {"AAS01", "AAS02"});
     for (const auto& c : PaymentClasses()) payment.Add({std::string(c.code), std::string(c.name)});
     context.Finish(payment);
 
-    BatchInserter kinds(context.connection, "BDN1", {"BDN01", "BDN02"});
+    BatchInserter kinds = context.Inserter("BDN1", {"BDN01", "BDN02"});
     for (const auto& c : ItemKinds()) kinds.Add({std::string(c.code), std::string(c.name)});
     context.Finish(kinds);
 }
 
 void WriteDepartmentsAndStaff(DemoContext& context) {
     const auto departments = Departments();
-    BatchInserter depts(context.connection, "BCK1",
+    BatchInserter depts = context.Inserter("BCK1",
                         {"BCK01", "BCK02", "BCK03", "BCK04", "ABBRP", "ENABL"});
     for (std::size_t i = 0; i < departments.size(); ++i) {
         const Department& d = departments[i];
@@ -93,7 +94,7 @@ void WriteDepartmentsAndStaff(DemoContext& context) {
     DemoStaff& staff = context.staff;
     staff.doctorsByDepartment.resize(departments.size() + 1);
     staff.names.resize(1);
-    BatchInserter people(context.connection, "BCE1",
+    BatchInserter people = context.Inserter("BCE1",
                          {"BCE01", "BCE02", "BCE03", "BCK01", "ABW01", "BCE05", "BCE06", "ABBRP",
                           "ENABL"});
     auto add = [&](const std::string& name, const std::string& initials, int dept, int kind,
@@ -132,7 +133,7 @@ void WriteDepartmentsAndStaff(DemoContext& context) {
 }
 
 void WriteDiseases(DemoContext& context) {
-    BatchInserter diseases(context.connection, "BAK1",
+    BatchInserter diseases = context.Inserter("BAK1",
                            {"BAK01", "BAK02", "BAK04", "BAK05", "BAK06", "BAF01", "ABBRP",
                             "BAK17", "ENABL"});
     const DateTime validFrom = DateTime::FromParts(2020, 1, 1);
@@ -166,7 +167,7 @@ Currency VariedPrice(DemoRandom& random, double base) {
 void WriteChargeItems(DemoContext& context) {
     const auto catalogue = ChargeItems();
     const int total = context.Large() ? LargeItemCount : static_cast<int>(catalogue.size());
-    BatchInserter items(context.connection, "BBY1",
+    BatchInserter items = context.Inserter("BBY1",
                         {"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY10", "BBY25", "BBY53",
                          "BBY60", "BDN01", "ABF01", "AAS01", "BBX05", "BBE02", "BAP02", "BCT15",
                          "BCT18", "BCT19", "ABBRP", "ENABL"});
@@ -201,6 +202,45 @@ void WriteChargeItems(DemoContext& context) {
     context.Finish(items);
 }
 
+namespace {
+
+/// PostgreSQL checks the foreign keys of every arriving row one at a time, which makes a bulk
+/// load several times slower; without them during the load and added back afterwards, each is
+/// checked in one pass over its table. SQLite checks in process and needs none of this.
+class ForeignKeysDeferredToEnd {
+public:
+    explicit ForeignKeysDeferredToEnd(db::Connection& connection) : m_connection(connection) {
+        if (connection.Backend() != db::BackendKind::Postgres) return;
+        db::Query query(connection, false);
+        query.SetText("select conrelid::regclass::text, quote_ident(conname), "
+                      "pg_get_constraintdef(oid) from pg_constraint "
+                      "where contype = 'f' and connamespace = current_schema()::regnamespace");
+        query.Open();
+        while (query.Next())
+            m_keys.push_back({query.Value(0).AsText(), query.Value(1).AsText(),
+                              query.Value(2).AsText()});
+        for (const auto& key : m_keys)
+            connection.Execute("alter table " + key.table + " drop constraint " + key.name);
+    }
+
+    /// Adds the keys back; a row that breaks one fails the load here.
+    void Restore() {
+        for (const auto& key : m_keys)
+            m_connection.Execute("alter table " + key.table + " add constraint " + key.name + " " +
+                                 key.definition);
+        m_keys.clear();
+    }
+
+private:
+    struct Key {
+        std::string table, name, definition;
+    };
+    db::Connection& m_connection;
+    std::vector<Key> m_keys;
+};
+
+} // namespace
+
 DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& schema,
                                 const DemoOptions& options) {
     DemoContext context(connection, options, DemoSeed);
@@ -210,6 +250,7 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     context.Progress("重建数据库结构...");
     schema.Drop(connection);
     schema.Create(connection);
+    ForeignKeysDeferredToEnd foreignKeys(connection);
     context.Progress("写入字典、科室、人员、疾病...");
     WriteDictionaries(context);
     WriteDepartmentsAndStaff(context);
@@ -221,6 +262,8 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     context.Progress("写入保险机构与医保目录...");
     WriteInsurance(context);
     WriteHostTables(context);
+    context.Progress("检查外键...");
+    foreignKeys.Restore();
     context.Progress("提交...");
     transaction.Commit();
     return context.counts;

@@ -31,6 +31,9 @@ struct DemoOptions {
     /// The day the demo hospital lives on: visits lie in the days before it. A default value
     /// means today, so that the windows' default date ranges find them.
     DateTime today;
+    /// Rows per INSERT statement; 0 lets the writer choose. Tests write one row at a time to
+    /// show that no row ever reaches the database before the rows it refers to.
+    int rowsPerStatement = 0;
     /// Progress lines for a person watching (the command prints them on stderr).
     std::function<void(const std::string&)> progress;
 };

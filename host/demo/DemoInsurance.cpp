@@ -90,20 +90,22 @@ Currency SelfPayRatio(int insuranceClass) {
 }
 
 void WriteInstitutions(DemoContext& context) {
-    BatchInserter institutions(context.connection, "IAA1",
+    BatchInserter institutions = context.Inserter("IAA1",
                                {"IAA01", "IAA02", "IAA03", "IAA04", "IAA05", "IAA06", "IAA07",
                                 "IAA08", "IAA09", "ROWNR", "IAA01A", "ENABL", "RONLY"});
-    BatchInserter subCentres(context.connection, "IAB1", {"IAB01", "IAB02", "IAB03", "IAA01"});
     for (const Institution& i : kInstitutions) {
         institutions.Add({i.id, std::string(i.code), std::string(i.name), "H31010500123", 1,
                           DemoDriverFile, "1.0.0", "演示医保开发商",
                           "演示用保险机构：由演示接口驱动模拟医保中心", i.id, -1, 1, 0});
-        subCentres.Add({i.id, std::string(i.subCentreCode), std::string(i.subCentreName), i.id});
     }
+    // Parents are complete before a child row can reach the database.
     context.Finish(institutions);
+    BatchInserter subCentres = context.Inserter("IAB1", {"IAB01", "IAB02", "IAB03", "IAA01"});
+    for (const Institution& i : kInstitutions)
+        subCentres.Add({i.id, std::string(i.subCentreCode), std::string(i.subCentreName), i.id});
     context.Finish(subCentres);
 
-    BatchInserter parameters(context.connection, "IAJ1",
+    BatchInserter parameters = context.Inserter("IAJ1",
                              {"IAJ01", "IAA01", "IAJ03", "IAJ04", "IAJ05", "ROWNR", "RONLY",
                               "IAJ08"});
     int id = 0;
@@ -118,15 +120,15 @@ void WriteInstitutions(DemoContext& context) {
 }
 
 void WriteInsuranceDictionaries(DemoContext& context) {
-    BatchInserter categories(context.connection, "IAI1",
+    BatchInserter categories = context.Inserter("IAI1",
                              {"IAI01", "IAA01", "IAI03", "IAI04", "ACF01", "ISDEF"});
-    BatchInserter claims(context.connection, "IAE1", {"IAE01", "IAA01", "IAE03", "IAE04", "IAE05"});
-    BatchInserter classes(context.connection, "IAW1", {"IAW01", "IAA01", "IAW03", "IAW04"});
-    BatchInserter feeClasses(context.connection, "IAG1",
+    BatchInserter claims = context.Inserter("IAE1", {"IAE01", "IAA01", "IAE03", "IAE04", "IAE05"});
+    BatchInserter classes = context.Inserter("IAW1", {"IAW01", "IAA01", "IAW03", "IAW04"});
+    BatchInserter feeClasses = context.Inserter("IAG1",
                              {"IAG01", "IAA01", "IAG03", "IAG04", "IAG01A", "LVLNR"});
-    BatchInserter fees(context.connection, "IAF1",
+    BatchInserter fees = context.Inserter("IAF1",
                        {"IAF01", "IAA01", "IAF03", "IAF04", "IAG03"});
-    BatchInserter kinds(context.connection, "IAY1", {"IAY01", "IAA01", "IAY03", "IAY04"});
+    BatchInserter kinds = context.Inserter("IAY1", {"IAY01", "IAA01", "IAY03", "IAY04"});
     int categoryId = 0, claimId = 0, classId = 0, feeClassId = 0, feeId = 0;
     for (const Institution& i : kInstitutions) {
         for (const auto& [code, name, service, isDefault] : kMedicalCategories)
@@ -150,7 +152,7 @@ void WriteInsuranceDictionaries(DemoContext& context) {
 
 void WriteCatalogue(DemoContext& context) {
     const auto catalogue = ChargeItems();
-    BatchInserter items(context.connection, "IAH1",
+    BatchInserter items = context.Inserter("IAH1",
                         {"IAH01", "IAG01", "IAA01", "IAH04", "IAH05", "IAF03", "IAE03", "ABBRP",
                          "IAH14", "IAH15", "IAH16", "IAH17", "IAH18", "IAH25", "IAH31", "IAH32",
                          "ACF01", "IAH45", "IAW03", "IAH49", "IAH63", "IAH66"});
@@ -181,8 +183,8 @@ void WriteMatches(DemoContext& context) {
     const std::vector<std::string> columns = {
         "IAM01", "IAA01", "BBY01", "IAH01", "IAH04", "IAM06", "IAM07", "IAF03", "IAE03",
         "IAW03", "IAM10", "IAM12", "IAM13", "BCE01", "BCE03", "IAM16", "IAM17"};
-    BatchInserter matches(context.connection, "IAM1", columns);
-    BatchInserter history(context.connection, "IAM2", columns);
+    BatchInserter matches = context.Inserter("IAM1", columns);
+    BatchInserter history = context.Inserter("IAM2", columns);
     const int clerk = context.staff.insuranceClerk;
     const DateTime matchedAt = context.today.AddDays(-30).AddMs(10 * 3600000);
     for (int n = 0; n < MatchedItems && n < int(catalogue.size()); ++n) {
@@ -201,17 +203,17 @@ void WriteMatches(DemoContext& context) {
     context.Finish(matches);
     context.Finish(history);
 
-    BatchInserter diseases(context.connection, "IAD1",
+    BatchInserter diseases = context.Inserter("IAD1",
                            {"IAD01", "IAA01", "IAD03", "IAD04", "ABBRP", "BAK02", "ENABL"});
     int id = 0;
     for (const Institution& i : kInstitutions) {
         for (const Disease& d : Diseases())
             diseases.Add({++id, i.id, std::string(d.icd), std::string(d.name),
-                          std::string(d.initials), std::string(d.icd), 1});
+                          std::string(d.initials.substr(0, 10)), std::string(d.icd), 1});
     }
     context.Finish(diseases);
 
-    BatchInserter diseaseMatches(context.connection, "IBO1",
+    BatchInserter diseaseMatches = context.Inserter("IBO1",
                                  {"IBO01", "IAA01", "BAK01", "IAD01", "IBO05", "BCE01", "BCE03",
                                   "IBO15"});
     for (int n = 1; n <= MatchedDiseases; ++n)
@@ -220,7 +222,7 @@ void WriteMatches(DemoContext& context) {
 }
 
 void WriteRatiosAndCodes(DemoContext& context) {
-    BatchInserter ratios(context.connection, "IAV1",
+    BatchInserter ratios = context.Inserter("IAV1",
                          {"IAV01", "ACF01", "IAK25", "IAW03", "IAV05", "IAV06", "IAA01"});
     int id = 0;
     for (const Institution& i : kInstitutions) {
@@ -232,9 +234,9 @@ void WriteRatiosAndCodes(DemoContext& context) {
     }
     context.Finish(ratios);
 
-    BatchInserter staffCodes(context.connection, "IAN1",
+    BatchInserter staffCodes = context.Inserter("IAN1",
                              {"IAN01", "IAA01", "BCE01", "IAN04", "IAN06"});
-    BatchInserter deptCodes(context.connection, "IAO1",
+    BatchInserter deptCodes = context.Inserter("IAO1",
                             {"IAO01", "IAA01", "BCK01", "IAO04", "IAO06"});
     int staffId = 0;
     for (int clinic : context.clinics) {
@@ -247,7 +249,7 @@ void WriteRatiosAndCodes(DemoContext& context) {
     context.Finish(deptCodes);
 
     // A base dictionary tree: the centre's department codes under one category.
-    BatchInserter dictionary(context.connection, "IAX1",
+    BatchInserter dictionary = context.Inserter("IAX1",
                              {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR"});
     dictionary.Add({1, 0, 1, "KSZD", "中心科室字典", 1});
     int order = 0;
@@ -258,10 +260,10 @@ void WriteRatiosAndCodes(DemoContext& context) {
     }
     context.Finish(dictionary);
 
-    BatchInserter platforms(context.connection, "EAA1", {"EAA01", "EAA03", "EAA11"});
+    BatchInserter platforms = context.Inserter("EAA1", {"EAA01", "EAA03", "EAA11"});
     platforms.Add({1, "区域卫生信息平台", 1});
     context.Finish(platforms);
-    BatchInserter mappings(context.connection, "ZAL1",
+    BatchInserter mappings = context.Inserter("ZAL1",
                            {"ZAL01", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01", "ZAL13",
                             "ZAL15"});
     mappings.Add({1, "BCK1", "科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03",
@@ -306,33 +308,36 @@ void WriteInsurance(DemoContext& context) {
 }
 
 void WriteHostTables(DemoContext& context) {
-    BatchInserter settings(context.connection, "Core_Settings", {"SettingName", "SettingValue"});
+    BatchInserter settings = context.Inserter("Core_Settings", {"SettingName", "SettingValue"});
     settings.Add({"DBVer", DemoDatabaseVersion});
     settings.Add({"HospitalName", "演示市第一人民医院"});
     settings.Add({"HospitalCode", "H31010500123"});
     context.Finish(settings);
 
     const int clerkStaff = context.staff.cashiers.front();
-    BatchInserter users(context.connection, "Core_Users",
+    BatchInserter users = context.Inserter("Core_Users",
                         {"UserID", "LoginCode", "UserName", "BCE01", "IsAdmin", "ENABL"});
     users.Add({1, "admin", context.staff.names[context.staff.administrator],
                context.staff.administrator, 1, 1});
     users.Add({2, "clerk", context.staff.names[clerkStaff], clerkStaff, 0, 1});
     context.Finish(users);
 
-    BatchInserter rights(context.connection, "Core_Rights",
+    BatchInserter rights = context.Inserter("Core_Rights",
                          {"RightID", "Module", "Command", "RightName", "Caption"});
-    BatchInserter grants(context.connection, "Core_UserRights", {"UserID", "RightID"});
     int rightId = 0;
-    for (const WindowRight& right : kWindowRights) {
+    for (const WindowRight& right : kWindowRights)
         rights.Add({++rightId, "Vx.Insurance", right.command, Variant(), std::string(right.caption)});
-        grants.Add({1, rightId});
+    context.Finish(rights);
+    // The administrator holds every right, the clerk those of the settlement windows.
+    BatchInserter grants = context.Inserter("Core_UserRights", {"UserID", "RightID"});
+    rightId = 0;
+    for (const WindowRight& right : kWindowRights) {
+        grants.Add({1, ++rightId});
         if (right.clerk) grants.Add({2, rightId});
     }
-    context.Finish(rights);
     context.Finish(grants);
 
-    BatchInserter components(context.connection, "Core_Components",
+    BatchInserter components = context.Inserter("Core_Components",
                              {"ID", "ProductID", "ShortCode", "Description", "FileName", "Version"});
     components.Add({1, 700, "DEMO", "演示医保接口", DemoDriverFile, "1.0.0"});
     components.Add({2, 100, "VXINS", "医疗保险模块", "libVXInsurance.so", "1.0.0"});

@@ -217,7 +217,7 @@ Plan MakePlan(DemoContext& context) {
 void WritePatients(DemoContext& context, int stays) {
     DemoRandom& r = context.random;
     context.patientCount = context.Large() ? LargePatients : SmallPatients;
-    BatchInserter patients(context.connection, "VAA1",
+    BatchInserter patients = context.Inserter("VAA1",
                            {"VAA01", "VAA02", "VAA03", "VAA04", "VAA05", "ABW01", "VAA10",
                             "VAA12", "VAA15", "VAA33", "VAA34", "VAA35", "BDP02", "ABC02",
                             "ABBRP", "VAA20"});
@@ -243,10 +243,10 @@ void WritePatients(DemoContext& context, int stays) {
 }
 
 void WriteVisitRows(DemoContext& context, const Plan& plan) {
-    BatchInserter outpatient(context.connection, "VAC1",
+    BatchInserter outpatient = context.Inserter("VAC1",
                              {"VAC01", "VAA01", "VAC02", "BCB02", "VAC06", "VAC09", "VAC36",
                               "VAC45", "VAC70", "BCK01A", "BCE01A", "BCE01"});
-    BatchInserter inpatient(context.connection, "VAE1",
+    BatchInserter inpatient = context.Inserter("VAE1",
                             {"VAE01", "VAA01", "VAE11", "VAE26", "VAE27", "VAE44", "VAE46",
                              "VAE84", "VAE94", "BCK01A", "BCK01B", "BCE01A", "BCQ04B"});
     for (const VisitPlan& v : plan.visits) {
@@ -289,7 +289,7 @@ int BusinessKind(const VisitPlan& visit, const BillPlan& bill) {
 }
 
 void WriteCheckouts(DemoContext& context, const Plan& plan) {
-    BatchInserter checkouts(context.connection, "VAK1",
+    BatchInserter checkouts = context.Inserter("VAK1",
                             {"VAK01", "VAA01", "VAA07", "ACF01", "FAB03", "VAK07", "VAK08",
                              "VAK13", "VAK17", "VAK21", "VAK23", "BCE01"});
     for (const VisitPlan& v : plan.visits) {
@@ -306,7 +306,7 @@ void WriteCheckouts(DemoContext& context, const Plan& plan) {
 }
 
 void WriteBillsAndFees(DemoContext& context, const Plan& plan) {
-    BatchInserter bills(context.connection, "VAI1",
+    BatchInserter bills = context.Inserter("VAI1",
                         {"VAI01", "VAA01", "VAA07", "ACF01", "VAI04", "VAI13", "VAI16", "VAI18",
                          "VAI22", "BCK01", "BCE01", "VAK01"});
     for (const VisitPlan& v : plan.visits) {
@@ -318,7 +318,7 @@ void WriteBillsAndFees(DemoContext& context, const Plan& plan) {
     }
     context.Finish(bills);
 
-    BatchInserter fees(context.connection, "VAJ1",
+    BatchInserter fees = context.Inserter("VAJ1",
                        {"VAJ01", "VAI01", "VAA01", "VAA07", "ACF01", "BBY01", "VAJ05", "VAJ23",
                         "VAJ24", "VAJ25", "VAJ27", "VAJ33", "VAJ35", "VAJ36", "VAJ38", "VAJ39",
                         "VAJ46", "BCE01A", "BCE01B", "BCE01C", "BCK01C", "BCK01D"});

@@ -37,7 +37,8 @@ std::string HresultText(HRESULT hr) {
 
 QMdiSubWindow* SubWindowOf(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
     return nullptr;
 }
 } // namespace
@@ -87,8 +88,10 @@ FormListMenu HostMainWindow::LoadModuleMenu() {
     const CommandOutcome outcome = Execute(MenuCommand, 0);
     FormListMenu menu;
     try {
-        if (outcome.result == hostapi::ExecResult::Done) menu = ParseFormList(outcome.text);
-        else if (outcome.result == ResultFailed) throw VxError(outcome.error);
+        if (outcome.result == hostapi::ExecResult::Done)
+            menu = ParseFormList(outcome.text);
+        else if (outcome.result == ResultFailed)
+            throw VxError(outcome.error);
     } catch (const std::exception& e) {
         ShowError(std::string("读取医保模块的窗口清单失败: ") + e.what(), hostapi::MsgStyle::Error);
     }
@@ -98,8 +101,10 @@ FormListMenu HostMainWindow::LoadModuleMenu() {
 
 void HostMainWindow::BuildModuleMenu(const FormListMenu& menu) {
     m_moduleMenu->clear();
-    for (const MenuEntry& entry : menu.entries) AddModuleEntry(entry);
-    if (menu.entries.empty()) m_moduleMenu->addAction("(模块没有提供窗口)")->setEnabled(false);
+    for (const MenuEntry& entry : menu.entries)
+        AddModuleEntry(entry);
+    if (menu.entries.empty())
+        m_moduleMenu->addAction("(模块没有提供窗口)")->setEnabled(false);
 }
 
 void HostMainWindow::AddModuleEntry(const MenuEntry& entry) {
@@ -141,8 +146,8 @@ int HostMainWindow::RunCommand(int id) {
     const int param = m_options.windowMode == 2 ? ModalParam : OrdinaryParam;
     const CommandOutcome outcome = Execute(id, param);
     if (Failed(outcome.hr)) {
-        ShowError("医保模块执行命令(" + std::to_string(id) + ")出错: " +
-                      (outcome.error.empty() ? HresultText(outcome.hr) : outcome.error),
+        ShowError("医保模块执行命令(" + std::to_string(id) +
+                      ")出错: " + (outcome.error.empty() ? HresultText(outcome.hr) : outcome.error),
                   hostapi::MsgStyle::Error);
     } else if (outcome.result == ResultFailed) {
         ShowError(outcome.error.empty() ? "命令(" + std::to_string(id) + ")执行失败"
@@ -173,13 +178,15 @@ void HostMainWindow::ShowOpenWindows(const OpenWindowList& windows) {
         action->setChecked(window.active);
         action->setData(QVariant::fromValue<qulonglong>(window.handle));
         const VxHandle handle = window.handle;
-        connect(action, &QAction::triggered, this, [this, handle] { ActivateModuleWindow(handle); });
+        connect(action, &QAction::triggered, this,
+                [this, handle] { ActivateModuleWindow(handle); });
     }
 }
 
 void HostMainWindow::ActivateModuleWindow(VxHandle handle) {
     QWidget* widget = WidgetFromHandle(handle);
-    if (!widget) return;
+    if (!widget)
+        return;
     if (QMdiSubWindow* sub = SubWindowOf(widget)) {
         widget->show();
         sub->show();
@@ -193,14 +200,18 @@ void HostMainWindow::ActivateModuleWindow(VxHandle handle) {
 }
 
 void HostMainWindow::EmbedIfFloating(VxHandle handle) {
-    if (m_options.windowMode != 1) return;
+    if (m_options.windowMode != 1)
+        return;
     QWidget* widget = WidgetFromHandle(handle);
-    if (!widget || widget == this || !widget->isWindow() || widget->isModal()) return;
+    if (!widget || widget == this || !widget->isWindow() || widget->isModal())
+        return;
     const bool maximized = widget->isMaximized();
     QMdiSubWindow* sub = m_clientArea->addSubWindow(widget);
     widget->show();
-    if (maximized) sub->showMaximized();
-    else sub->show();
+    if (maximized)
+        sub->showMaximized();
+    else
+        sub->show();
     m_clientArea->setActiveSubWindow(sub);
 }
 
@@ -216,7 +227,8 @@ void HostMainWindow::ShowError(const std::string& text, int style) {
 bool HostMainWindow::ModuleAgreesToClose() {
     const CommandOutcome outcome = Execute(CloseQueryCommand, 0);
     // A module that cannot answer must not keep the host from ending.
-    if (Failed(outcome.hr) || outcome.result != ResultFailed) return true;
+    if (Failed(outcome.hr) || outcome.result != ResultFailed)
+        return true;
     ShowError(outcome.error.empty() ? "医保模块还有窗口正在使用, 请先关闭后再退出。"
                                     : outcome.error,
               hostapi::MsgStyle::Warning);
@@ -237,7 +249,8 @@ void HostMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void HostMainWindow::ReleaseModule() {
-    if (m_module && !m_terminated) Execute(TerminateCommand, 0);
+    if (m_module && !m_terminated)
+        Execute(TerminateCommand, 0);
     m_terminated = true;
     m_module.Reset();
 }

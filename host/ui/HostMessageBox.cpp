@@ -18,10 +18,14 @@ constexpr int TextMaxWidth = 520;
 
 QStyle::StandardPixmap PixmapOf(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Error: return QStyle::SP_MessageBoxCritical;
-    case MsgIcon::Question: return QStyle::SP_MessageBoxQuestion;
-    case MsgIcon::Warning: return QStyle::SP_MessageBoxWarning;
-    default: return QStyle::SP_MessageBoxInformation;
+    case MsgIcon::Error:
+        return QStyle::SP_MessageBoxCritical;
+    case MsgIcon::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    case MsgIcon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    default:
+        return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -48,14 +52,15 @@ QLabel* MakeTextLabel(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-HostMessageBox::HostMessageBox(const MsgBoxPlan& plan, const QString& caption,
-                               const QString& text, QWidget* owner)
+HostMessageBox::HostMessageBox(const MsgBoxPlan& plan, const QString& caption, const QString& text,
+                               QWidget* owner)
     : QDialog(owner), m_closeAnswer(plan.closeAnswer) {
     setObjectName("HostMessageBox");
     setWindowTitle(caption);
     setModal(true);
     auto* top = new QHBoxLayout;
-    if (plan.icon != MsgIcon::None) top->addWidget(MakeIconLabel(plan.icon, this));
+    if (plan.icon != MsgIcon::None)
+        top->addWidget(MakeIconLabel(plan.icon, this));
     top->addWidget(MakeTextLabel(text, this), 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -91,9 +96,12 @@ int HostMessageBox::Ask() {
 }
 
 QWidget* OwnerWindow(VxHandle owner, QWidget* fallback) {
-    if (QWidget* widget = WidgetFromHandle(owner)) return widget->window();
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* widget = WidgetFromHandle(owner))
+        return widget->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
     return fallback;
 }
 

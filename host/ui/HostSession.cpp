@@ -13,12 +13,14 @@ namespace vx::host {
 
 std::string DatabaseCaption(const std::string& connectionString, const std::string& url) {
     const std::string& text = connectionString.empty() ? url : connectionString;
-    if (text.empty()) return "未连接";
+    if (text.empty())
+        return "未连接";
     try {
         const db::ConnectionString parsed = db::ConnectionString::FromText(text);
         std::string name = parsed.Get("Initial Catalog");
         const std::string provider = parsed.Get("Provider");
-        if (name.empty()) name = "(未命名)";
+        if (name.empty())
+            name = "(未命名)";
         return provider.empty() ? name : name + " (" + provider + ")";
     } catch (const std::exception&) {
         return "无法识别的连接";
@@ -31,8 +33,8 @@ MainWindowOptions OptionsFor(HostApplication& host, const std::string& databaseU
     MainWindowOptions options;
     options.title = QString::fromStdString(settings.Get("Title"));
     options.windowMode = settings.GetInt("WindowMode") == 2 ? 2 : 1;
-    options.userText = QString::fromStdString(settings.Get("UserName") + " (" +
-                                              settings.Get("LoginCode") + ")");
+    options.userText =
+        QString::fromStdString(settings.Get("UserName") + " (" + settings.Get("LoginCode") + ")");
     const auto& connection = host.Services().connectionString;
     options.databaseText = QString::fromStdString(
         DatabaseCaption(connection ? connection() : std::string(), databaseUrl));
@@ -48,7 +50,9 @@ HostSession::HostSession(HostApplication& host, const std::string& databaseUrl)
     Connect();
 }
 
-HostSession::~HostSession() { End(); }
+HostSession::~HostSession() {
+    End();
+}
 
 void HostSession::Connect() {
     HostMainWindow* window = m_window.get();
@@ -69,7 +73,8 @@ bool HostSession::StartModule(std::string& error, bool withMenu) {
         return false;
     }
     m_window->AttachModule(std::move(module));
-    if (!withMenu) return true;
+    if (!withMenu)
+        return true;
     const FormListMenu menu = m_window->LoadModuleMenu();
     for (const std::string& problem : menu.problems)
         m_host.Log().Write(5, "vxhost", "主窗口", "窗口清单", problem);
@@ -77,7 +82,8 @@ bool HostSession::StartModule(std::string& error, bool withMenu) {
 }
 
 void HostSession::End() {
-    if (!m_window) return;
+    if (!m_window)
+        return;
     m_window->ReleaseModule();
     // The module frees its windows now and reports each one; the main window still listens.
     m_host.Shutdown();

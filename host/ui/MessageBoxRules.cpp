@@ -19,24 +19,37 @@ constexpr int DefaultButtonMask = 0x0F;
 
 MsgButton Button(int answer) {
     switch (answer) {
-    case Ok: return {"确定", Ok};
-    case Cancel: return {"取消", Cancel};
-    case Abort: return {"终止", Abort};
-    case Retry: return {"重试", Retry};
-    case Ignore: return {"忽略", Ignore};
-    case Yes: return {"是", Yes};
-    case No: return {"否", No};
-    default: return {"确定", Ok};
+    case Ok:
+        return {"确定", Ok};
+    case Cancel:
+        return {"取消", Cancel};
+    case Abort:
+        return {"终止", Abort};
+    case Retry:
+        return {"重试", Retry};
+    case Ignore:
+        return {"忽略", Ignore};
+    case Yes:
+        return {"是", Yes};
+    case No:
+        return {"否", No};
+    default:
+        return {"确定", Ok};
     }
 }
 
 MsgIcon IconOfBits(int bits) {
     switch (bits) {
-    case hostapi::MsgStyle::Error: return MsgIcon::Error;
-    case hostapi::MsgStyle::Question: return MsgIcon::Question;
-    case hostapi::MsgStyle::Warning: return MsgIcon::Warning;
-    case hostapi::MsgStyle::Information: return MsgIcon::Information;
-    default: return MsgIcon::None;
+    case hostapi::MsgStyle::Error:
+        return MsgIcon::Error;
+    case hostapi::MsgStyle::Question:
+        return MsgIcon::Question;
+    case hostapi::MsgStyle::Warning:
+        return MsgIcon::Warning;
+    case hostapi::MsgStyle::Information:
+        return MsgIcon::Information;
+    default:
+        return MsgIcon::None;
     }
 }
 
@@ -53,15 +66,28 @@ MsgIcon IconOfStyle(int style, int flags2) {
 std::vector<MsgButton> StandardButtons(int style) {
     std::vector<int> answers;
     switch (style & ButtonMask) {
-    case 1: answers = {Ok, Cancel}; break;
-    case 2: answers = {Abort, Retry, Ignore}; break;
-    case 3: answers = {Yes, No, Cancel}; break;
-    case 4: answers = {Yes, No}; break;
-    case 5: answers = {Retry, Cancel}; break;
-    default: answers = {Ok}; break;
+    case 1:
+        answers = {Ok, Cancel};
+        break;
+    case 2:
+        answers = {Abort, Retry, Ignore};
+        break;
+    case 3:
+        answers = {Yes, No, Cancel};
+        break;
+    case 4:
+        answers = {Yes, No};
+        break;
+    case 5:
+        answers = {Retry, Cancel};
+        break;
+    default:
+        answers = {Ok};
+        break;
     }
     std::vector<MsgButton> buttons;
-    for (int answer : answers) buttons.push_back(Button(answer));
+    for (int answer : answers)
+        buttons.push_back(Button(answer));
     return buttons;
 }
 
@@ -71,8 +97,10 @@ std::vector<MsgButton> CustomButtons(const std::string& captions) {
     for (int position = 0;; ++position) {
         const std::size_t bar = captions.find('|', start);
         const std::string caption = captions.substr(start, bar - start);
-        if (!IsBlank(caption)) buttons.push_back({caption, FirstCustom + position});
-        if (bar == std::string::npos) break;
+        if (!IsBlank(caption))
+            buttons.push_back({caption, FirstCustom + position});
+        if (bar == std::string::npos)
+            break;
         start = bar + 1;
     }
     return buttons;
@@ -82,7 +110,8 @@ MsgBoxPlan PlanMessageBox(const hostapi::VxMsgInfo& info) {
     MsgBoxPlan plan;
     plan.icon = IconOfStyle(info.Style, info.Flags2);
     plan.buttons = CustomButtons(info.Buttons);
-    if (plan.buttons.empty()) plan.buttons = StandardButtons(info.Style);
+    if (plan.buttons.empty())
+        plan.buttons = StandardButtons(info.Style);
     const int wanted = (info.Style >> DefaultButtonShift) & DefaultButtonMask;
     plan.defaultButton = wanted < static_cast<int>(plan.buttons.size()) ? wanted : 0;
     return plan;

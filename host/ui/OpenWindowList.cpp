@@ -8,11 +8,15 @@ namespace vx::host {
 using hostapi::FormNotification;
 
 bool OpenWindowList::Apply(const hostapi::VxFormInfo& info) {
-    if (info.Handle == 0) return false;
+    if (info.Handle == 0)
+        return false;
     switch (static_cast<FormNotification>(info.Kind)) {
-    case FormNotification::Shown: return Add(info);
-    case FormNotification::Activated: return Activate(info);
-    case FormNotification::Closed: return Remove(info.Handle);
+    case FormNotification::Shown:
+        return Add(info);
+    case FormNotification::Activated:
+        return Activate(info);
+    case FormNotification::Closed:
+        return Remove(info.Handle);
     }
     return false;
 }
@@ -29,7 +33,8 @@ OpenWindow* OpenWindowList::FindMutable(VxHandle handle) {
 
 bool OpenWindowList::Add(const hostapi::VxFormInfo& info) {
     if (OpenWindow* known = FindMutable(info.Handle)) {
-        if (info.Caption.empty() || known->caption == info.Caption) return false;
+        if (info.Caption.empty() || known->caption == info.Caption)
+            return false;
         known->caption = info.Caption;
         return true;
     }
@@ -39,7 +44,8 @@ bool OpenWindowList::Add(const hostapi::VxFormInfo& info) {
 
 bool OpenWindowList::Activate(const hostapi::VxFormInfo& info) {
     bool changed = false;
-    if (!FindMutable(info.Handle)) changed = Add(info);
+    if (!FindMutable(info.Handle))
+        changed = Add(info);
     for (OpenWindow& w : m_windows) {
         const bool active = w.handle == info.Handle;
         changed = changed || w.active != active;

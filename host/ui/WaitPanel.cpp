@@ -40,11 +40,17 @@ WaitPanel::WaitPanel(QWidget* parent)
     layout->addLayout(row);
 }
 
-WaitPanel::~WaitPanel() { SetBusyCursor(false); }
+WaitPanel::~WaitPanel() {
+    SetBusyCursor(false);
+}
 
-QString WaitPanel::ConnectionLostText() { return "数据库连接已断开"; }
+QString WaitPanel::ConnectionLostText() {
+    return "数据库连接已断开";
+}
 
-QString WaitPanel::Text() const { return m_text->text(); }
+QString WaitPanel::Text() const {
+    return m_text->text();
+}
 
 void WaitPanel::ShowBusy(const QString& text) {
     m_text->setText(text);
@@ -71,9 +77,12 @@ void WaitPanel::ShowConnectionLost() {
 }
 
 void WaitPanel::SetBusyCursor(bool on) {
-    if (on == m_cursorSet) return;
-    if (on) QApplication::setOverrideCursor(Qt::BusyCursor);
-    else QApplication::restoreOverrideCursor();
+    if (on == m_cursorSet)
+        return;
+    if (on)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
     m_cursorSet = on;
 }
 

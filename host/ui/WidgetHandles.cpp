@@ -5,13 +5,17 @@
 
 namespace vx::host {
 
-VxHandle HandleOf(const QWidget* widget) { return reinterpret_cast<VxHandle>(widget); }
+VxHandle HandleOf(const QWidget* widget) {
+    return reinterpret_cast<VxHandle>(widget);
+}
 
 QWidget* WidgetFromHandle(VxHandle handle) {
-    if (handle == 0) return nullptr;
+    if (handle == 0)
+        return nullptr;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets)
-        if (HandleOf(widget) == handle) return widget;
+        if (HandleOf(widget) == handle)
+            return widget;
     return nullptr;
 }
 

@@ -57,14 +57,17 @@ private:
 
 QSet<QWidget*> WindowsNow(const QMdiArea& area) {
     QSet<QWidget*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows.insert(w);
-    for (QMdiSubWindow* sub : area.subWindowList()) windows.insert(sub);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.insert(w);
+    for (QMdiSubWindow* sub : area.subWindowList())
+        windows.insert(sub);
     return windows;
 }
 
 QWidget* EmbeddingSubWindow(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
     return widget;
 }
 
@@ -79,10 +82,12 @@ QWidget* FindModuleWindow(const HostMainWindow& main, const OpenWindowList& wind
         return EmbeddingSubWindow(announced);
     const auto subs = main.ClientArea()->subWindowList(QMdiArea::CreationOrder);
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (!before.contains(*it)) return *it;
+        if (!before.contains(*it))
+            return *it;
     QWidget* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!before.contains(w) && !IsHostWindow(w, main)) found = w;
+        if (!before.contains(w) && !IsHostWindow(w, main))
+            found = w;
     return found;
 }
 
@@ -109,8 +114,10 @@ private:
         }
         m_timer.stop();
         m_saved = m_writer.Save(*modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
     }
 
     const PictureWriter& m_writer;
@@ -119,7 +126,9 @@ private:
     std::optional<bool> m_saved;
 };
 
-CaptureExit ExitOf(bool saved) { return saved ? CaptureSaved : CaptureNoPicture; }
+CaptureExit ExitOf(bool saved) {
+    return saved ? CaptureSaved : CaptureNoPicture;
+}
 } // namespace
 
 CaptureExit OpenAndCapture(HostMainWindow& window, const OpenWindowList& windows, int code,
@@ -129,9 +138,11 @@ CaptureExit OpenAndCapture(HostMainWindow& window, const OpenWindowList& windows
     const QSet<QWidget*> before = WindowsNow(*window.ClientArea());
     ModalCapture modal(writer);
     const CommandOutcome outcome = window.Execute(code, 0, text);
-    if (modal.Outcome()) return ExitOf(*modal.Outcome());
+    if (modal.Outcome())
+        return ExitOf(*modal.Outcome());
     if (Failed(outcome.hr) || outcome.result == hostapi::ExecResult::Failed) {
-        err << (outcome.error.empty() ? "命令(" + std::to_string(code) + ")执行失败" : outcome.error)
+        err << (outcome.error.empty() ? "命令(" + std::to_string(code) + ")执行失败"
+                                      : outcome.error)
             << std::endl;
         return CaptureModuleFailed;
     }
@@ -143,9 +154,11 @@ CaptureExit OpenAndCapture(HostMainWindow& window, const OpenWindowList& windows
     for (int round = 0; round < SettleRounds; ++round) {
         LetWindowsSettle();
         // A box the window raised while it came up is what a person would look at first.
-        if (modal.Outcome()) return ExitOf(*modal.Outcome());
+        if (modal.Outcome())
+            return ExitOf(*modal.Outcome());
         target = FindModuleWindow(window, windows, before);
-        if (target && target->isVisible()) break;
+        if (target && target->isVisible())
+            break;
     }
     if (!target) {
         err << "命令(" << code << ")没有打开窗口" << std::endl;

@@ -31,12 +31,7 @@ class ConnectionRestore {
 public:
     explicit ConnectionRestore(db::Query& query)
         : m_query(query), m_connection(&query.GetConnection()) {}
-    ~ConnectionRestore() {
-        if (&m_query.GetConnection() != m_connection) {
-            // SetConnection closes the query; keep open rows on their connection instead.
-            if (!m_query.IsOpen()) m_query.SetConnection(*m_connection);
-        }
-    }
+    ~ConnectionRestore() { m_query.RebindKeepingRows(*m_connection); }
 
 private:
     db::Query& m_query;

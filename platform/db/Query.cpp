@@ -100,6 +100,16 @@ void Query::SetConnection(Connection& connection) {
     m_connection = &connection;
 }
 
+void Query::RebindKeepingRows(Connection& connection) {
+    if (&connection == m_connection) return;
+    if (m_rows) {
+        // The rows may still be read from the old connection's statement: keep what is left.
+        auto kept = std::make_unique<RowSet>(RowSet::ReadAll(*m_rows));
+        m_rows = std::move(kept);
+    }
+    m_connection = &connection;
+}
+
 void Query::SetText(std::string text) {
     Close();
     m_text = std::move(text);

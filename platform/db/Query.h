@@ -47,6 +47,8 @@ public:
     Connection& GetConnection() const { return *m_connection; }
     /// Closes the query first.
     void SetConnection(Connection& connection);
+    /// Binds to another connection; rows not read yet stay readable (held in memory).
+    void RebindKeepingRows(Connection& connection);
 
     const std::string& Text() const { return m_text; }
     /// Closes the query and, with checking on, builds the parameter list anew (values are

@@ -172,13 +172,14 @@ public:
     bool Locate(std::string_view fieldName, const Value& value, LocateOptions options = {}) {
         return Locate(fieldName, std::vector<Variant>{Variant(value)}, options);
     }
-    /// The result field of the first row matching exactly; null when none. Does not move.
+    /// The result field of the first posted row matching exactly; null when none. Neither
+    /// moves nor posts a pending edit (handlers of the edit cycle look up their own table).
     Variant Lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
-                   std::string_view resultField);
+                   std::string_view resultField) const;
     /// The values of `resultFields` (";"-separated) of the first matching row; empty when none.
     std::vector<Variant> LookupValues(std::string_view keyFields,
                                       const std::vector<Variant>& keyValues,
-                                      std::string_view resultFields);
+                                      std::string_view resultFields) const;
     /// Stable; nulls sort first ascending (last descending); texts compare bytewise.
     /// The current row stays current.
     void Sort(const std::vector<SortKey>& keys);

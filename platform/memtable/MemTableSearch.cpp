@@ -172,7 +172,7 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<Variant>& v
 
 std::vector<Variant> MemTable::LookupValues(std::string_view keyFields,
                                             const std::vector<Variant>& keyValues,
-                                            std::string_view resultFields) {
+                                            std::string_view resultFields) const {
     // Searches the posted rows and leaves a pending edit alone: handlers of the edit cycle
     // use lookups on their own table.
     CheckActive();
@@ -188,7 +188,7 @@ std::vector<Variant> MemTable::LookupValues(std::string_view keyFields,
 }
 
 Variant MemTable::Lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
-                         std::string_view resultField) {
+                         std::string_view resultField) const {
     std::vector<Variant> values = LookupValues(keyFields, keyValues, resultField);
     return values.empty() ? Variant() : std::move(values.front());
 }

@@ -133,6 +133,13 @@ Currency Currency::FromDouble(double value) {
     if (!std::isfinite(value) || std::fabs(value) > 1e15) {
         RaiseOutOfRange(value);
     }
+    // Fast path: away from a half-way point, rounding the scaled double gives what rounding the
+    // double's shortest decimal gives (the scaled product is exact to far below 0.25 there).
+    if (std::fabs(value) < 1e11) {
+        const double product = value * Scale;
+        const double nearest = std::nearbyint(product);
+        if (std::fabs(product - nearest) < 0.25) return FromScaled(static_cast<std::int64_t>(nearest));
+    }
     const auto scaled = ToScaled(ShortestParts(value));
     if (!scaled) {
         RaiseOutOfRange(value);

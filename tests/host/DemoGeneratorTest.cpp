@@ -24,9 +24,10 @@ protected:
         m_counts = Generate();
     }
 
-    demo::DemoCounts Generate() {
+    demo::DemoCounts Generate(int rowsPerStatement = 0) {
         demo::DemoOptions options;
         options.today = DateTime::FromParts(2025, 3, 14);
+        options.rowsPerStatement = rowsPerStatement;
         return demo::GenerateDemoDatabase(Db(), m_schema, options);
     }
 
@@ -133,15 +134,25 @@ TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
     EXPECT_EQ(Scalar(Db(), "select dbo.Get_SYS_DBVer()").AsText(), demo::DemoDatabaseVersion);
 }
 
+constexpr const char* kFingerprint =
+    "select count(*) || '/' || sum(VAJ38) || '/' || min(VAA05) || max(VAA15) "
+    "from VAJ1 join VAA1 on VAA1.VAA01 = VAJ1.VAA01";
+
 TEST_P(DemoGeneratorTest, RegeneratingResetsToTheSameRows) {
-    const std::string fingerprint =
-        "select count(*) || '/' || sum(VAJ38) || '/' || min(VAA05) || max(VAA15) "
-        "from VAJ1 join VAA1 on VAA1.VAA01 = VAJ1.VAA01";
-    const std::string before = Scalar(Db(), fingerprint).AsText();
+    const std::string before = Scalar(Db(), kFingerprint).AsText();
     Db().Execute("delete from IAB1");
     Generate();
-    EXPECT_EQ(Scalar(Db(), fingerprint).AsText(), before);
+    EXPECT_EQ(Scalar(Db(), kFingerprint).AsText(), before);
     EXPECT_EQ(Count("select count(*) from IAB1"), 2);
+}
+
+TEST_P(DemoGeneratorTest, RowsReachTheDatabaseAfterTheRowsTheyReferTo) {
+    // One row per statement writes every row as soon as it is added: a child added before
+    // its parent was written would break a foreign key here.
+    const std::string before = Scalar(Db(), kFingerprint).AsText();
+    const demo::DemoCounts counts = Generate(1);
+    EXPECT_EQ(counts.rows, m_counts.rows);
+    EXPECT_EQ(Scalar(Db(), kFingerprint).AsText(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoGeneratorTest,

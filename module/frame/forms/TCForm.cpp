@@ -115,12 +115,15 @@ void TCForm::NotifyHost(int kind) const {
     if (TVxApplication* bridge = BoundBridge()) bridge->NotifyForm(kind, Handle(), Caption(), 0);
 }
 
+void TCForm::NotifyShownOnce() {
+    if (m_shownNotified || isModal()) return;
+    m_shownNotified = true;
+    if (NotifyHostOnShow())
+        Guard([this] { NotifyHost(static_cast<int>(vx::hostapi::FormNotification::Shown)); });
+}
+
 void TCForm::showEvent(QShowEvent* event) {
-    if (!m_shownNotified && !isModal()) {
-        m_shownNotified = true;
-        if (NotifyHostOnShow())
-            Guard([this] { NotifyHost(static_cast<int>(vx::hostapi::FormNotification::Shown)); });
-    }
+    NotifyShownOnce();
     TVxForm::showEvent(event);
 }
 
@@ -138,6 +141,9 @@ void TCForm::changeEvent(QEvent* event) {
 
 void TCForm::OnSubWindowActivated(QMdiSubWindow* window) {
     if (!window || window != m_subWindow) return;
+    // The area activates a new sub-window before the window inside it sees its show event;
+    // the host hears of the window before it hears of its activation.
+    NotifyShownOnce();
     HandleActivated();
     Guard([this] { NotifyHost(static_cast<int>(vx::hostapi::FormNotification::Activated)); });
 }

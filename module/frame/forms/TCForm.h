@@ -42,6 +42,7 @@ private:
     void EmbedIntoMdiArea(QMdiArea& area);
     void EmbedIntoWidget(QWidget& client);
     void NotifyHost(int kind) const;
+    void NotifyShownOnce();
     void OnSubWindowActivated(QMdiSubWindow* window);
 
     QPointer<QWidget> m_previousParent;

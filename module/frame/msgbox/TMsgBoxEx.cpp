@@ -63,6 +63,7 @@ TMsgBoxEx::TMsgBoxEx(QWidget* owner)
     m_memo->setObjectName(QStringLiteral("detail"));
     m_memo->setReadOnly(true);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->hide();
     m_memo->installEventFilter(this);
     ApplyLibraryFont();
@@ -127,6 +128,9 @@ void TMsgBoxEx::UpdateIcon() {
     if (pixmap.isNull()) {
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         pixmap = GroupIcon(IconGroup()).pixmap(QSize(size, size));
+        // Icons without a large variant come back small; the box wants its full icon size.
+        if (!pixmap.isNull() && pixmap.deviceIndependentSize().toSize() != QSize(size, size))
+            pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     m_icon->setPixmap(pixmap);
     m_icon->resize(pixmap.deviceIndependentSize().toSize());

@@ -245,33 +245,37 @@ void SqliteRows::ReadAheadForTypes(bool hasRow) {
 }
 
 SqliteRows::Row SqliteRows::ReadNative() const {
+    Row row(m_columns.size());
+    ReadNativeInto(row);
+    return row;
+}
+
+void SqliteRows::ReadNativeInto(Row& row) const {
     sqlite3_stmt* s = m_stmt.get();
-    Row row;
-    row.reserve(m_columns.size());
+    row.resize(m_columns.size());
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
         switch (sqlite3_column_type(s, i)) {
         case SQLITE_INTEGER:
-            row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
+            row[i] = Variant(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
             break;
         case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_column_double(s, i));
+            row[i] = Variant(sqlite3_column_double(s, i));
             break;
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-            row.emplace_back(std::string(text, sqlite3_column_bytes(s, i)));
+            row[i] = Variant(std::string_view(text, sqlite3_column_bytes(s, i)));
             break;
         }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, i));
-            row.emplace_back(Bytes(data, data + sqlite3_column_bytes(s, i)));
+            row[i] = Variant(Bytes(data, data + sqlite3_column_bytes(s, i)));
             break;
         }
         default:
-            row.emplace_back();
+            row[i] = Variant();
             break;
         }
     }
-    return row;
 }
 
 bool SqliteRows::Step() {
@@ -284,9 +288,17 @@ bool SqliteRows::Step() {
 }
 
 SqliteRows::Row SqliteRows::Converted(Row native) const {
-    for (std::size_t i = 0; i < native.size(); ++i)
-        native[i] = Convert(native[i], m_columns[i].type);
+    ConvertInPlace(native);
     return native;
+}
+
+void SqliteRows::ConvertInPlace(Row& row) const {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        Variant& cell = row[i];
+        // Texts stored as texts need no copy.
+        if (cell.IsNull() || (cell.IsText() && IsSizedText(m_columns[i].type))) continue;
+        cell = Convert(cell, m_columns[i].type);
+    }
 }
 
 bool SqliteRows::Next() {
@@ -303,7 +315,9 @@ bool SqliteRows::Next() {
         m_current.clear();
         return false;
     }
-    m_current = Converted(ReadNative());
+    // The current row's storage is reused from row to row.
+    ReadNativeInto(m_current);
+    ConvertInPlace(m_current);
     m_onRow = true;
     return true;
 }

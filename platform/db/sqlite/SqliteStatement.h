@@ -36,6 +36,8 @@ private:
     void ReadAheadForTypes(bool hasRow);
     /// The current row as SQLite holds it: integers, doubles, texts, bytes and nulls.
     Row ReadNative() const;
+    void ReadNativeInto(Row& row) const;
+    void ConvertInPlace(Row& row) const;
     /// Steps; false at the end. Throws DbError.
     bool Step();
     Row Converted(Row native) const;

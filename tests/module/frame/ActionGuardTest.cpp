@@ -1,7 +1,7 @@
 #include "frame/ActionGuard.h"
 
 #include "errors/VxError.h"
-#include "frame/ModalWindows.h"
+#include "module/frame/ModalWindows.h"
 #include "frame/forms/FormDisplay.h"
 #include "frame/forms/TCForm.h"
 #include "module/ModuleFixture.h"
@@ -34,6 +34,10 @@ protected:
         ModuleFixture::SetUp();
         EnsureQtApplication();
         BindAndConnect();
+    }
+    void TearDown() override {
+        FreeDeletedWindows();
+        ModuleFixture::TearDown();
     }
     int BoxLogCount() const {
         return static_cast<int>(std::count_if(host->Library().log.begin(), host->Library().log.end(),

@@ -19,6 +19,9 @@
 
 namespace vx::test {
 
+/// Runs the deletions that closed windows asked for; outside an event loop nobody else does.
+inline void FreeDeletedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 /// Runs `handle` once on the first visible top-level window of type T, from inside whatever
 /// loop shows it. The handler must close the window.
 template <class T> void WhenShown(std::function<void(T&)> handle, int timeoutMs = 5000) {

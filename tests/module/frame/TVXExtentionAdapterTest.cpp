@@ -1,4 +1,4 @@
-#include "ModuleFixture.h"
+#include "module/ModuleFixture.h"
 
 #include "entry/ModuleEntry.h"
 #include "insurance/TVXSIManager.h"

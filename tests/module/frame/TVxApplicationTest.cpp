@@ -1,4 +1,4 @@
-#include "ModuleFixture.h"
+#include "module/ModuleFixture.h"
 
 #include "errors/VxError.h"
 

@@ -3,6 +3,7 @@
 #include "frame/forms/WindowHandles.h"
 
 #include "entry/ModuleEntry.h"
+#include "module/frame/ModalWindows.h"
 #include "insurance/TVXSIManager.h"
 #include "module/ModuleFixture.h"
 #include "support/FakeHost.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         ModuleFixture::SetUp();
         EnsureQtApplication();
+        FreeDeletedWindows();
         mainWindow = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(mainWindow.get());
         area = new QMdiArea(mainWindow.get());
@@ -35,6 +37,7 @@ protected:
         m_previousHook = TVxForm::SetDestroyedHook([this](TVxForm* f) { destroyed.push_back(f); });
     }
     void TearDown() override {
+        FreeDeletedWindows();
         m_extension.Reset();
         TVxForm::SetDestroyedHook(m_previousHook);
         mainWindow.reset();
@@ -46,9 +49,6 @@ protected:
         ASSERT_EQ(module::CreateInstance(&raw, host.Get()), S_OK);
         m_extension = ComPtr<hostapi::IVXExtention>::Attach(raw);
         ASSERT_NE(SIManager(), nullptr);
-    }
-    static void FreeDeletedWindows() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     std::unique_ptr<QWidget> mainWindow;

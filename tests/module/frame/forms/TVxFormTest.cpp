@@ -3,7 +3,7 @@
 #include "frame/forms/TDForm.h"
 
 #include "errors/VxError.h"
-#include "frame/ModalWindows.h"
+#include "module/frame/ModalWindows.h"
 #include "module/ModuleFixture.h"
 #include "support/FakeHost.h"
 
@@ -26,14 +26,15 @@ protected:
     void SetUp() override {
         ModuleFixture::SetUp();
         EnsureQtApplication();
+        FreeDeletedWindows();
         BindAndConnect();
         m_previousHook = TVxForm::SetDestroyedHook([this](TVxForm* form) { destroyed.push_back(form); });
     }
     void TearDown() override {
+        FreeDeletedWindows();
         TVxForm::SetDestroyedHook(m_previousHook);
         ModuleFixture::TearDown();
     }
-    static void FreeDeletedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void SetProgramOption(int command, const std::string& value) {
         host->Library().options[".Programs " + bridge->ModuleName() + ";" + std::to_string(command)] =
             value;
@@ -135,8 +136,9 @@ TEST_F(FormTest, LogsCreationShowAndCloseWithClassNameAndCaption) {
     FreeDeletedWindows();
     EXPECT_EQ(FormLogTitles("TCForm"),
               (std::vector<std::string>{"创建窗体", "显示窗体", "关闭窗体"}));
-    for (const auto& e : host->Library().log)
+    for (const auto& e : host->Library().log) {
         if (e.source == "TCForm") EXPECT_EQ(e.text, "住院管理");
+    }
 }
 
 TEST_F(FormTest, CreationIsLoggedOnceTheConstructorsHaveFinished) {
@@ -145,8 +147,9 @@ TEST_F(FormTest, CreationIsLoggedOnceTheConstructorsHaveFinished) {
     EXPECT_TRUE(FormLogTitles("TCForm").empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(FormLogTitles("TCForm"), std::vector<std::string>{"创建窗体"});
-    for (const auto& e : host->Library().log)
+    for (const auto& e : host->Library().log) {
         if (e.source == "TCForm") EXPECT_EQ(e.text, "设置于构造之后");
+    }
 }
 
 TEST_F(FormTest, ConstructedHookRunsOnceBeforeTheFirstShow) {
@@ -212,7 +215,7 @@ TEST_F(FormTest, ADialogWhoseValidationRaisesStaysOpenAndTheHostShowsWhy) {
 TEST_F(FormTest, AValidDialogClosesWithOkAndEscapeGivesCancel) {
     NameDialog dialog;
     WhenShown<NameDialog>([](NameDialog& d) {
-        QTest::keyClicks(d.name, "张三");
+        QTest::keyClicks(d.name, "Zhang San");
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
     EXPECT_EQ(ShowFormModal(dialog), 1);

@@ -1,6 +1,6 @@
 #include "frame/msgbox/TMsgBoxEx.h"
 
-#include "frame/ModalWindows.h"
+#include "module/frame/ModalWindows.h"
 #include "module/ModuleFixture.h"
 #include "support/FakeHost.h"
 
@@ -62,15 +62,12 @@ TEST_F(MsgBoxTest, EscapeCancelsEvenWithoutACancelButton) {
 TEST_F(MsgBoxTest, AOneLineDetailShowsTheMemoAndWidensTheBox) {
     MsgBoxAnswerer answerer;
     ShowMsgBox("读卡失败", "错误码 -3", "医保", 16);
-    ASSERT_EQ(answerer.seen.size(), 1u);
+    ShowMsgBox("读卡失败", "", "医保", 16);
+    ASSERT_EQ(answerer.seen.size(), 2u);
     EXPECT_TRUE(answerer.seen[0].memoVisible);
     EXPECT_GE(answerer.seen[0].size.width(), 400);
-
-    MsgBoxAnswerer withoutDetail;
-    ShowMsgBox("读卡失败", "", "医保", 16);
-    ASSERT_EQ(withoutDetail.seen.size(), 1u);
-    EXPECT_FALSE(withoutDetail.seen[0].memoVisible);
-    EXPECT_LT(withoutDetail.seen[0].size.width(), 400);
+    EXPECT_FALSE(answerer.seen[1].memoVisible);
+    EXPECT_LT(answerer.seen[1].size.width(), 400);
 }
 
 TEST_F(MsgBoxTest, CaptionLosesLineBreaks) {
