@@ -12,10 +12,10 @@
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <malloc.h>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ constexpr int Rows = 100000;
 /// The fields, in document order: 6 texts, 6 integers, 3 money, 2 date-times, 2 floats, a flag.
 struct FeeRow {
     int vaj01, vaa01, vac01;
-    std::string code, name, spec, unit;
+    std::string code, name, strength, unit;
     double quantity;
     vx::Currency price, amount, selfPay;
     vx::DateTime charged;
@@ -84,7 +84,7 @@ const std::vector<FeeRow>& SourceRows() {
             r.vac01 = i % 9000;
             r.code = "Y" + std::to_string(100000 + i % 5000);
             r.name = "阿莫西林胶囊 " + std::to_string(i % 997);
-            r.spec = "0.25g*24粒";
+            r.strength = "0.25g*24粒";
             r.unit = "盒";
             r.quantity = (i % 8) * 0.5 + 1;
             r.price = vx::Currency::FromScaled(123456 + i);
@@ -111,11 +111,26 @@ std::unique_ptr<FeeRecord> FilledRecord() {
     vx::MemTable& t = record->Table();
     for (const FeeRow& r : SourceRows()) {
         t.Append();
-        const vx::Variant values[] = {r.vaj01, r.vaa01, r.vac01, r.code, r.name, r.spec, r.unit,
-                                      r.quantity, r.price, r.amount, r.selfPay, r.charged,
+        const vx::Variant values[] = {r.vaj01,
+                                      r.vaa01,
+                                      r.vac01,
+                                      r.code,
+                                      r.name,
+                                      r.strength,
+                                      r.unit,
+                                      r.quantity,
+                                      r.price,
+                                      r.amount,
+                                      r.selfPay,
+                                      r.charged,
                                       r.executed ? vx::Variant(*r.executed) : vx::Variant(),
-                                      r.bck01, r.bce01, r.uploaded, r.kind, vx::Variant(),
-                                      r.memo, r.ratio};
+                                      r.bck01,
+                                      r.bce01,
+                                      r.uploaded,
+                                      r.kind,
+                                      vx::Variant(),
+                                      r.memo,
+                                      r.ratio};
         for (int f = 0; f < 20; ++f)
             t.Fields(f).SetValue(values[f]);
         t.Post();
@@ -181,7 +196,9 @@ public:
     void Money(const char* name, vx::Currency v) { Put(name, PutCurrency(m_buf, v)); }
     void Date(const char* name, vx::DateTime v) { Put(name, PutExchangeDate(m_buf, v)); }
     void Float(const char* name, double v) { Text(name, vx::FloatToText(v)); }
-    void Flag(const char* name, bool v) { m_element.append_attribute(name).set_value(v ? "True" : "False"); }
+    void Flag(const char* name, bool v) {
+        m_element.append_attribute(name).set_value(v ? "True" : "False");
+    }
 
 private:
     void Put(const char* name, const char* end) {
@@ -202,7 +219,7 @@ void BuildBare(pugi::xml_document& doc, const std::vector<FeeRow>& rows) {
         a.Int("VAC01", r.vac01);
         a.Text("BBY04", r.code);
         a.Text("BBY05", r.name);
-        a.Text("BBY06", r.spec);
+        a.Text("BBY06", r.strength);
         a.Text("BBY07", r.unit);
         a.Float("VAJ25", r.quantity);
         a.Money("VAJ26", r.price);
@@ -235,10 +252,9 @@ double ToDouble(const pugi::xml_attribute& a) {
     return v;
 }
 
-constexpr const char* BareNames[] = {"VAJ01", "VAA01", "VAC01", "BBY04", "BBY05", "BBY06",
-                                     "BBY07", "VAJ25", "VAJ26", "VAJ27", "VAJ28", "VAJ46",
-                                     "VAJ47", "BCK01", "BCE01", "IAQ02", "VAJ11", "IAH04",
-                                     "Memo",  "IAQ09"};
+constexpr const char* BareNames[] = {"VAJ01", "VAA01", "VAC01", "BBY04", "BBY05", "BBY06", "BBY07",
+                                     "VAJ25", "VAJ26", "VAJ27", "VAJ28", "VAJ46", "VAJ47", "BCK01",
+                                     "BCE01", "IAQ02", "VAJ11", "IAH04", "Memo",  "IAQ09"};
 constexpr int BareFieldCount = int(std::size(BareNames));
 
 /// The field an attribute names: the expected next one first (documents keep field order),
@@ -254,27 +270,68 @@ int BareFieldOf(const char* name, int expected) {
 
 void SetBareField(FeeRow& r, int field, const pugi::xml_attribute& a) {
     switch (field) {
-    case 0: r.vaj01 = ToInt(a); break;
-    case 1: r.vaa01 = ToInt(a); break;
-    case 2: r.vac01 = ToInt(a); break;
-    case 3: r.code = a.value(); break;
-    case 4: r.name = a.value(); break;
-    case 5: r.spec = a.value(); break;
-    case 6: r.unit = a.value(); break;
-    case 7: r.quantity = ToDouble(a); break;
-    case 8: r.price = *vx::Currency::Parse(a.value()); break;
-    case 9: r.amount = *vx::Currency::Parse(a.value()); break;
-    case 10: r.selfPay = *vx::Currency::Parse(a.value()); break;
-    case 11: r.charged = *vx::DateTime::Parse(a.value()); break;
-    case 12: r.executed = vx::DateTime::Parse(a.value()); break;
-    case 13: r.bck01 = ToInt(a); break;
-    case 14: r.bce01 = ToInt(a); break;
-    case 15: r.uploaded = !std::strcmp(a.value(), "True"); break;
-    case 16: r.kind = ToInt(a); break;
-    case 17: r.insuranceCode = a.value(); break;
-    case 18: r.memo = a.value(); break;
-    case 19: r.ratio = ToDouble(a); break;
-    default: break;
+    case 0:
+        r.vaj01 = ToInt(a);
+        break;
+    case 1:
+        r.vaa01 = ToInt(a);
+        break;
+    case 2:
+        r.vac01 = ToInt(a);
+        break;
+    case 3:
+        r.code = a.value();
+        break;
+    case 4:
+        r.name = a.value();
+        break;
+    case 5:
+        r.strength = a.value();
+        break;
+    case 6:
+        r.unit = a.value();
+        break;
+    case 7:
+        r.quantity = ToDouble(a);
+        break;
+    case 8:
+        r.price = *vx::Currency::Parse(a.value());
+        break;
+    case 9:
+        r.amount = *vx::Currency::Parse(a.value());
+        break;
+    case 10:
+        r.selfPay = *vx::Currency::Parse(a.value());
+        break;
+    case 11:
+        r.charged = *vx::DateTime::Parse(a.value());
+        break;
+    case 12:
+        r.executed = vx::DateTime::Parse(a.value());
+        break;
+    case 13:
+        r.bck01 = ToInt(a);
+        break;
+    case 14:
+        r.bce01 = ToInt(a);
+        break;
+    case 15:
+        r.uploaded = !std::strcmp(a.value(), "True");
+        break;
+    case 16:
+        r.kind = ToInt(a);
+        break;
+    case 17:
+        r.insuranceCode = a.value();
+        break;
+    case 18:
+        r.memo = a.value();
+        break;
+    case 19:
+        r.ratio = ToDouble(a);
+        break;
+    default:
+        break;
     }
 }
 
@@ -407,17 +464,23 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& s = reporter.seconds;
-    auto ratio = [&](const char* a, const char* b) {
+    auto ratio = [&](const char* label, const char* a, const char* b) {
         if (s.count(a) && s.count(b) && s[b] > 0)
-            std::printf("%-28s %.2f  (%.1f ms / %.1f ms)\n", (std::string(a) + " / bare").c_str(),
-                        s[a] / s[b], s[a] * 1e3, s[b] * 1e3);
+            std::printf("%-28s %.2f  (%.1f ms / %.1f ms)\n", label, s[a] / s[b], s[a] * 1e3,
+                        s[b] * 1e3);
     };
-    std::printf("\n%d rows of 20 fields, document %zu bytes\n", Rows, DocumentText().size());
-    ratio("BM_WriteRecord", "BM_WriteBare");
-    ratio("BM_ReadRecord", "BM_ReadBare");
+    // Both sides must build the very same document, or the comparison means nothing.
+    pugi::xml_document bare;
+    BuildBare(bare, SourceRows());
+    const bool same = vx::core::XmlText(bare) == DocumentText();
+    std::printf("\n%d rows of 20 fields, document %zu bytes, bare document %s\n", Rows,
+                DocumentText().size(), same ? "identical" : "DIFFERENT");
+    ratio("write ratio (record / bare)", "BM_WriteRecord", "BM_WriteBare");
+    ratio("read ratio (record / bare)", "BM_ReadRecord", "BM_ReadBare");
     if (s.count("BM_ReadRecord") && s.count("BM_ReadBare") && s.count("BM_ParseOnly")) {
         const double parse = s["BM_ParseOnly"];
-        std::printf("%-28s %.2f  (walk only, parse %.1f ms taken out)\n", "read ratio without parse",
+        std::printf("%-28s %.2f  (walk only, parse %.1f ms taken out)\n",
+                    "read ratio without parse",
                     (s["BM_ReadRecord"] - parse) / (s["BM_ReadBare"] - parse), parse * 1e3);
     }
     benchmark::Shutdown();

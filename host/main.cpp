@@ -1,5 +1,6 @@
 // vxhost: the substitute host program. Its command line is the scriptable face of the system.
 #include "app/HostApplication.h"
+#include "app/HostDatabase.h"
 #include "cli/Commands.h"
 #include "cli/CommandLine.h"
 #include "ui/UiCommands.h"
@@ -27,6 +28,8 @@ bool NeedsDisplay(const CommandLine& line) {
 
 int Dispatch(HostApplication& host, const CommandLine& line) {
     if (line.command == "exec") return RunExecCommand(host, line);
+    if (line.command == "init-demo") return RunInitDemoCommand(host, line);
+    if (line.command == "sql") return RunSqlCommand(host, line);
     if (line.command == "open") return RunOpenCommand(host, line);
     if (line.command.empty()) return RunMainWindow(host, line);
     if (line.command == "help") {
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
         ComPtr<HostApplication> host(new HostApplication(std::move(settings), ProgramFolder(),
                                                          line.verbose));
         try {
+            if (line.command != "init-demo") AttachDatabase(*host, line.db);
             exitCode = Dispatch(*host, line);
         } catch (const std::exception& e) {
             std::cerr << "错误: " << e.what() << std::endl;

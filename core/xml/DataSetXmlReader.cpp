@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -280,8 +280,7 @@ ComPtr<hostapi::TVXXMLDocument> ParseXmlText(const std::string& text) {
     // Parsed in place: the service's LoadXML keeps the old content on failure by parsing into
     // a second tree and copying it, which doubles the cost of a large answer. A new document
     // has nothing to keep.
-    const pugi::xml_parse_result parsed =
-        document->Native().load_buffer(text.data(), text.size());
+    const pugi::xml_parse_result parsed = document->Native().load_buffer(text.data(), text.size());
     if (!parsed)
         throw VxError(std::string("XML文本格式错误，无法读取数据集：") + parsed.description() +
                       "（位置 " + std::to_string(parsed.offset) + "）");

@@ -42,7 +42,8 @@ struct Column {
     int index;
     TextForm form;
     const char* name;
-    bool replacesRecordId; ///< a field named RecordID overwrites the row number, as setAttribute did
+    bool
+        replacesRecordId; ///< a field named RecordID overwrites the row number, as setAttribute did
 };
 
 /// Turns one value into text without allocating for the common kinds: numbers go into a
@@ -57,8 +58,9 @@ public:
         case TextForm::Currency:
             return MakeCurrency(value);
         case TextForm::DateTime:
-            m_scratch = value.AsDateTime().ToExchangeText();
-            return Use(m_scratch);
+            return MakeDateTime(value.Type() == VariantType::DateTime
+                                    ? std::get<DateTime>(value.Raw())
+                                    : value.AsDateTime());
         case TextForm::Hex:
             if (value.Type() == VariantType::Bytes) {
                 m_scratch.clear();
@@ -89,11 +91,53 @@ private:
         return UseBuffer(std::to_chars(m_buffer, m_buffer + sizeof m_buffer, v).ptr);
     }
     bool MakeCurrency(const Variant& value) {
-        if (value.Type() != VariantType::Currency)
-            m_scratch = value.AsCurrency().ToString();
-        else
-            m_scratch = std::get<Currency>(value.Raw()).ToString();
-        return Use(m_scratch);
+        const Currency money = value.Type() == VariantType::Currency
+                                   ? std::get<Currency>(value.Raw())
+                                   : value.AsCurrency();
+        // Currency::ToString's form, into the buffer: "12.5", "-3", "0.0001".
+        const std::int64_t scaled = money.Scaled();
+        std::uint64_t magnitude = scaled < 0 ? 0 - std::uint64_t(scaled) : std::uint64_t(scaled);
+        char* p = m_buffer;
+        if (scaled < 0)
+            *p++ = '-';
+        p = std::to_chars(p, m_buffer + sizeof m_buffer, magnitude / Currency::Scale).ptr;
+        std::uint64_t fraction = magnitude % Currency::Scale;
+        if (fraction != 0) {
+            *p++ = '.';
+            for (std::uint64_t unit = Currency::Scale / 10; unit > 0 && fraction != 0; unit /= 10) {
+                *p++ = char('0' + fraction / unit);
+                fraction %= unit;
+            }
+        }
+        return UseBuffer(p);
+    }
+    bool MakeDateTime(DateTime d) {
+        const int year = d.Year();
+        if (year < 1 || year > 9999) { // only from raw millisecond counts
+            m_scratch = d.ToExchangeText();
+            return Use(m_scratch);
+        }
+        // "yyyy-mm-dd hh:mm:ss:zzz" into the buffer: a text per date would allocate per row.
+        char* p = PutDigits(m_buffer, year, 4);
+        *p++ = '-';
+        p = PutDigits(p, d.Month(), 2);
+        *p++ = '-';
+        p = PutDigits(p, d.Day(), 2);
+        *p++ = ' ';
+        p = PutDigits(p, d.Hour(), 2);
+        *p++ = ':';
+        p = PutDigits(p, d.Minute(), 2);
+        *p++ = ':';
+        p = PutDigits(p, d.Second(), 2);
+        *p++ = ':';
+        return UseBuffer(PutDigits(p, d.Millisecond(), 3));
+    }
+    static char* PutDigits(char* p, int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        return p + width;
     }
     bool MakePlain(const Variant& value) {
         const auto& raw = value.Raw();
@@ -132,6 +176,10 @@ std::vector<Column> ResolveColumns(const MemTable& table, const DataSetXmlOption
         const FieldDef& def = table.Def(index);
         if (options.visibleOnly && !def.visible)
             return;
+        // A name given twice would repeat the attribute, which no parser accepts.
+        for (const Column& column : columns)
+            if (column.index == index)
+                return;
         if (!IsValidXmlName(def.name))
             RaiseBadName(def.name);
         columns.push_back({index, TextFormOf(def.type), def.name.c_str(),
@@ -146,6 +194,20 @@ std::vector<Column> ResolveColumns(const MemTable& table, const DataSetXmlOption
                 add(index);
     }
     return columns;
+}
+
+/// The service would create the good leading steps before it meets a bad one.
+void CheckPathNames(const std::string& path) {
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string_view step(path.data() + start, end - start);
+        if (!step.empty() && !IsValidXmlName(step))
+            throw VxError(std::string(NodeFailed) + "无效的XML名称: " + std::string(step));
+        start = end + 1;
+    }
 }
 
 pugi::xml_node ForceNode(hostapi::TVXXMLDocument& document, const std::string& path) {
@@ -227,6 +289,7 @@ int WriteDataSetXML(MemTable& table, hostapi::TVXXMLDocument& document, const st
     if (!IsValidXmlName(options.rowElement))
         RaiseBadName(options.rowElement);
     const std::vector<Column> columns = ResolveColumns(table, options);
+    CheckPathNames(path);
     const pugi::xml_node parent = ForceNode(document, path);
 
     SettlePendingEdit(table);

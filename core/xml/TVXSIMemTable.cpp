@@ -73,7 +73,8 @@ void TVXSIMemTable::AddField(const std::string& name, const std::string& caption
         throw vx::VxError("字段名“" + vx::Utf8Left(name, NameChars) + "…”超过" +
                           std::to_string(NameChars) + "个字符。");
     const auto fieldType = vx::FieldType(type);
-    const int recordedSize = fieldType == vx::FieldType::String && size == 0 ? DefaultTextSize : size;
+    const int recordedSize =
+        fieldType == vx::FieldType::String && size == 0 ? DefaultTextSize : size;
 
     vx::FieldDef def;
     def.name = name;
@@ -118,8 +119,7 @@ void TVXSIMemTable::ReadXML(vx::hostapi::TVXXMLDocument& document, const std::st
     TVXSIDataSet::ReadXML(document, base + "Data");
 }
 
-void TVXSIMemTable::ReadFieldDefs(vx::hostapi::TVXXMLDocument& document,
-                                  const std::string& path) {
+void TVXSIMemTable::ReadFieldDefs(vx::hostapi::TVXXMLDocument& document, const std::string& path) {
     vx::ComPtr<vx::hostapi::TVXXMLNode> node;
     if (vx::Failed(document.SelectNode(path, node.Put())) || !node)
         throw vx::VxError("XML文档中没有字段定义节点“" + path + "”。");

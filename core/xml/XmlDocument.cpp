@@ -153,7 +153,7 @@ public:
                           std::to_string(r.offset) + ")";
             return E_FAIL;
         }
-        m_doc.reset(parsed);
+        m_doc = std::move(parsed);
         return S_OK;
     }
     HRESULT GetXML(std::string& text) override {

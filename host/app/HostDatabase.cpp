@@ -26,10 +26,12 @@ db::ConnectionString SettingsFor(const std::string& dbUrl, const std::string& ho
 }
 
 void CreateSqliteFolder(const db::ConnectionString& settings) {
-    if (settings.Backend() != db::BackendKind::Sqlite) return;
+    if (settings.Backend() != db::BackendKind::Sqlite)
+        return;
     const std::filesystem::path file = settings.GetAny({"Data Source", "DataSource"});
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
 }
 
 /// The connection object handed to the module: it shares the host's connection itself.
@@ -63,14 +65,16 @@ public:
 
 private:
     ComPtr<IUnknown> Get(ComPtr<IUnknown>& slot, bool slave) {
-        if (slot) return slot;
+        if (slot)
+            return slot;
         try {
             auto connection = slave ? m_database->SlaveConnection() : m_database->Connection();
             slot = ComPtr<IUnknown>(static_cast<hostapi::IVXDbConnection*>(
                 new HostDbConnection(std::move(connection))));
         } catch (const std::exception& e) {
             // Without an object the module reports the missing connection itself.
-            m_host.Log().Write(5, LogModule, LogSource, slave ? "打开只读连接失败" : "打开数据库失败",
+            m_host.Log().Write(5, LogModule, LogSource,
+                               slave ? "打开只读连接失败" : "打开数据库失败",
                                m_database->MaskedConnectionText() + "\n" + e.what());
         }
         return slot;
@@ -93,7 +97,8 @@ HostDatabase::HostDatabase(const std::string& dbUrl, const std::string& homeDir,
     : m_settings(SettingsFor(dbUrl, homeDir)) {
     RegisterHostProcedures();
     m_repositoryPath = SqlRepository::FindFile(binDir);
-    if (!m_repositoryPath.empty()) m_repository = SqlRepository::Load(m_repositoryPath);
+    if (!m_repositoryPath.empty())
+        m_repository = SqlRepository::Load(m_repositoryPath);
 }
 
 HostDatabase::~HostDatabase() = default;
@@ -120,14 +125,17 @@ std::shared_ptr<db::Connection> HostDatabase::SlaveConnection() {
     return m_slave;
 }
 
-std::string HostDatabase::SqlText(int number) const { return m_repository.Text(number, Dialect()); }
+std::string HostDatabase::SqlText(int number) const {
+    return m_repository.Text(number, Dialect());
+}
 
 void AttachDatabase(HostApplication& host, const std::string& dbUrl) {
-    auto database = std::make_shared<HostDatabase>(dbUrl, host.Settings().HomeDir(),
-                                                   host.Paths().BinPath);
+    auto database =
+        std::make_shared<HostDatabase>(dbUrl, host.Settings().HomeDir(), host.Paths().BinPath);
     host.Log().Write(0, LogModule, LogSource, "数据库", database->MaskedConnectionText());
     if (database->RepositoryPath().empty())
-        host.Log().Write(5, LogModule, LogSource, "SQL脚本库", "找不到SQL脚本库文件 repository.sql");
+        host.Log().Write(5, LogModule, LogSource, "SQL脚本库",
+                         "找不到SQL脚本库文件 repository.sql");
 
     auto objects = std::make_shared<ConnectionObjects>(host, database);
     HostServices& services = host.Services();

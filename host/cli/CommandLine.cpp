@@ -15,7 +15,7 @@ std::string UsageText() {
            "  init-demo [--size small|large]         创建或重置演示数据库\n"
            "  exec CODE [--param N] [--text T | --text-file F] [--json]\n"
            "                                         对模块扩展对象执行一次 Execute\n"
-           "  open N [--screenshot FILE]             打开窗口 N 并保存截图\n"
+           "  open N [--text T] [--screenshot FILE]  打开窗口 N 并保存截图\n"
            "  sql N [ARG...] [--json]                按脚本编号执行语句并输出结果\n";
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 std::string Seconds(std::chrono::steady_clock::duration elapsed) {
     std::ostringstream text;
-    text << std::fixed << std::setprecision(1)
-         << std::chrono::duration<double>(elapsed).count() << " 秒";
+    text << std::fixed << std::setprecision(1) << std::chrono::duration<double>(elapsed).count()
+         << " 秒";
     return text.str();
 }
 
@@ -39,7 +39,8 @@ int RunInitDemoCommand(HostApplication& host, const CommandLine& line) {
 
     const std::string binDir = host.Paths().BinPath;
     const std::string schemaDir = demo::DemoSchema::FindDirectory(binDir);
-    if (schemaDir.empty()) throw VxError("找不到演示数据库结构目录 demo/schema");
+    if (schemaDir.empty())
+        throw VxError("找不到演示数据库结构目录 demo/schema");
     const demo::DemoSchema schema = demo::DemoSchema::Load(schemaDir);
 
     HostDatabase database(line.db, host.Settings().HomeDir(), binDir);

@@ -24,7 +24,8 @@ int StatementNumber(const std::string& text) {
 
 /// The repository's text, refused as the module refuses it when it marks an unknown number.
 std::string RepositoryText(const HostDatabase& database, int number) {
-    if (database.RepositoryPath().empty()) throw VxError("找不到SQL脚本库文件 repository.sql");
+    if (database.RepositoryPath().empty())
+        throw VxError("找不到SQL脚本库文件 repository.sql");
     const std::string text = database.SqlText(number);
     if (text.find("为空") != std::string::npos || text.find("不存在") != std::string::npos)
         throw VxError(text);
@@ -35,7 +36,8 @@ std::string RepositoryText(const HostDatabase& database, int number) {
 
 int RunSqlCommand(HostApplication& host, const CommandLine& line) {
     const std::vector<std::string> positional = line.Positional({});
-    if (positional.empty()) throw VxError("sql 需要SQL编号");
+    if (positional.empty())
+        throw VxError("sql 需要SQL编号");
     const int number = StatementNumber(positional[0]);
     const std::vector<std::string> values(positional.begin() + 1, positional.end());
 
@@ -49,7 +51,8 @@ int RunSqlCommand(HostApplication& host, const CommandLine& line) {
     const bool json = line.Flag("--json");
     if (query.ColumnCount() == 0) {
         if (json)
-            std::cout << "{\"rows\":[],\"rowsAffected\":" << query.RowsAffected() << "}" << std::endl;
+            std::cout << "{\"rows\":[],\"rowsAffected\":" << query.RowsAffected() << "}"
+                      << std::endl;
         else
             std::cout << "(影响 " << query.RowsAffected() << " 行)" << std::endl;
         return 0;

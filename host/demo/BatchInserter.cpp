@@ -11,12 +11,13 @@ namespace {
 // The database layer looks parameters up by name, which grows with the square of their number
 // in one statement: about a hundred keeps both that and the per-statement cost small.
 constexpr std::size_t ParametersPerStatement = 100;
-}
+} // namespace
 
 BatchInserter::BatchInserter(db::Connection& connection, std::string table,
                              std::vector<std::string> columns, int rowsPerStatement)
     : m_connection(connection), m_table(std::move(table)), m_columns(std::move(columns)) {
-    if (m_columns.empty()) throw VxError("批量插入 " + m_table + " 没有列");
+    if (m_columns.empty())
+        throw VxError("批量插入 " + m_table + " 没有列");
     m_rowsPerStatement = rowsPerStatement > 0
                              ? static_cast<std::size_t>(rowsPerStatement)
                              : std::max<std::size_t>(1, ParametersPerStatement / m_columns.size());
@@ -34,7 +35,8 @@ BatchInserter::~BatchInserter() {
 std::string BatchInserter::InsertText(int rows) const {
     std::string text = "insert into " + m_table + " (";
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        if (c > 0) text += ", ";
+        if (c > 0)
+            text += ", ";
         text += m_columns[c];
     }
     text += ") values ";
@@ -42,7 +44,8 @@ std::string BatchInserter::InsertText(int rows) const {
     for (int r = 0; r < rows; ++r) {
         text += r > 0 ? ", (" : "(";
         for (std::size_t c = 0; c < m_columns.size(); ++c) {
-            if (c > 0) text += ", ";
+            if (c > 0)
+                text += ", ";
             text += ":p" + std::to_string(parameter++);
         }
         text += ")";
@@ -56,7 +59,8 @@ void BatchInserter::Write(db::Query& query, std::size_t rows) {
     if (parameters.size() != count)
         throw VxError("批量插入 " + m_table + " 的参数个数不符");
     // Parameters keep the order they appear in the text, which is the order of m_pending.
-    for (std::size_t i = 0; i < count; ++i) parameters[i].value = std::move(m_pending[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        parameters[i].value = std::move(m_pending[i]);
     query.ExecSQL();
     m_pending.clear();
 }
@@ -65,9 +69,11 @@ void BatchInserter::Add(std::vector<Variant> row) {
     if (row.size() != m_columns.size())
         throw VxError("批量插入 " + m_table + " 的行有 " + std::to_string(row.size()) +
                       " 个值，应为 " + std::to_string(m_columns.size()) + " 个");
-    for (auto& value : row) m_pending.push_back(std::move(value));
+    for (auto& value : row)
+        m_pending.push_back(std::move(value));
     ++m_count;
-    if (m_pending.size() < m_rowsPerStatement * m_columns.size()) return;
+    if (m_pending.size() < m_rowsPerStatement * m_columns.size())
+        return;
     if (!m_fullBatch) {
         m_fullBatch = std::make_unique<db::Query>(m_connection);
         m_fullBatch->SetText(InsertText(static_cast<int>(m_rowsPerStatement)));
@@ -76,7 +82,8 @@ void BatchInserter::Add(std::vector<Variant> row) {
 }
 
 void BatchInserter::Flush() {
-    if (m_pending.empty()) return;
+    if (m_pending.empty())
+        return;
     const std::size_t rows = m_pending.size() / m_columns.size();
     db::Query query(m_connection);
     query.SetText(InsertText(static_cast<int>(rows)));

@@ -7,9 +7,9 @@ namespace vx::host::demo {
 namespace {
 
 constexpr std::array kReceiptClasses{
-    CodeName{"01", "西药费"},   CodeName{"02", "中成药费"}, CodeName{"03", "中草药费"},
-    CodeName{"04", "治疗费"},   CodeName{"05", "检查费"},   CodeName{"06", "化验费"},
-    CodeName{"07", "材料费"},   CodeName{"08", "挂号费"},   CodeName{"09", "床位费"},
+    CodeName{"01", "西药费"}, CodeName{"02", "中成药费"}, CodeName{"03", "中草药费"},
+    CodeName{"04", "治疗费"}, CodeName{"05", "检查费"},   CodeName{"06", "化验费"},
+    CodeName{"07", "材料费"}, CodeName{"08", "挂号费"},   CodeName{"09", "床位费"},
     CodeName{"10", "护理费"},
 };
 
@@ -27,12 +27,12 @@ constexpr std::array kItemKinds{
 
 // Clinics first: outpatient visits draw their clinic from the entries of kind 1.
 constexpr std::array kDepartments{
-    Department{"0101", "内科门诊", "NKMZ", 1},     Department{"0102", "外科门诊", "WKMZ", 1},
-    Department{"0103", "儿科门诊", "EKMZ", 1},     Department{"0104", "妇产科门诊", "FCKMZ", 1},
-    Department{"0105", "中医科门诊", "ZYKMZ", 1},  Department{"0106", "急诊科", "JZK", 1},
-    Department{"0201", "内科病区", "NKBQ", 2},     Department{"0202", "外科病区", "WKBQ", 2},
-    Department{"0301", "放射科", "FSK", 3},        Department{"0302", "检验科", "JYK", 3},
-    Department{"0303", "药剂科", "YJK", 3},        Department{"0401", "门诊收费处", "MZSFC", 4},
+    Department{"0101", "内科门诊", "NKMZ", 1},    Department{"0102", "外科门诊", "WKMZ", 1},
+    Department{"0103", "儿科门诊", "EKMZ", 1},    Department{"0104", "妇产科门诊", "FCKMZ", 1},
+    Department{"0105", "中医科门诊", "ZYKMZ", 1}, Department{"0106", "急诊科", "JZK", 1},
+    Department{"0201", "内科病区", "NKBQ", 2},    Department{"0202", "外科病区", "WKBQ", 2},
+    Department{"0301", "放射科", "FSK", 3},       Department{"0302", "检验科", "JYK", 3},
+    Department{"0303", "药剂科", "YJK", 3},       Department{"0401", "门诊收费处", "MZSFC", 4},
     Department{"0402", "医保办公室", "YBBGS", 4},
 };
 
@@ -71,34 +71,57 @@ constexpr std::array kDiseases{
 
 constexpr std::array kChargeItems{
     // Western drugs.
-    ChargeItem{"1", "阿莫西林胶囊", "AMXLJN", "0.25g*24粒", "盒", 12.50, "01", 1, "华北制药股份有限公司", "胶囊剂"},
-    ChargeItem{"1", "头孢克肟分散片", "TBKWFSP", "0.1g*6片", "盒", 28.60, "01", 2, "广州白云山制药", "片剂"},
-    ChargeItem{"1", "左氧氟沙星片", "ZYFSXP", "0.5g*4片", "盒", 19.80, "01", 2, "浙江医药股份有限公司", "片剂"},
+    ChargeItem{"1", "阿莫西林胶囊", "AMXLJN", "0.25g*24粒", "盒", 12.50, "01", 1,
+               "华北制药股份有限公司", "胶囊剂"},
+    ChargeItem{"1", "头孢克肟分散片", "TBKWFSP", "0.1g*6片", "盒", 28.60, "01", 2, "广州白云山制药",
+               "片剂"},
+    ChargeItem{"1", "左氧氟沙星片", "ZYFSXP", "0.5g*4片", "盒", 19.80, "01", 2,
+               "浙江医药股份有限公司", "片剂"},
     ChargeItem{"1", "阿奇霉素片", "AQMSP", "0.25g*6片", "盒", 22.40, "01", 2, "石药集团", "片剂"},
-    ChargeItem{"1", "布洛芬缓释胶囊", "BLFHSJN", "0.3g*20粒", "盒", 15.00, "01", 1, "中美天津史克制药", "胶囊剂"},
-    ChargeItem{"1", "对乙酰氨基酚片", "DYXAJFP", "0.5g*12片", "盒", 6.80, "01", 1, "上海强生制药", "片剂"},
-    ChargeItem{"1", "硝苯地平控释片", "XBDPKSP", "30mg*7片", "盒", 33.20, "01", 2, "拜耳医药保健", "片剂"},
-    ChargeItem{"1", "苯磺酸氨氯地平片", "BHSALDPP", "5mg*7片", "盒", 26.50, "01", 1, "辉瑞制药", "片剂"},
-    ChargeItem{"1", "缬沙坦胶囊", "XSTJN", "80mg*7粒", "盒", 29.90, "01", 2, "北京诺华制药", "胶囊剂"},
-    ChargeItem{"1", "二甲双胍片", "EJSGP", "0.5g*20片", "盒", 9.60, "01", 1, "中美上海施贵宝", "片剂"},
+    ChargeItem{"1", "布洛芬缓释胶囊", "BLFHSJN", "0.3g*20粒", "盒", 15.00, "01", 1,
+               "中美天津史克制药", "胶囊剂"},
+    ChargeItem{"1", "对乙酰氨基酚片", "DYXAJFP", "0.5g*12片", "盒", 6.80, "01", 1, "上海强生制药",
+               "片剂"},
+    ChargeItem{"1", "硝苯地平控释片", "XBDPKSP", "30mg*7片", "盒", 33.20, "01", 2, "拜耳医药保健",
+               "片剂"},
+    ChargeItem{"1", "苯磺酸氨氯地平片", "BHSALDPP", "5mg*7片", "盒", 26.50, "01", 1, "辉瑞制药",
+               "片剂"},
+    ChargeItem{"1", "缬沙坦胶囊", "XSTJN", "80mg*7粒", "盒", 29.90, "01", 2, "北京诺华制药",
+               "胶囊剂"},
+    ChargeItem{"1", "二甲双胍片", "EJSGP", "0.5g*20片", "盒", 9.60, "01", 1, "中美上海施贵宝",
+               "片剂"},
     ChargeItem{"1", "格列美脲片", "GLMNP", "2mg*15片", "盒", 31.00, "01", 2, "赛诺菲制药", "片剂"},
-    ChargeItem{"1", "阿托伐他汀钙片", "ATFTTGP", "20mg*7片", "盒", 45.70, "01", 2, "辉瑞制药", "片剂"},
-    ChargeItem{"1", "阿司匹林肠溶片", "ASPLCRP", "100mg*30片", "盒", 16.30, "01", 1, "拜耳医药保健", "片剂"},
-    ChargeItem{"1", "奥美拉唑肠溶胶囊", "AMLZCRJN", "20mg*14粒", "盒", 18.90, "01", 1, "常州四药制药", "胶囊剂"},
+    ChargeItem{"1", "阿托伐他汀钙片", "ATFTTGP", "20mg*7片", "盒", 45.70, "01", 2, "辉瑞制药",
+               "片剂"},
+    ChargeItem{"1", "阿司匹林肠溶片", "ASPLCRP", "100mg*30片", "盒", 16.30, "01", 1, "拜耳医药保健",
+               "片剂"},
+    ChargeItem{"1", "奥美拉唑肠溶胶囊", "AMLZCRJN", "20mg*14粒", "盒", 18.90, "01", 1,
+               "常州四药制药", "胶囊剂"},
     ChargeItem{"1", "蒙脱石散", "MTSS", "3g*10袋", "盒", 14.20, "01", 1, "博福-益普生制药", "散剂"},
-    ChargeItem{"1", "氯雷他定片", "LLTDP", "10mg*6片", "盒", 17.50, "01", 2, "上海先灵葆雅", "片剂"},
-    ChargeItem{"1", "氨溴索口服溶液", "AXSKFRY", "100ml:0.6g", "瓶", 24.00, "01", 2, "勃林格殷格翰", "口服溶液剂"},
-    ChargeItem{"1", "0.9%氯化钠注射液", "LHNZSY", "250ml:2.25g", "袋", 4.30, "01", 1, "四川科伦药业", "注射剂"},
-    ChargeItem{"1", "5%葡萄糖注射液", "PTTZSY", "250ml:12.5g", "袋", 4.60, "01", 1, "四川科伦药业", "注射剂"},
-    ChargeItem{"1", "注射用头孢曲松钠", "ZSYTBQSN", "1.0g", "支", 8.90, "01", 1, "上海罗氏制药", "注射剂"},
-    ChargeItem{"1", "胰岛素注射液", "YDSZSY", "3ml:300单位", "支", 56.80, "01", 1, "诺和诺德制药", "注射剂"},
-    ChargeItem{"1", "盐酸左西替利嗪片", "YSZXTLQP", "5mg*12片", "盒", 36.00, "01", 3, "优时比制药", "片剂"},
+    ChargeItem{"1", "氯雷他定片", "LLTDP", "10mg*6片", "盒", 17.50, "01", 2, "上海先灵葆雅",
+               "片剂"},
+    ChargeItem{"1", "氨溴索口服溶液", "AXSKFRY", "100ml:0.6g", "瓶", 24.00, "01", 2, "勃林格殷格翰",
+               "口服溶液剂"},
+    ChargeItem{"1", "0.9%氯化钠注射液", "LHNZSY", "250ml:2.25g", "袋", 4.30, "01", 1,
+               "四川科伦药业", "注射剂"},
+    ChargeItem{"1", "5%葡萄糖注射液", "PTTZSY", "250ml:12.5g", "袋", 4.60, "01", 1, "四川科伦药业",
+               "注射剂"},
+    ChargeItem{"1", "注射用头孢曲松钠", "ZSYTBQSN", "1.0g", "支", 8.90, "01", 1, "上海罗氏制药",
+               "注射剂"},
+    ChargeItem{"1", "胰岛素注射液", "YDSZSY", "3ml:300单位", "支", 56.80, "01", 1, "诺和诺德制药",
+               "注射剂"},
+    ChargeItem{"1", "盐酸左西替利嗪片", "YSZXTLQP", "5mg*12片", "盒", 36.00, "01", 3, "优时比制药",
+               "片剂"},
     // Patent drugs.
-    ChargeItem{"2", "连花清瘟胶囊", "LHQWJN", "0.35g*24粒", "盒", 14.80, "02", 1, "石家庄以岭药业", "胶囊剂"},
-    ChargeItem{"2", "复方丹参滴丸", "FFDSDW", "27mg*180丸", "瓶", 25.50, "02", 1, "天士力医药集团", "滴丸剂"},
-    ChargeItem{"2", "蓝芩口服液", "LQKFY", "10ml*12支", "盒", 32.00, "02", 2, "扬子江药业集团", "合剂"},
+    ChargeItem{"2", "连花清瘟胶囊", "LHQWJN", "0.35g*24粒", "盒", 14.80, "02", 1, "石家庄以岭药业",
+               "胶囊剂"},
+    ChargeItem{"2", "复方丹参滴丸", "FFDSDW", "27mg*180丸", "瓶", 25.50, "02", 1, "天士力医药集团",
+               "滴丸剂"},
+    ChargeItem{"2", "蓝芩口服液", "LQKFY", "10ml*12支", "盒", 32.00, "02", 2, "扬子江药业集团",
+               "合剂"},
     ChargeItem{"2", "六味地黄丸", "LWDHW", "200丸", "瓶", 18.00, "02", 2, "北京同仁堂", "丸剂"},
-    ChargeItem{"2", "银翘解毒片", "YQJDP", "24片", "盒", 8.50, "02", 1, "广州白云山中一药业", "片剂"},
+    ChargeItem{"2", "银翘解毒片", "YQJDP", "24片", "盒", 8.50, "02", 1, "广州白云山中一药业",
+               "片剂"},
     ChargeItem{"2", "藿香正气水", "HXZQS", "10ml*10支", "盒", 11.80, "02", 1, "太极集团", "酊剂"},
     // Herbal drugs (priced per gram).
     ChargeItem{"3", "黄芪", "HQ", "饮片", "g", 0.12, "03", 2, "安徽亳州中药饮片厂", "饮片"},
@@ -163,9 +186,8 @@ constexpr std::array kGivenNameParts{
 };
 
 constexpr std::array<std::string_view, 8> kAddresses{
-    "上海市徐汇区漕溪北路88号",   "上海市长宁区延安西路1228弄",
-    "上海市普陀区曹杨路510号",    "上海市闵行区莘庄镇莘建路29号",
-    "上海市浦东新区张杨路1500号", "上海市静安区共和新路3318弄",
+    "上海市徐汇区漕溪北路88号",     "上海市长宁区延安西路1228弄",    "上海市普陀区曹杨路510号",
+    "上海市闵行区莘庄镇莘建路29号", "上海市浦东新区张杨路1500号",    "上海市静安区共和新路3318弄",
     "江苏省苏州市姑苏区人民路66号", "浙江省嘉兴市南湖区中山路101号",
 };
 
@@ -174,15 +196,35 @@ constexpr std::array<std::string_view, 4> kStaffTitles{"主任医师", "副主�
 
 } // namespace
 
-std::span<const CodeName> ReceiptClasses() { return kReceiptClasses; }
-std::span<const CodeName> PaymentClasses() { return kPaymentClasses; }
-std::span<const CodeName> ItemKinds() { return kItemKinds; }
-std::span<const Department> Departments() { return kDepartments; }
-std::span<const Disease> Diseases() { return kDiseases; }
-std::span<const ChargeItem> ChargeItems() { return kChargeItems; }
-std::span<const NamePart> Surnames() { return kSurnames; }
-std::span<const NamePart> GivenNameParts() { return kGivenNameParts; }
-std::span<const std::string_view> Addresses() { return kAddresses; }
-std::span<const std::string_view> StaffTitles() { return kStaffTitles; }
+std::span<const CodeName> ReceiptClasses() {
+    return kReceiptClasses;
+}
+std::span<const CodeName> PaymentClasses() {
+    return kPaymentClasses;
+}
+std::span<const CodeName> ItemKinds() {
+    return kItemKinds;
+}
+std::span<const Department> Departments() {
+    return kDepartments;
+}
+std::span<const Disease> Diseases() {
+    return kDiseases;
+}
+std::span<const ChargeItem> ChargeItems() {
+    return kChargeItems;
+}
+std::span<const NamePart> Surnames() {
+    return kSurnames;
+}
+std::span<const NamePart> GivenNameParts() {
+    return kGivenNameParts;
+}
+std::span<const std::string_view> Addresses() {
+    return kAddresses;
+}
+std::span<const std::string_view> StaffTitles() {
+    return kStaffTitles;
+}
 
 } // namespace vx::host::demo

@@ -32,7 +32,7 @@ struct ChargeItem {
     std::string_view kind; ///< BDN01: 1 western drug ... 8 registration, 9 bed and nursing
     std::string_view name;
     std::string_view initials;
-    std::string_view spec;
+    std::string_view standard;
     std::string_view unit;
     double price;
     std::string_view receiptClass; ///< ABF01

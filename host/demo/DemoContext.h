@@ -25,11 +25,15 @@ public:
         return z ^ (z >> 31);
     }
     /// 0 .. n-1
-    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+    int Below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n));
+    }
     /// low .. high, both included
     int Between(int low, int high) { return low + Below(high - low + 1); }
     bool Chance(int percent) { return Below(100) < percent; }
-    template <class T> const T& Pick(std::span<const T> values) { return values[Below(int(values.size()))]; }
+    template <class T> const T& Pick(std::span<const T> values) {
+        return values[Below(int(values.size()))];
+    }
     template <class T> const T& Pick(const std::vector<T>& values) {
         return values[Below(int(values.size()))];
     }
@@ -66,15 +70,16 @@ struct DemoContext {
     DateTime today;
     DemoCounts counts;
     DemoStaff staff;
-    std::vector<DemoItem> items;                ///< index: item id - 1
-    std::vector<std::vector<int>> itemsByKind;  ///< index: BDN01
+    std::vector<DemoItem> items;               ///< index: item id - 1
+    std::vector<std::vector<int>> itemsByKind; ///< index: BDN01
     int patientCount = 0;
-    std::vector<int> clinics;                   ///< departments of kind 1
-    std::vector<int> wards;                     ///< departments of kind 2
+    std::vector<int> clinics; ///< departments of kind 1
+    std::vector<int> wards;   ///< departments of kind 2
     int radiology = 0, laboratory = 0, pharmacy = 0;
 
     void Progress(const std::string& text) const {
-        if (options.progress) options.progress(text);
+        if (options.progress)
+            options.progress(text);
     }
     bool Large() const { return options.size == DemoSize::Large; }
     BatchInserter Inserter(std::string table, std::vector<std::string> columns) {
@@ -91,7 +96,9 @@ struct DemoContext {
 inline Variant OrNull(std::string_view text) {
     return text.empty() ? Variant() : Variant(std::string(text));
 }
-inline Variant OrNull(int id) { return id == 0 ? Variant() : Variant(id); }
+inline Variant OrNull(int id) {
+    return id == 0 ? Variant() : Variant(id);
+}
 
 /// A Chinese name of a surname and one or two given-name characters, with its initials.
 std::string DrawPersonName(DemoRandom& random, std::string* initials);

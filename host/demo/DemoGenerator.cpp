@@ -28,7 +28,8 @@ std::string DrawPersonName(DemoRandom& random, std::string* initials) {
         name += part.text;
         abbreviation += part.initials;
     }
-    if (initials) *initials = abbreviation;
+    if (initials)
+        *initials = abbreviation;
     return name;
 }
 
@@ -42,20 +43,24 @@ int StaffKindOfDepartment(int departmentKind) {
 
 std::int64_t DemoCounts::Of(const std::string& table) const {
     for (const auto& [name, count] : rows) {
-        if (name == table) return count;
+        if (name == table)
+            return count;
     }
     return 0;
 }
 
 std::string Numbered(std::string_view prefix, std::int64_t number, int digits) {
     std::string text = std::to_string(number);
-    if (static_cast<int>(text.size()) < digits) text.insert(0, digits - text.size(), '0');
+    if (static_cast<int>(text.size()) < digits)
+        text.insert(0, digits - text.size(), '0');
     return std::string(prefix) + text;
 }
 
 DemoSize ParseDemoSize(const std::string& word) {
-    if (word == "small") return DemoSize::Small;
-    if (word == "large") return DemoSize::Large;
+    if (word == "small")
+        return DemoSize::Small;
+    if (word == "large")
+        return DemoSize::Large;
     throw VxError("演示数据库规模只能是 small 或 large: " + word);
 }
 
@@ -67,36 +72,43 @@ void WriteDictionaries(DemoContext& context) {
     context.Finish(receipt);
 
     BatchInserter payment = context.Inserter("AAS1", {"AAS01", "AAS02"});
-    for (const auto& c : PaymentClasses()) payment.Add({std::string(c.code), std::string(c.name)});
+    for (const auto& c : PaymentClasses())
+        payment.Add({std::string(c.code), std::string(c.name)});
     context.Finish(payment);
 
     BatchInserter kinds = context.Inserter("BDN1", {"BDN01", "BDN02"});
-    for (const auto& c : ItemKinds()) kinds.Add({std::string(c.code), std::string(c.name)});
+    for (const auto& c : ItemKinds())
+        kinds.Add({std::string(c.code), std::string(c.name)});
     context.Finish(kinds);
 }
 
 void WriteDepartmentsAndStaff(DemoContext& context) {
     const auto departments = Departments();
-    BatchInserter depts = context.Inserter("BCK1",
-                        {"BCK01", "BCK02", "BCK03", "BCK04", "ABBRP", "ENABL"});
+    BatchInserter depts =
+        context.Inserter("BCK1", {"BCK01", "BCK02", "BCK03", "BCK04", "ABBRP", "ENABL"});
     for (std::size_t i = 0; i < departments.size(); ++i) {
         const Department& d = departments[i];
         const int id = static_cast<int>(i) + 1;
-        depts.Add({id, std::string(d.code), std::string(d.name), d.kind, std::string(d.initials), 1});
-        if (d.kind == 1) context.clinics.push_back(id);
-        if (d.kind == 2) context.wards.push_back(id);
-        if (d.name == "放射科") context.radiology = id;
-        if (d.name == "检验科") context.laboratory = id;
-        if (d.name == "药剂科") context.pharmacy = id;
+        depts.Add(
+            {id, std::string(d.code), std::string(d.name), d.kind, std::string(d.initials), 1});
+        if (d.kind == 1)
+            context.clinics.push_back(id);
+        if (d.kind == 2)
+            context.wards.push_back(id);
+        if (d.name == "放射科")
+            context.radiology = id;
+        if (d.name == "检验科")
+            context.laboratory = id;
+        if (d.name == "药剂科")
+            context.pharmacy = id;
     }
     context.Finish(depts);
 
     DemoStaff& staff = context.staff;
     staff.doctorsByDepartment.resize(departments.size() + 1);
     staff.names.resize(1);
-    BatchInserter people = context.Inserter("BCE1",
-                         {"BCE01", "BCE02", "BCE03", "BCK01", "ABW01", "BCE05", "BCE06", "ABBRP",
-                          "ENABL"});
+    BatchInserter people = context.Inserter(
+        "BCE1", {"BCE01", "BCE02", "BCE03", "BCK01", "ABW01", "BCE05", "BCE06", "ABBRP", "ENABL"});
     auto add = [&](const std::string& name, const std::string& initials, int dept, int kind,
                    const std::string& title) {
         const int id = static_cast<int>(staff.names.size());
@@ -115,13 +127,16 @@ void WriteDepartmentsAndStaff(DemoContext& context) {
         for (int n = 0; n < count; ++n) {
             std::string initials;
             const std::string name = DrawPersonName(context.random, &initials);
-            const std::string title =
-                StaffKindOfDepartment(kind) == 1 ? std::string(context.random.Pick(StaffTitles()))
-                                                 : std::string();
+            const std::string title = StaffKindOfDepartment(kind) == 1
+                                          ? std::string(context.random.Pick(StaffTitles()))
+                                          : std::string();
             const int id = add(name, initials, dept, StaffKindOfDepartment(kind), title);
-            if (kind == 1 || kind == 2) staff.doctorsByDepartment[dept].push_back(id);
-            if (departments[i].name == "门诊收费处") staff.cashiers.push_back(id);
-            if (departments[i].name == "医保办公室") staff.insuranceClerk = id;
+            if (kind == 1 || kind == 2)
+                staff.doctorsByDepartment[dept].push_back(id);
+            if (departments[i].name == "门诊收费处")
+                staff.cashiers.push_back(id);
+            if (departments[i].name == "医保办公室")
+                staff.insuranceClerk = id;
         }
         if (kind == 2) {
             std::string initials;
@@ -133,9 +148,8 @@ void WriteDepartmentsAndStaff(DemoContext& context) {
 }
 
 void WriteDiseases(DemoContext& context) {
-    BatchInserter diseases = context.Inserter("BAK1",
-                           {"BAK01", "BAK02", "BAK04", "BAK05", "BAK06", "BAF01", "ABBRP",
-                            "BAK17", "ENABL"});
+    BatchInserter diseases = context.Inserter(
+        "BAK1", {"BAK01", "BAK02", "BAK04", "BAK05", "BAK06", "BAF01", "ABBRP", "BAK17", "ENABL"});
     const DateTime validFrom = DateTime::FromParts(2020, 1, 1);
     int id = 0;
     for (const Disease& d : Diseases()) {
@@ -149,12 +163,15 @@ void WriteDiseases(DemoContext& context) {
 namespace {
 
 std::string_view CodePrefixOfKind(std::string_view kind) {
-    static constexpr std::string_view prefixes[] = {"", "X", "Z", "C", "T", "J", "H", "M", "G", "B"};
+    static constexpr std::string_view prefixes[] = {"",  "X", "Z", "C", "T",
+                                                    "J", "H", "M", "G", "B"};
     const int k = kind.empty() ? 0 : kind[0] - '0';
     return k > 0 && k < 10 ? prefixes[k] : "Q";
 }
 
-bool IsDrugKind(int kind) { return kind >= 1 && kind <= 3; }
+bool IsDrugKind(int kind) {
+    return kind >= 1 && kind <= 3;
+}
 
 /// A price near the base one, in whole fen, for the large catalogue's variants.
 Currency VariedPrice(DemoRandom& random, double base) {
@@ -167,10 +184,10 @@ Currency VariedPrice(DemoRandom& random, double base) {
 void WriteChargeItems(DemoContext& context) {
     const auto catalogue = ChargeItems();
     const int total = context.Large() ? LargeItemCount : static_cast<int>(catalogue.size());
-    BatchInserter items = context.Inserter("BBY1",
-                        {"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY10", "BBY25", "BBY53",
-                         "BBY60", "BDN01", "ABF01", "AAS01", "BBX05", "BBE02", "BAP02", "BCT15",
-                         "BCT18", "BCT19", "ABBRP", "ENABL"});
+    BatchInserter items =
+        context.Inserter("BBY1", {"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY10", "BBY25",
+                                  "BBY53", "BBY60", "BDN01", "ABF01", "AAS01", "BBX05", "BBE02",
+                                  "BAP02", "BCT15", "BCT18", "BCT19", "ABBRP", "ENABL"});
     context.itemsByKind.assign(10, {});
     for (int id = 1; id <= total; ++id) {
         const std::size_t baseIndex = static_cast<std::size_t>(id - 1) % catalogue.size();
@@ -180,20 +197,33 @@ void WriteChargeItems(DemoContext& context) {
         const Currency price = variant ? VariedPrice(context.random, base.price)
                                        : Currency::FromScaled(std::llround(base.price * 10000));
         std::string name(base.name);
-        if (variant) name += "(" + std::to_string((id - 1) / catalogue.size()) + "号)";
+        if (variant)
+            name += "(" + std::to_string((id - 1) / catalogue.size()) + "号)";
         const std::string code = Numbered(CodePrefixOfKind(base.kind), id, 6);
         const std::string national = Numbered(CodePrefixOfKind(base.kind), baseIndex + 1, 12);
         const bool drug = IsDrugKind(kind);
-        items.Add({id, code, name, OrNull(base.spec), std::string(base.unit), national, price,
-                   national, std::string(base.name), std::string(base.kind),
-                   std::string(base.receiptClass), std::to_string(base.insuranceClass),
-                   drug ? Variant(std::string(base.name)) : Variant(), OrNull(base.maker),
+        items.Add({id,
+                   code,
+                   name,
+                   OrNull(base.standard),
+                   std::string(base.unit),
+                   national,
+                   price,
+                   national,
+                   std::string(base.name),
+                   std::string(base.kind),
+                   std::string(base.receiptClass),
+                   std::to_string(base.insuranceClass),
+                   drug ? Variant(std::string(base.name)) : Variant(),
+                   OrNull(base.maker),
                    OrNull(base.form),
-                   kind == 1 ? Variant(Numbered("国药准字H", 20050000 + baseIndex, 8))
+                   kind == 1   ? Variant(Numbered("国药准字H", 20050000 + baseIndex, 8))
                    : kind == 2 ? Variant(Numbered("国药准字Z", 20060000 + baseIndex, 8))
                                : Variant(),
                    drug ? Variant(std::string(base.unit)) : Variant(),
-                   drug ? Variant(Currency::FromInt(1)) : Variant(), std::string(base.initials), 1});
+                   drug ? Variant(Currency::FromInt(1)) : Variant(),
+                   std::string(base.initials),
+                   1});
         context.items.push_back({id, kind, price, std::string(base.unit), base.insuranceClass});
         context.itemsByKind[kind].push_back(id);
         if (id % 20000 == 0)
@@ -210,15 +240,16 @@ namespace {
 class ForeignKeysDeferredToEnd {
 public:
     explicit ForeignKeysDeferredToEnd(db::Connection& connection) : m_connection(connection) {
-        if (connection.Backend() != db::BackendKind::Postgres) return;
+        if (connection.Backend() != db::BackendKind::Postgres)
+            return;
         db::Query query(connection, false);
         query.SetText("select conrelid::regclass::text, quote_ident(conname), "
                       "pg_get_constraintdef(oid) from pg_constraint "
                       "where contype = 'f' and connamespace = current_schema()::regnamespace");
         query.Open();
         while (query.Next())
-            m_keys.push_back({query.Value(0).AsText(), query.Value(1).AsText(),
-                              query.Value(2).AsText()});
+            m_keys.push_back(
+                {query.Value(0).AsText(), query.Value(1).AsText(), query.Value(2).AsText()});
         for (const auto& key : m_keys)
             connection.Execute("alter table " + key.table + " drop constraint " + key.name);
     }

@@ -5,8 +5,8 @@
 #include "demo/DemoContext.h"
 
 #include <array>
-#include <tuple>
 #include <cmath>
+#include <tuple>
 
 namespace vx::host::demo {
 
@@ -27,7 +27,8 @@ struct Institution {
 };
 
 constexpr std::array<Institution, InstitutionCount> kInstitutions{
-    Institution{1, "3101", "城镇职工基本医疗保险", "310100", "市医保中心", "310", "职工基本医疗保险"},
+    Institution{1, "3101", "城镇职工基本医疗保险", "310100", "市医保中心", "310",
+                "职工基本医疗保险"},
     Institution{2, "3102", "城乡居民基本医疗保险", "310105", "区医保分中心", "390",
                 "城乡居民基本医疗保险"},
 };
@@ -50,8 +51,10 @@ constexpr std::array kParameters{
 };
 
 constexpr std::array kMedicalCategories{
-    std::tuple{"11", "普通门诊", 1, 1}, std::tuple{"14", "门诊慢特病", 1, 0},
-    std::tuple{"21", "普通住院", 2, 1}, std::tuple{"52", "生育住院", 2, 0},
+    std::tuple{"11", "普通门诊", 1, 1},
+    std::tuple{"14", "门诊慢特病", 1, 0},
+    std::tuple{"21", "普通住院", 2, 1},
+    std::tuple{"52", "生育住院", 2, 0},
 };
 
 constexpr std::array kClaimTypes{CodeName{"01", "甲类全额"}, CodeName{"02", "乙类部分"},
@@ -69,30 +72,40 @@ struct FeeCategory {
 
 // Index: the hospital item kind (BDN01).
 constexpr std::array kFeeCategories{
-    FeeCategory{"", "", ""},           FeeCategory{"11", "西药费", "G01"},
-    FeeCategory{"12", "中成药费", "G01"}, FeeCategory{"13", "中草药费", "G01"},
-    FeeCategory{"23", "治疗费", "G02"},   FeeCategory{"21", "检查费", "G02"},
-    FeeCategory{"22", "化验费", "G02"},   FeeCategory{"31", "材料费", "G03"},
-    FeeCategory{"42", "挂号费", "G02"},   FeeCategory{"41", "床位费", "G02"},
+    FeeCategory{"", "", ""},
+    FeeCategory{"11", "西药费", "G01"},
+    FeeCategory{"12", "中成药费", "G01"},
+    FeeCategory{"13", "中草药费", "G01"},
+    FeeCategory{"23", "治疗费", "G02"},
+    FeeCategory{"21", "检查费", "G02"},
+    FeeCategory{"22", "化验费", "G02"},
+    FeeCategory{"31", "材料费", "G03"},
+    FeeCategory{"42", "挂号费", "G02"},
+    FeeCategory{"41", "床位费", "G02"},
 };
 
-int FeeClassOfKind(int kind) { return kind <= 3 ? 0 : kind == 7 ? 2 : 1; }
+int FeeClassOfKind(int kind) {
+    return kind <= 3 ? 0 : kind == 7 ? 2 : 1;
+}
 
 std::string NationalCode(const ChargeItem& item, std::size_t index) {
-    static constexpr std::string_view prefixes[] = {"", "X", "Z", "C", "T", "J", "H", "M", "G", "B"};
+    static constexpr std::string_view prefixes[] = {"",  "X", "Z", "C", "T",
+                                                    "J", "H", "M", "G", "B"};
     return Numbered(prefixes[item.kind[0] - '0'], static_cast<std::int64_t>(index) + 1, 12);
 }
 
-Currency Money(double value) { return Currency::FromScaled(std::llround(value * 10000)); }
+Currency Money(double value) {
+    return Currency::FromScaled(std::llround(value * 10000));
+}
 
 Currency SelfPayRatio(int insuranceClass) {
     return insuranceClass == 1 ? Currency() : insuranceClass == 2 ? Money(0.1) : Money(1);
 }
 
 void WriteInstitutions(DemoContext& context) {
-    BatchInserter institutions = context.Inserter("IAA1",
-                               {"IAA01", "IAA02", "IAA03", "IAA04", "IAA05", "IAA06", "IAA07",
-                                "IAA08", "IAA09", "ROWNR", "IAA01A", "ENABL", "RONLY"});
+    BatchInserter institutions =
+        context.Inserter("IAA1", {"IAA01", "IAA02", "IAA03", "IAA04", "IAA05", "IAA06", "IAA07",
+                                  "IAA08", "IAA09", "ROWNR", "IAA01A", "ENABL", "RONLY"});
     for (const Institution& i : kInstitutions) {
         institutions.Add({i.id, std::string(i.code), std::string(i.name), "H31010500123", 1,
                           DemoDriverFile, "1.0.0", "演示医保开发商",
@@ -105,9 +118,8 @@ void WriteInstitutions(DemoContext& context) {
         subCentres.Add({i.id, std::string(i.subCentreCode), std::string(i.subCentreName), i.id});
     context.Finish(subCentres);
 
-    BatchInserter parameters = context.Inserter("IAJ1",
-                             {"IAJ01", "IAA01", "IAJ03", "IAJ04", "IAJ05", "ROWNR", "RONLY",
-                              "IAJ08"});
+    BatchInserter parameters = context.Inserter(
+        "IAJ1", {"IAJ01", "IAA01", "IAJ03", "IAJ04", "IAJ05", "ROWNR", "RONLY", "IAJ08"});
     int id = 0;
     for (const Institution& i : kInstitutions) {
         int order = 0;
@@ -120,14 +132,13 @@ void WriteInstitutions(DemoContext& context) {
 }
 
 void WriteInsuranceDictionaries(DemoContext& context) {
-    BatchInserter categories = context.Inserter("IAI1",
-                             {"IAI01", "IAA01", "IAI03", "IAI04", "ACF01", "ISDEF"});
+    BatchInserter categories =
+        context.Inserter("IAI1", {"IAI01", "IAA01", "IAI03", "IAI04", "ACF01", "ISDEF"});
     BatchInserter claims = context.Inserter("IAE1", {"IAE01", "IAA01", "IAE03", "IAE04", "IAE05"});
     BatchInserter classes = context.Inserter("IAW1", {"IAW01", "IAA01", "IAW03", "IAW04"});
-    BatchInserter feeClasses = context.Inserter("IAG1",
-                             {"IAG01", "IAA01", "IAG03", "IAG04", "IAG01A", "LVLNR"});
-    BatchInserter fees = context.Inserter("IAF1",
-                       {"IAF01", "IAA01", "IAF03", "IAF04", "IAG03"});
+    BatchInserter feeClasses =
+        context.Inserter("IAG1", {"IAG01", "IAA01", "IAG03", "IAG04", "IAG01A", "LVLNR"});
+    BatchInserter fees = context.Inserter("IAF1", {"IAF01", "IAA01", "IAF03", "IAF04", "IAG03"});
     BatchInserter kinds = context.Inserter("IAY1", {"IAY01", "IAA01", "IAY03", "IAY04"});
     int categoryId = 0, claimId = 0, classId = 0, feeClassId = 0, feeId = 0;
     for (const Institution& i : kInstitutions) {
@@ -138,11 +149,12 @@ void WriteInsuranceDictionaries(DemoContext& context) {
         for (const auto& c : kReimbursementClasses)
             classes.Add({++classId, i.id, std::string(c.code), std::string(c.name)});
         for (const auto& c : kFeeClasses)
-            feeClasses.Add({++feeClassId, i.id, std::string(c.code), std::string(c.name), Variant(), 1});
+            feeClasses.Add(
+                {++feeClassId, i.id, std::string(c.code), std::string(c.name), Variant(), 1});
         for (std::size_t k = 1; k < kFeeCategories.size(); ++k) {
             const FeeCategory& f = kFeeCategories[k];
-            fees.Add({++feeId, i.id, std::string(f.code), std::string(f.name),
-                      std::string(f.feeClass)});
+            fees.Add(
+                {++feeId, i.id, std::string(f.code), std::string(f.name), std::string(f.feeClass)});
         }
         kinds.Add({i.id, i.id, std::string(i.insuranceKindCode), std::string(i.insuranceKindName)});
     }
@@ -152,10 +164,10 @@ void WriteInsuranceDictionaries(DemoContext& context) {
 
 void WriteCatalogue(DemoContext& context) {
     const auto catalogue = ChargeItems();
-    BatchInserter items = context.Inserter("IAH1",
-                        {"IAH01", "IAG01", "IAA01", "IAH04", "IAH05", "IAF03", "IAE03", "ABBRP",
-                         "IAH14", "IAH15", "IAH16", "IAH17", "IAH18", "IAH25", "IAH31", "IAH32",
-                         "ACF01", "IAH45", "IAW03", "IAH49", "IAH63", "IAH66"});
+    BatchInserter items = context.Inserter(
+        "IAH1", {"IAH01", "IAG01", "IAA01", "IAH04", "IAH05", "IAF03", "IAE03", "ABBRP",
+                 "IAH14", "IAH15", "IAH16", "IAH17", "IAH18", "IAH25", "IAH31", "IAH32",
+                 "ACF01", "IAH45", "IAW03", "IAH49", "IAH63", "IAH66"});
     const DateTime start = DateTime::FromParts(2024, 1, 1);
     int id = 0;
     for (const Institution& i : kInstitutions) {
@@ -164,14 +176,28 @@ void WriteCatalogue(DemoContext& context) {
             const int kind = item.kind[0] - '0';
             const std::string code = NationalCode(item, n);
             const int classIndex = item.insuranceClass - 1;
-            items.Add({++id, (i.id - 1) * int(kFeeClasses.size()) + FeeClassOfKind(kind) + 1, i.id,
-                       code, std::string(item.name), std::string(kFeeCategories[kind].code),
-                       std::string(kClaimTypes[classIndex].code), std::string(item.initials),
-                       OrNull(item.spec), OrNull(item.form), std::string(item.unit),
-                       Money(item.price), Money(std::ceil(item.price * 1.2)),
-                       SelfPayRatio(item.insuranceClass), 1, OrNull(item.maker), 3,
-                       context.today.AddDays(-30), std::string(kReimbursementClasses[classIndex].code),
-                       start, code, std::string(item.name)});
+            items.Add({++id,
+                       (i.id - 1) * int(kFeeClasses.size()) + FeeClassOfKind(kind) + 1,
+                       i.id,
+                       code,
+                       std::string(item.name),
+                       std::string(kFeeCategories[kind].code),
+                       std::string(kClaimTypes[classIndex].code),
+                       std::string(item.initials),
+                       OrNull(item.standard),
+                       OrNull(item.form),
+                       std::string(item.unit),
+                       Money(item.price),
+                       Money(std::ceil(item.price * 1.2)),
+                       SelfPayRatio(item.insuranceClass),
+                       1,
+                       OrNull(item.maker),
+                       3,
+                       context.today.AddDays(-30),
+                       std::string(kReimbursementClasses[classIndex].code),
+                       start,
+                       code,
+                       std::string(item.name)});
         }
     }
     context.Finish(items);
@@ -180,9 +206,9 @@ void WriteCatalogue(DemoContext& context) {
 /// The first institution has most base items and diseases matched; its history holds them too.
 void WriteMatches(DemoContext& context) {
     const auto catalogue = ChargeItems();
-    const std::vector<std::string> columns = {
-        "IAM01", "IAA01", "BBY01", "IAH01", "IAH04", "IAM06", "IAM07", "IAF03", "IAE03",
-        "IAW03", "IAM10", "IAM12", "IAM13", "BCE01", "BCE03", "IAM16", "IAM17"};
+    const std::vector<std::string> columns = {"IAM01", "IAA01", "BBY01", "IAH01", "IAH04", "IAM06",
+                                              "IAM07", "IAF03", "IAE03", "IAW03", "IAM10", "IAM12",
+                                              "IAM13", "BCE01", "BCE03", "IAM16", "IAM17"};
     BatchInserter matches = context.Inserter("IAM1", columns);
     BatchInserter history = context.Inserter("IAM2", columns);
     const int clerk = context.staff.insuranceClerk;
@@ -191,20 +217,31 @@ void WriteMatches(DemoContext& context) {
         const ChargeItem& item = catalogue[n];
         const int kind = item.kind[0] - '0';
         const int classIndex = item.insuranceClass - 1;
-        std::vector<Variant> row = {
-            n + 1, 1, n + 1, n + 1, NationalCode(item, n), n % 10 == 9 ? 0 : 2, Variant(),
-            std::string(kFeeCategories[kind].code), std::string(kClaimTypes[classIndex].code),
-            std::string(kReimbursementClasses[classIndex].code), DateTime::FromParts(2024, 1, 1),
-            Numbered(std::string_view(), n + 1, 6), std::string(item.name), clerk,
-            context.staff.names[clerk], matchedAt, Currency::FromInt(1)};
+        std::vector<Variant> row = {n + 1,
+                                    1,
+                                    n + 1,
+                                    n + 1,
+                                    NationalCode(item, n),
+                                    n % 10 == 9 ? 0 : 2,
+                                    Variant(),
+                                    std::string(kFeeCategories[kind].code),
+                                    std::string(kClaimTypes[classIndex].code),
+                                    std::string(kReimbursementClasses[classIndex].code),
+                                    DateTime::FromParts(2024, 1, 1),
+                                    Numbered(std::string_view(), n + 1, 6),
+                                    std::string(item.name),
+                                    clerk,
+                                    context.staff.names[clerk],
+                                    matchedAt,
+                                    Currency::FromInt(1)};
         history.Add(row);
         matches.Add(std::move(row));
     }
     context.Finish(matches);
     context.Finish(history);
 
-    BatchInserter diseases = context.Inserter("IAD1",
-                           {"IAD01", "IAA01", "IAD03", "IAD04", "ABBRP", "BAK02", "ENABL"});
+    BatchInserter diseases =
+        context.Inserter("IAD1", {"IAD01", "IAA01", "IAD03", "IAD04", "ABBRP", "BAK02", "ENABL"});
     int id = 0;
     for (const Institution& i : kInstitutions) {
         for (const Disease& d : Diseases())
@@ -213,17 +250,16 @@ void WriteMatches(DemoContext& context) {
     }
     context.Finish(diseases);
 
-    BatchInserter diseaseMatches = context.Inserter("IBO1",
-                                 {"IBO01", "IAA01", "BAK01", "IAD01", "IBO05", "BCE01", "BCE03",
-                                  "IBO15"});
+    BatchInserter diseaseMatches = context.Inserter(
+        "IBO1", {"IBO01", "IAA01", "BAK01", "IAD01", "IBO05", "BCE01", "BCE03", "IBO15"});
     for (int n = 1; n <= MatchedDiseases; ++n)
         diseaseMatches.Add({n, 1, n, n, 2, clerk, context.staff.names[clerk], matchedAt});
     context.Finish(diseaseMatches);
 }
 
 void WriteRatiosAndCodes(DemoContext& context) {
-    BatchInserter ratios = context.Inserter("IAV1",
-                         {"IAV01", "ACF01", "IAK25", "IAW03", "IAV05", "IAV06", "IAA01"});
+    BatchInserter ratios =
+        context.Inserter("IAV1", {"IAV01", "ACF01", "IAK25", "IAW03", "IAV05", "IAV06", "IAA01"});
     int id = 0;
     for (const Institution& i : kInstitutions) {
         for (int service : {1, 2}) {
@@ -234,23 +270,24 @@ void WriteRatiosAndCodes(DemoContext& context) {
     }
     context.Finish(ratios);
 
-    BatchInserter staffCodes = context.Inserter("IAN1",
-                             {"IAN01", "IAA01", "BCE01", "IAN04", "IAN06"});
-    BatchInserter deptCodes = context.Inserter("IAO1",
-                            {"IAO01", "IAA01", "BCK01", "IAO04", "IAO06"});
+    BatchInserter staffCodes =
+        context.Inserter("IAN1", {"IAN01", "IAA01", "BCE01", "IAN04", "IAN06"});
+    BatchInserter deptCodes =
+        context.Inserter("IAO1", {"IAO01", "IAA01", "BCK01", "IAO04", "IAO06"});
     int staffId = 0;
     for (int clinic : context.clinics) {
         for (int doctor : context.staff.doctorsByDepartment[clinic])
             staffCodes.Add({++staffId, 1, doctor, Numbered("YS", doctor, 6), 0});
     }
     for (std::size_t n = 0; n < context.clinics.size(); ++n)
-        deptCodes.Add({int(n) + 1, 1, context.clinics[n], Numbered("KS", context.clinics[n], 4), 0});
+        deptCodes.Add(
+            {int(n) + 1, 1, context.clinics[n], Numbered("KS", context.clinics[n], 4), 0});
     context.Finish(staffCodes);
     context.Finish(deptCodes);
 
     // A base dictionary tree: the centre's department codes under one category.
-    BatchInserter dictionary = context.Inserter("IAX1",
-                             {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR"});
+    BatchInserter dictionary =
+        context.Inserter("IAX1", {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR"});
     dictionary.Add({1, 0, 1, "KSZD", "中心科室字典", 1});
     int order = 0;
     for (int clinic : context.clinics) {
@@ -263,9 +300,8 @@ void WriteRatiosAndCodes(DemoContext& context) {
     BatchInserter platforms = context.Inserter("EAA1", {"EAA01", "EAA03", "EAA11"});
     platforms.Add({1, "区域卫生信息平台", 1});
     context.Finish(platforms);
-    BatchInserter mappings = context.Inserter("ZAL1",
-                           {"ZAL01", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01", "ZAL13",
-                            "ZAL15"});
+    BatchInserter mappings = context.Inserter(
+        "ZAL1", {"ZAL01", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01", "ZAL13", "ZAL15"});
     mappings.Add({1, "BCK1", "科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03",
                   "select BCK01, BCK02, BCK03 from BCK1 where ENABL = 1"});
     context.Finish(mappings);
@@ -315,30 +351,32 @@ void WriteHostTables(DemoContext& context) {
     context.Finish(settings);
 
     const int clerkStaff = context.staff.cashiers.front();
-    BatchInserter users = context.Inserter("Core_Users",
-                        {"UserID", "LoginCode", "UserName", "BCE01", "IsAdmin", "ENABL"});
+    BatchInserter users = context.Inserter(
+        "Core_Users", {"UserID", "LoginCode", "UserName", "BCE01", "IsAdmin", "ENABL"});
     users.Add({1, "admin", context.staff.names[context.staff.administrator],
                context.staff.administrator, 1, 1});
     users.Add({2, "clerk", context.staff.names[clerkStaff], clerkStaff, 0, 1});
     context.Finish(users);
 
-    BatchInserter rights = context.Inserter("Core_Rights",
-                         {"RightID", "Module", "Command", "RightName", "Caption"});
+    BatchInserter rights =
+        context.Inserter("Core_Rights", {"RightID", "Module", "Command", "RightName", "Caption"});
     int rightId = 0;
     for (const WindowRight& right : kWindowRights)
-        rights.Add({++rightId, "Vx.Insurance", right.command, Variant(), std::string(right.caption)});
+        rights.Add(
+            {++rightId, "Vx.Insurance", right.command, Variant(), std::string(right.caption)});
     context.Finish(rights);
     // The administrator holds every right, the clerk those of the settlement windows.
     BatchInserter grants = context.Inserter("Core_UserRights", {"UserID", "RightID"});
     rightId = 0;
     for (const WindowRight& right : kWindowRights) {
         grants.Add({1, ++rightId});
-        if (right.clerk) grants.Add({2, rightId});
+        if (right.clerk)
+            grants.Add({2, rightId});
     }
     context.Finish(grants);
 
-    BatchInserter components = context.Inserter("Core_Components",
-                             {"ID", "ProductID", "ShortCode", "Description", "FileName", "Version"});
+    BatchInserter components = context.Inserter(
+        "Core_Components", {"ID", "ProductID", "ShortCode", "Description", "FileName", "Version"});
     components.Add({1, 700, "DEMO", "演示医保接口", DemoDriverFile, "1.0.0"});
     components.Add({2, 100, "VXINS", "医疗保险模块", "libVXInsurance.so", "1.0.0"});
     context.Finish(components);

@@ -68,19 +68,22 @@ const std::string_view Regions[] = {"310104", "310105", "310107", "310112",
 
 std::string IdentityNumber(std::string_view region, const DateTime& birth, int sequence,
                            bool male) {
-    if ((sequence % 2 == 1) != male) ++sequence;
+    if ((sequence % 2 == 1) != male)
+        ++sequence;
     std::string body = std::string(region) + Numbered("", birth.Year(), 4) +
                        Numbered("", birth.Month(), 2) + Numbered("", birth.Day(), 2) +
                        Numbered("", sequence % 1000, 3);
     static constexpr int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     int sum = 0;
-    for (int i = 0; i < 17; ++i) sum += (body[i] - '0') * weights[i];
+    for (int i = 0; i < 17; ++i)
+        sum += (body[i] - '0') * weights[i];
     return body + "10X98765432"[sum % 11];
 }
 
 int YearsBetween(const DateTime& from, const DateTime& to) {
     int years = to.Year() - from.Year();
-    if (to.Month() < from.Month() || (to.Month() == from.Month() && to.Day() < from.Day())) --years;
+    if (to.Month() < from.Month() || (to.Month() == from.Month() && to.Day() < from.Day()))
+        --years;
     return years;
 }
 
@@ -91,7 +94,8 @@ DateTime AtMinute(const DateTime& day, int minuteOfDay) {
 int ItemNamed(std::string_view name) {
     const auto catalogue = ChargeItems();
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        if (catalogue[i].name == name) return static_cast<int>(i) + 1;
+        if (catalogue[i].name == name)
+            return static_cast<int>(i) + 1;
     }
     return 1;
 }
@@ -99,8 +103,13 @@ int ItemNamed(std::string_view name) {
 FeePlan DrawFee(DemoContext& context, bool inpatient) {
     DemoRandom& r = context.random;
     const int roll = r.Below(100);
-    const int kind = roll < 35 ? 1 : roll < 50 ? 2 : roll < 55 ? 3 : roll < 70 ? 6 : roll < 80 ? 5
-                   : roll < 90 ? 4 : 7;
+    const int kind = roll < 35   ? 1
+                     : roll < 50 ? 2
+                     : roll < 55 ? 3
+                     : roll < 70 ? 6
+                     : roll < 80 ? 5
+                     : roll < 90 ? 4
+                                 : 7;
     FeePlan fee{r.Pick(context.itemsByKind[kind]), 1, 1};
     if (kind == 3) {
         fee.doses = 7;
@@ -119,10 +128,13 @@ struct RegistrationKind {
 };
 
 RegistrationKind DrawRegistrationKind(DemoRandom& random, bool emergency) {
-    if (emergency) return {"急诊号", "急诊诊查费"};
+    if (emergency)
+        return {"急诊号", "急诊诊查费"};
     const int roll = random.Below(10);
-    if (roll < 7) return {"普通号", "普通门诊挂号费"};
-    if (roll < 9) return {"副主任号", "副主任医师诊查费"};
+    if (roll < 7)
+        return {"普通号", "普通门诊挂号费"};
+    if (roll < 9)
+        return {"副主任号", "副主任医师诊查费"};
     return {"主任号", "主任医师诊查费"};
 }
 
@@ -139,15 +151,18 @@ void PlanStay(DemoContext& context, Plan& plan, int patient, int index) {
     stay.start = AtMinute(context.today.AddDays(-daysAgo), r.Between(8 * 60, 11 * 60));
     const bool discharged = index % 5 >= 3;
     const int days = discharged ? r.Between(3, daysAgo - 1) : daysAgo;
-    if (discharged) stay.end = AtMinute(stay.start.DatePart().AddDays(days), 10 * 60);
+    if (discharged)
+        stay.end = AtMinute(stay.start.DatePart().AddDays(days), 10 * 60);
     stay.queueNumber = r.Between(1, 40); // the bed
     const int bed = ItemNamed("普通病房床位费");
     const int nursing = ItemNamed(r.Chance(50) ? "一级护理" : "二级护理");
     for (int day = 0; day < days; ++day) {
-        BillPlan bill = MakeBill(++plan.nextBill, 1, AtMinute(stay.start.DatePart().AddDays(day), 20 * 60));
+        BillPlan bill =
+            MakeBill(++plan.nextBill, 1, AtMinute(stay.start.DatePart().AddDays(day), 20 * 60));
         bill.fees = {{bed, 1, 1}, {nursing, 1, 1}};
         const int extra = r.Between(1, 4);
-        for (int i = 0; i < extra; ++i) bill.fees.push_back(DrawFee(context, true));
+        for (int i = 0; i < extra; ++i)
+            bill.fees.push_back(DrawFee(context, true));
         plan.feeRows += static_cast<std::int64_t>(bill.fees.size());
         stay.bills.push_back(std::move(bill));
     }
@@ -199,16 +214,20 @@ void PlanOutpatientVisit(DemoContext& context, Plan& plan, std::int64_t feeLimit
 Plan MakePlan(DemoContext& context) {
     Plan plan;
     const int stays = context.Large() ? LargeStays : SmallStays;
-    for (int s = 0; s < stays; ++s) PlanStay(context, plan, s + 1, s);
+    for (int s = 0; s < stays; ++s)
+        PlanStay(context, plan, s + 1, s);
     if (context.Large()) {
-        while (plan.feeRows < LargeFeeRows) PlanOutpatientVisit(context, plan, LargeFeeRows);
+        while (plan.feeRows < LargeFeeRows)
+            PlanOutpatientVisit(context, plan, LargeFeeRows);
     } else {
-        for (int v = 0; v < SmallVisits; ++v) PlanOutpatientVisit(context, plan, INT64_MAX);
+        for (int v = 0; v < SmallVisits; ++v)
+            PlanOutpatientVisit(context, plan, INT64_MAX);
     }
     // Bills of a checked-out visit carry its checkout; a registration bill is paid on its own.
     for (auto& visit : plan.visits) {
         for (auto& bill : visit.bills) {
-            if (bill.kind == 1) bill.checkout = visit.checkout;
+            if (bill.kind == 1)
+                bill.checkout = visit.checkout;
         }
     }
     return plan;
@@ -217,18 +236,18 @@ Plan MakePlan(DemoContext& context) {
 void WritePatients(DemoContext& context, int stays) {
     DemoRandom& r = context.random;
     context.patientCount = context.Large() ? LargePatients : SmallPatients;
-    BatchInserter patients = context.Inserter("VAA1",
-                           {"VAA01", "VAA02", "VAA03", "VAA04", "VAA05", "ABW01", "VAA10",
-                            "VAA12", "VAA15", "VAA33", "VAA34", "VAA35", "BDP02", "ABC02",
-                            "ABBRP", "VAA20"});
+    BatchInserter patients = context.Inserter(
+        "VAA1", {"VAA01", "VAA02", "VAA03", "VAA04", "VAA05", "ABW01", "VAA10", "VAA12", "VAA15",
+                 "VAA33", "VAA34", "VAA35", "BDP02", "ABC02", "ABBRP", "VAA20"});
     for (int id = 1; id <= context.patientCount; ++id) {
         std::string initials;
         const std::string name = DrawPersonName(r, &initials);
         const bool male = r.Chance(50);
-        const DateTime birth =
-            context.today.AddDays(-(r.Between(1, 85) * 365 + r.Below(365)));
+        const DateTime birth = context.today.AddDays(-(r.Between(1, 85) * 365 + r.Below(365)));
         const int category = r.Below(10);
-        const std::string kind = category < 5 ? "城镇职工医保" : category < 8 ? "城乡居民医保" : "自费";
+        const std::string kind = category < 5   ? "城镇职工医保"
+                                 : category < 8 ? "城乡居民医保"
+                                                : "自费";
         patients.Add({id, Numbered("31", 60000000 + id, 8), Numbered("MZ", id, 6),
                       id <= stays ? Variant(Numbered("ZY", id, 6)) : Variant(), name,
                       male ? "1" : "2", YearsBetween(birth, context.today), birth,
@@ -243,30 +262,32 @@ void WritePatients(DemoContext& context, int stays) {
 }
 
 void WriteVisitRows(DemoContext& context, const Plan& plan) {
-    BatchInserter outpatient = context.Inserter("VAC1",
-                             {"VAC01", "VAA01", "VAC02", "BCB02", "VAC06", "VAC09", "VAC36",
-                              "VAC45", "VAC70", "BCK01A", "BCE01A", "BCE01"});
-    BatchInserter inpatient = context.Inserter("VAE1",
-                            {"VAE01", "VAA01", "VAE11", "VAE26", "VAE27", "VAE44", "VAE46",
-                             "VAE84", "VAE94", "BCK01A", "BCK01B", "BCE01A", "BCQ04B"});
+    BatchInserter outpatient =
+        context.Inserter("VAC1", {"VAC01", "VAA01", "VAC02", "BCB02", "VAC06", "VAC09", "VAC36",
+                                  "VAC45", "VAC70", "BCK01A", "BCE01A", "BCE01"});
+    BatchInserter inpatient =
+        context.Inserter("VAE1", {"VAE01", "VAA01", "VAE11", "VAE26", "VAE27", "VAE44", "VAE46",
+                                  "VAE84", "VAE94", "BCK01A", "BCK01B", "BCE01A", "BCQ04B"});
     for (const VisitPlan& v : plan.visits) {
         if (v.inpatient) {
             const bool discharged = v.end != DateTime();
             const DateTime last = discharged ? v.end : context.today;
-            const int days = static_cast<int>((last.DatePart().UnixMs() -
-                                               v.start.DatePart().UnixMs()) / 86400000);
+            const int days = static_cast<int>(
+                (last.DatePart().UnixMs() - v.start.DatePart().UnixMs()) / 86400000);
             inpatient.Add({v.id, v.patient, v.start, discharged ? Variant(v.end) : Variant(), days,
-                           v.checkout ? 3 : discharged ? 2 : 1, Variant(), 0,
-                           Numbered("ZY", v.patient, 6), v.department, v.department, v.doctor,
-                           std::to_string(v.queueNumber) + "床"});
+                           v.checkout   ? 3
+                           : discharged ? 2
+                                        : 1,
+                           Variant(), 0, Numbered("ZY", v.patient, 6), v.department, v.department,
+                           v.doctor, std::to_string(v.queueNumber) + "床"});
         } else {
-            outpatient.Add({v.id, v.patient,
-                            Numbered(v.start.ToDateText().substr(0, 4) +
-                                         v.start.ToDateText().substr(5, 2) +
-                                         v.start.ToDateText().substr(8, 2),
-                                     v.id, 6),
-                            v.registrationKind, context.random.Chance(30) ? 1 : 0, v.queueNumber,
-                            v.start, 2, v.checkout ? 1 : 0, v.department, v.doctor, v.cashier});
+            outpatient.Add(
+                {v.id, v.patient,
+                 Numbered(v.start.ToDateText().substr(0, 4) + v.start.ToDateText().substr(5, 2) +
+                              v.start.ToDateText().substr(8, 2),
+                          v.id, 6),
+                 v.registrationKind, context.random.Chance(30) ? 1 : 0, v.queueNumber, v.start, 2,
+                 v.checkout ? 1 : 0, v.department, v.doctor, v.cashier});
         }
     }
     context.Finish(outpatient);
@@ -280,7 +301,8 @@ Currency FeeAmount(const DemoContext& context, const FeePlan& fee) {
 
 Currency BillAmount(const DemoContext& context, const BillPlan& bill) {
     Currency total;
-    for (const auto& fee : bill.fees) total += FeeAmount(context, fee);
+    for (const auto& fee : bill.fees)
+        total += FeeAmount(context, fee);
     return total;
 }
 
@@ -289,14 +311,16 @@ int BusinessKind(const VisitPlan& visit, const BillPlan& bill) {
 }
 
 void WriteCheckouts(DemoContext& context, const Plan& plan) {
-    BatchInserter checkouts = context.Inserter("VAK1",
-                            {"VAK01", "VAA01", "VAA07", "ACF01", "FAB03", "VAK07", "VAK08",
-                             "VAK13", "VAK17", "VAK21", "VAK23", "BCE01"});
+    BatchInserter checkouts =
+        context.Inserter("VAK1", {"VAK01", "VAA01", "VAA07", "ACF01", "FAB03", "VAK07", "VAK08",
+                                  "VAK13", "VAK17", "VAK21", "VAK23", "BCE01"});
     for (const VisitPlan& v : plan.visits) {
-        if (!v.checkout) continue;
+        if (!v.checkout)
+            continue;
         Currency total;
         for (const auto& bill : v.bills) {
-            if (bill.checkout == v.checkout) total += BillAmount(context, bill);
+            if (bill.checkout == v.checkout)
+                total += BillAmount(context, bill);
         }
         checkouts.Add({v.checkout, v.patient, v.id, v.inpatient ? 2 : 1,
                        Numbered("FP", v.checkout, 8), Currency(), total, v.checkoutTime,
@@ -306,9 +330,9 @@ void WriteCheckouts(DemoContext& context, const Plan& plan) {
 }
 
 void WriteBillsAndFees(DemoContext& context, const Plan& plan) {
-    BatchInserter bills = context.Inserter("VAI1",
-                        {"VAI01", "VAA01", "VAA07", "ACF01", "VAI04", "VAI13", "VAI16", "VAI18",
-                         "VAI22", "BCK01", "BCE01", "VAK01"});
+    BatchInserter bills =
+        context.Inserter("VAI1", {"VAI01", "VAA01", "VAA07", "ACF01", "VAI04", "VAI13", "VAI16",
+                                  "VAI18", "VAI22", "BCK01", "BCE01", "VAK01"});
     for (const VisitPlan& v : plan.visits) {
         for (const BillPlan& b : v.bills) {
             bills.Add({b.id, v.patient, v.id, BusinessKind(v, b), Numbered("D", b.id, 9), b.time,
@@ -318,10 +342,10 @@ void WriteBillsAndFees(DemoContext& context, const Plan& plan) {
     }
     context.Finish(bills);
 
-    BatchInserter fees = context.Inserter("VAJ1",
-                       {"VAJ01", "VAI01", "VAA01", "VAA07", "ACF01", "BBY01", "VAJ05", "VAJ23",
-                        "VAJ24", "VAJ25", "VAJ27", "VAJ33", "VAJ35", "VAJ36", "VAJ38", "VAJ39",
-                        "VAJ46", "BCE01A", "BCE01B", "BCE01C", "BCK01C", "BCK01D"});
+    BatchInserter fees = context.Inserter(
+        "VAJ1", {"VAJ01", "VAI01",  "VAA01",  "VAA07",  "ACF01",  "BBY01", "VAJ05", "VAJ23",
+                 "VAJ24", "VAJ25",  "VAJ27",  "VAJ33",  "VAJ35",  "VAJ36", "VAJ38", "VAJ39",
+                 "VAJ46", "BCE01A", "BCE01B", "BCE01C", "BCK01C", "BCK01D"});
     int feeId = 0;
     for (const VisitPlan& v : plan.visits) {
         for (const BillPlan& b : v.bills) {
@@ -329,16 +353,33 @@ void WriteBillsAndFees(DemoContext& context, const Plan& plan) {
             const int state = b.kind == 2 || b.checkout ? 2 : 1;
             for (const FeePlan& f : b.fees) {
                 const DemoItem& item = context.items[f.item - 1];
-                const int performing = item.kind <= 3 ? context.pharmacy
-                                     : item.kind == 5 ? context.radiology
-                                     : item.kind == 6 ? context.laboratory
-                                                      : v.department;
+                const int performing = item.kind <= 3   ? context.pharmacy
+                                       : item.kind == 5 ? context.radiology
+                                       : item.kind == 6 ? context.laboratory
+                                                        : v.department;
                 const Currency amount = FeeAmount(context, f);
-                fees.Add({++feeId, b.id, v.patient, v.id, BusinessKind(v, b), f.item, state,
-                          Currency::FromInt(f.doses), Currency::FromInt(f.perDose),
-                          Currency::FromInt(f.doses * f.perDose), 0, item.price, item.unit,
-                          amount, amount, item.insuranceClass == 3 ? 1 : 0, b.time, v.cashier,
-                          v.doctor, Variant(), v.department, performing});
+                fees.Add({++feeId,
+                          b.id,
+                          v.patient,
+                          v.id,
+                          BusinessKind(v, b),
+                          f.item,
+                          state,
+                          Currency::FromInt(f.doses),
+                          Currency::FromInt(f.perDose),
+                          Currency::FromInt(f.doses * f.perDose),
+                          0,
+                          item.price,
+                          item.unit,
+                          amount,
+                          amount,
+                          item.insuranceClass == 3 ? 1 : 0,
+                          b.time,
+                          v.cashier,
+                          v.doctor,
+                          Variant(),
+                          v.department,
+                          performing});
                 if (feeId % 20000 == 0)
                     context.Progress("费用明细 " + std::to_string(feeId) + "/" +
                                      std::to_string(plan.feeRows));

@@ -14,12 +14,14 @@ namespace vx::host {
 namespace {
 
 bool IsIdentifier(std::string_view name) {
-    if (name.empty() || name.size() > 64) return false;
+    if (name.empty() || name.size() > 64)
+        return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
         const bool digit = c >= '0' && c <= '9';
-        if (!letter && !(digit && i > 0)) return false;
+        if (!letter && !(digit && i > 0))
+            return false;
     }
     return true;
 }
@@ -42,7 +44,8 @@ std::int64_t AdvanceCounter(db::Connection& connection, const std::string& table
     const std::string largest = "(select coalesce(max(" + column + "), 0) from " + table + ")";
     db::Query advance(connection);
     advance.SetText("update Core_KeyCounter set LastID = case when LastID >= " + largest +
-                    " then LastID else " + largest + " end + 1 "
+                    " then LastID else " + largest +
+                    " end + 1 "
                     "where TableName = :TableName and ColumnName = :ColumnName");
     advance.SetParam("TableName", table).SetParam("ColumnName", column);
     advance.ExecSQL();
@@ -52,7 +55,8 @@ std::int64_t AdvanceCounter(db::Connection& connection, const std::string& table
                  "where TableName = :TableName and ColumnName = :ColumnName");
     read.SetParam("TableName", table).SetParam("ColumnName", column);
     read.Open();
-    if (!read.Next()) throw VxError("Core_NewID: 无法读取 " + table + "." + column + " 的计数");
+    if (!read.Next())
+        throw VxError("Core_NewID: 无法读取 " + table + "." + column + " 的计数");
     return read.Value(0).AsInt64();
 }
 
@@ -75,7 +79,8 @@ std::int64_t NextKey(db::Connection& connection, std::string_view table, std::st
     CheckKeyColumn(connection, table, column);
     const std::string tableName = AsciiUpper(table);
     const std::string columnName = AsciiUpper(column);
-    if (connection.InTransaction()) return AdvanceCounter(connection, tableName, columnName);
+    if (connection.InTransaction())
+        return AdvanceCounter(connection, tableName, columnName);
     db::Transaction transaction(connection);
     const std::int64_t key = AdvanceCounter(connection, tableName, columnName);
     transaction.Commit();
@@ -83,7 +88,8 @@ std::int64_t NextKey(db::Connection& connection, std::string_view table, std::st
 }
 
 std::string DatabaseVersion(db::Connection& connection) {
-    if (!connection.HasTable("Core_Settings")) return {};
+    if (!connection.HasTable("Core_Settings"))
+        return {};
     db::Query query(connection);
     query.SetText("select SettingValue from Core_Settings where SettingName = 'DBVer'");
     query.Open();

@@ -14,7 +14,8 @@ char32_t DecodeAt(std::string_view text, std::size_t& i) {
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     char32_t code = extra == 0 ? c : c & (0x3F >> extra);
     ++i;
-    while (extra-- > 0 && i < text.size()) code = (code << 6) | (text[i++] & 0x3F);
+    while (extra-- > 0 && i < text.size())
+        code = (code << 6) | (text[i++] & 0x3F);
     return code;
 }
 
@@ -27,26 +28,35 @@ bool IsWide(char32_t c) {
 
 std::string CellText(const Variant& value) {
     switch (value.Type()) {
-    case VariantType::Null: return "NULL";
-    case VariantType::DateTime: return value.AsDateTime().ToDateTimeText();
-    default: return value.AsText();
+    case VariantType::Null:
+        return "NULL";
+    case VariantType::DateTime:
+        return value.AsDateTime().ToDateTimeText();
+    default:
+        return value.AsText();
     }
 }
 
 std::string JsonValue(const Variant& value) {
     switch (value.Type()) {
-    case VariantType::Null: return "null";
-    case VariantType::Bool: return value.AsBool() ? "true" : "false";
+    case VariantType::Null:
+        return "null";
+    case VariantType::Bool:
+        return value.AsBool() ? "true" : "false";
     case VariantType::Int:
-    case VariantType::Int64: return std::to_string(value.AsInt64());
-    case VariantType::Currency: return value.AsCurrency().ToString();
+    case VariantType::Int64:
+        return std::to_string(value.AsInt64());
+    case VariantType::Currency:
+        return value.AsCurrency().ToString();
     case VariantType::Double: {
         const std::string text = FloatToText(value.AsDouble());
         // JSON has no NaN or infinity.
         return text.find_first_of("NI") == std::string::npos ? text : JsonString(text);
     }
-    case VariantType::DateTime: return JsonString(value.AsDateTime().ToDateTimeText());
-    default: return JsonString(value.AsText());
+    case VariantType::DateTime:
+        return JsonString(value.AsDateTime().ToDateTimeText());
+    default:
+        return JsonString(value.AsText());
     }
 }
 
@@ -59,7 +69,8 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) width += IsWide(DecodeAt(text, i)) ? 2 : 1;
+    for (std::size_t i = 0; i < text.size();)
+        width += IsWide(DecodeAt(text, i)) ? 2 : 1;
     return width;
 }
 
@@ -67,24 +78,29 @@ std::string RowsAsTable(IRowSource& rows) {
     const int columns = rows.ColumnCount();
     std::vector<std::vector<std::string>> cells(1);
     std::vector<std::size_t> widths(columns, 0);
-    for (int c = 0; c < columns; ++c) cells[0].push_back(rows.Column(c).name);
+    for (int c = 0; c < columns; ++c)
+        cells[0].push_back(rows.Column(c).name);
     while (rows.Next()) {
         std::vector<std::string> line;
-        for (int c = 0; c < columns; ++c) line.push_back(CellText(rows.Value(c)));
+        for (int c = 0; c < columns; ++c)
+            line.push_back(CellText(rows.Value(c)));
         cells.push_back(std::move(line));
     }
     for (const auto& line : cells) {
-        for (int c = 0; c < columns; ++c) widths[c] = std::max(widths[c], DisplayWidth(line[c]));
+        for (int c = 0; c < columns; ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(line[c]));
     }
     std::string out;
     for (std::size_t r = 0; r < cells.size(); ++r) {
         std::string text;
         for (int c = 0; c < columns; ++c)
-            text += (c > 0 ? " | " : "") + (c + 1 < columns ? Padded(cells[r][c], widths[c]) : cells[r][c]);
+            text += (c > 0 ? " | " : "") +
+                    (c + 1 < columns ? Padded(cells[r][c], widths[c]) : cells[r][c]);
         out += text + "\n";
         if (r == 0) {
             std::string rule;
-            for (int c = 0; c < columns; ++c) rule += (c > 0 ? "-+-" : "") + std::string(widths[c], '-');
+            for (int c = 0; c < columns; ++c)
+                rule += (c > 0 ? "-+-" : "") + std::string(widths[c], '-');
             out += rule + "\n";
         }
     }
@@ -94,7 +110,8 @@ std::string RowsAsTable(IRowSource& rows) {
 std::string RowsAsJson(IRowSource& rows) {
     const int columns = rows.ColumnCount();
     std::vector<std::string> names;
-    for (int c = 0; c < columns; ++c) names.push_back(JsonString(rows.Column(c).name));
+    for (int c = 0; c < columns; ++c)
+        names.push_back(JsonString(rows.Column(c).name));
     std::string out = "{\"rows\":[";
     bool first = true;
     while (rows.Next()) {

@@ -13,29 +13,38 @@ namespace vx::host {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t i) {
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
     return i;
 }
 
 char KindOfType(char type) {
     switch (std::tolower(static_cast<unsigned char>(type))) {
     case 'd':
-    case 'x': return 'd';
+    case 'x':
+        return 'd';
     case 'f':
     case 'n':
     case 'e':
-    case 'g': return 'f';
-    case 's': return 's';
-    default: return '?';
+    case 'g':
+        return 'f';
+    case 's':
+        return 's';
+    default:
+        return '?';
     }
 }
 
 void Assign(std::vector<char>& kinds, std::size_t index, char kind) {
-    if (kinds.size() <= index) kinds.resize(index + 1, '?');
-    if (kinds[index] == '?') kinds[index] = kind;
+    if (kinds.size() <= index)
+        kinds.resize(index + 1, '?');
+    if (kinds[index] == '?')
+        kinds[index] = kind;
 }
 
 Variant ParseInteger(const std::string& text, std::size_t position) {
@@ -68,7 +77,8 @@ std::vector<char> PlaceholderKinds(std::string_view format) {
     std::vector<char> kinds;
     std::size_t next = 0; // the implicit argument position
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
+        if (format[i] != '%')
+            continue;
         if (i + 1 < format.size() && format[i + 1] == '%') {
             ++i;
             continue;
@@ -80,7 +90,8 @@ std::vector<char> PlaceholderKinds(std::string_view format) {
             std::from_chars(format.data() + j, format.data() + digitsEnd, next);
             j = digitsEnd + 1;
         }
-        if (j < format.size() && format[j] == '-') ++j;
+        if (j < format.size() && format[j] == '-')
+            ++j;
         if (j < format.size() && format[j] == '*') {
             Assign(kinds, next++, 'd');
             ++j;
@@ -96,9 +107,11 @@ std::vector<char> PlaceholderKinds(std::string_view format) {
                 j = SkipDigits(format, j);
             }
         }
-        if (j >= format.size()) break; // malformed: Format reports it
+        if (j >= format.size())
+            break; // malformed: Format reports it
         const char kind = KindOfType(format[j]);
-        if (kind != '?') Assign(kinds, next++, kind);
+        if (kind != '?')
+            Assign(kinds, next++, kind);
         i = j;
     }
     return kinds;
@@ -112,12 +125,18 @@ std::vector<Variant> TypeArguments(std::string_view format,
     for (std::size_t i = 0; i < values.size(); ++i) {
         const char kind = i < kinds.size() ? kinds[i] : '?';
         switch (kind) {
-        case 'd': typed.push_back(ParseInteger(values[i], i)); break;
-        case 'f': typed.push_back(ParseNumber(values[i], i)); break;
-        case 's': typed.push_back(Variant(db::QuoteText(values[i]))); break;
+        case 'd':
+            typed.push_back(ParseInteger(values[i], i));
+            break;
+        case 'f':
+            typed.push_back(ParseNumber(values[i], i));
+            break;
+        case 's':
+            typed.push_back(Variant(db::QuoteText(values[i])));
+            break;
         default:
-            throw VxError("第 " + std::to_string(i + 1) + " 个参数在语句中没有对应的占位符: " +
-                          values[i]);
+            throw VxError("第 " + std::to_string(i + 1) +
+                          " 个参数在语句中没有对应的占位符: " + values[i]);
         }
     }
     return typed;

@@ -229,9 +229,8 @@ bool HostMainWindow::ModuleAgreesToClose() {
     // A module that cannot answer must not keep the host from ending.
     if (Failed(outcome.hr) || outcome.result != ResultFailed)
         return true;
-    ShowError(outcome.error.empty() ? "医保模块还有窗口正在使用, 请先关闭后再退出。"
-                                    : outcome.error,
-              hostapi::MsgStyle::Warning);
+    // The module refuses without a reason of its own (its last error may be an old one).
+    ShowError("医保模块还有窗口正在使用, 请先关闭后再退出。", hostapi::MsgStyle::Warning);
     return false;
 }
 

@@ -15,6 +15,7 @@ HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplicatio
         manager->AddRef();
         manager->Construct("Vx.Insurance", "Vantorix", 0);
         SetSIManager(manager);
+        RegisterModuleWindows(*manager);
         *extension = manager;
         return S_OK;
     } catch (...) {

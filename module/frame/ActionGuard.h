@@ -22,12 +22,14 @@ void RunGuarded(QWidget* window, const std::function<void()>& action) noexcept;
 void ShowGuardedError(QWidget* window, const std::string& message) noexcept;
 
 /// Connects any signal to `handler` through the guard; signal arguments are dropped.
-/// The connection ends with `window`.
+/// The connection ends with `window` (or with the sender when there is no window).
 template <class Sender, class Signal>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QWidget* window,
                                        std::function<void()> handler) {
-    return QObject::connect(sender, signal, static_cast<QObject*>(window),
-                            [window, handler = std::move(handler)] { RunGuarded(window, handler); });
+    QObject* context = window ? static_cast<QObject*>(window) : static_cast<QObject*>(sender);
+    return QObject::connect(sender, signal, context, [window, handler = std::move(handler)] {
+        RunGuarded(window, handler);
+    });
 }
 
 /// QAction::triggered through the guard.

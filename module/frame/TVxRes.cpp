@@ -25,42 +25,43 @@ struct IconEntry {
 
 // In the order of the shared image lists: windows refer to these by position.
 constexpr std::array<IconEntry, 31> Icons = {{
-    {1116, QStyle::SP_BrowserReload, "刷", 0x2e7d32},           // 0 refresh
-    {1100, QStyle::SP_FileIcon, "+", 0x1565c0},                 // 1 new
-    {1101, QStyle::SP_FileDialogDetailedView, "改", 0x6a1b9a},  // 2 edit
-    {1102, QStyle::SP_TrashIcon, "删", 0xc62828},               // 3 delete
-    {1105, QStyle::SP_DialogSaveButton, "存", 0x1565c0},        // 4 save
-    {1106, QStyle::SP_DialogCancelButton, "消", 0x757575},      // 5 cancel
-    {1115, QStyle::SP_FileDialogContentsView, "查", 0x00838f},  // 6 find
-    {1113, NoStandard, "印", 0x455a64},                         // 7 print
-    {1108, QStyle::SP_DialogOpenButton, "入", 0xef6c00},        // 8 import
-    {1107, NoStandard, "出", 0xef6c00},                         // 9 export
-    {1109, QStyle::SP_DialogApplyButton, "审", 0x2e7d32},       // 10 approve
-    {1110, QStyle::SP_DialogNoButton, "退", 0xc62828},          // 11 reject
-    {1112, QStyle::SP_DialogCloseButton, "关", 0x757575},       // 12 close
-    {1013, QStyle::SP_DirOpenIcon, "开", 0xf9a825},             // 13 open
-    {1118, QStyle::SP_ArrowUp, "上", 0x1565c0},                 // 14 move up
-    {1117, QStyle::SP_ArrowDown, "下", 0x1565c0},               // 15 move down
-    {1128, NoStandard, "载", 0x00695c},                         // 16 download
-    {1129, NoStandard, "传", 0x00695c},                         // 17 upload
-    {1131, QStyle::SP_DialogOkButton, "对", 0x2e7d32},          // 18 match
-    {1130, QStyle::SP_DialogDiscardButton, "解", 0xad1457},     // 19 unmatch
-    {1119, QStyle::SP_FileDialogListView, "列", 0x5d4037},      // 20 columns
-    {1103, QStyle::SP_DialogResetButton, "复", 0x6a1b9a},       // 21 copy
-    {1122, QStyle::SP_MessageBoxInformation, "详", 0x0277bd},   // 22 details
-    {1123, QStyle::SP_DialogHelpButton, "?", 0x0277bd},         // 23 help
-    {1125, QStyle::SP_ComputerIcon, "卡", 0x4527a0},            // 24 read card
-    {1126, QStyle::SP_MediaPlay, "结", 0x2e7d32},               // 25 settle
-    {1132, QStyle::SP_MediaStop, "撤", 0xc62828},               // 26 refund
-    {1137, QStyle::SP_FileDialogInfoView, "配", 0x37474f},      // 27 settings
-    {1104, QStyle::SP_BrowserStop, "停", 0xc62828},             // 28 stop
-    {1127, QStyle::SP_FileLinkIcon, "联", 0x00838f},            // 29 link
-    {1140, QStyle::SP_DirHomeIcon, "构", 0x283593},             // 30 institution
+    {1116, QStyle::SP_BrowserReload, "刷", 0x2e7d32},          // 0 refresh
+    {1100, QStyle::SP_FileIcon, "+", 0x1565c0},                // 1 new
+    {1101, QStyle::SP_FileDialogDetailedView, "改", 0x6a1b9a}, // 2 edit
+    {1102, QStyle::SP_TrashIcon, "删", 0xc62828},              // 3 delete
+    {1105, QStyle::SP_DialogSaveButton, "存", 0x1565c0},       // 4 save
+    {1106, QStyle::SP_DialogCancelButton, "消", 0x757575},     // 5 cancel
+    {1115, QStyle::SP_FileDialogContentsView, "查", 0x00838f}, // 6 find
+    {1113, NoStandard, "印", 0x455a64},                        // 7 print
+    {1108, QStyle::SP_DialogOpenButton, "入", 0xef6c00},       // 8 import
+    {1107, NoStandard, "出", 0xef6c00},                        // 9 export
+    {1109, QStyle::SP_DialogApplyButton, "审", 0x2e7d32},      // 10 approve
+    {1110, QStyle::SP_DialogNoButton, "退", 0xc62828},         // 11 reject
+    {1112, QStyle::SP_DialogCloseButton, "关", 0x757575},      // 12 close
+    {1013, QStyle::SP_DirOpenIcon, "开", 0xf9a825},            // 13 open
+    {1118, QStyle::SP_ArrowUp, "上", 0x1565c0},                // 14 move up
+    {1117, QStyle::SP_ArrowDown, "下", 0x1565c0},              // 15 move down
+    {1128, NoStandard, "载", 0x00695c},                        // 16 download
+    {1129, NoStandard, "传", 0x00695c},                        // 17 upload
+    {1131, QStyle::SP_DialogOkButton, "对", 0x2e7d32},         // 18 match
+    {1130, QStyle::SP_DialogDiscardButton, "解", 0xad1457},    // 19 unmatch
+    {1119, QStyle::SP_FileDialogListView, "列", 0x5d4037},     // 20 columns
+    {1103, QStyle::SP_DialogResetButton, "复", 0x6a1b9a},      // 21 copy
+    {1122, QStyle::SP_MessageBoxInformation, "详", 0x0277bd},  // 22 details
+    {1123, QStyle::SP_DialogHelpButton, "?", 0x0277bd},        // 23 help
+    {1125, QStyle::SP_ComputerIcon, "卡", 0x4527a0},           // 24 read card
+    {1126, QStyle::SP_MediaPlay, "结", 0x2e7d32},              // 25 settle
+    {1132, QStyle::SP_MediaStop, "撤", 0xc62828},              // 26 refund
+    {1137, QStyle::SP_FileDialogInfoView, "配", 0x37474f},     // 27 settings
+    {1104, QStyle::SP_BrowserStop, "停", 0xc62828},            // 28 stop
+    {1127, QStyle::SP_FileLinkIcon, "联", 0x00838f},           // 29 link
+    {1140, QStyle::SP_DirHomeIcon, "构", 0x283593},            // 30 institution
 }};
 
 constexpr std::array<int, Icons.size()> ListNumbers = [] {
     std::array<int, Icons.size()> numbers{};
-    for (std::size_t i = 0; i < Icons.size(); ++i) numbers[i] = Icons[i].number;
+    for (std::size_t i = 0; i < Icons.size(); ++i)
+        numbers[i] = Icons[i].number;
     return numbers;
 }();
 
@@ -95,11 +96,14 @@ QPixmap Badge(const IconEntry& entry, int size) {
 
 /// The style's pixmap centred on an exact size × size canvas, or null when it has none.
 QPixmap FromStyle(QStyle::StandardPixmap standard, int size) {
-    if (standard == NoStandard) return {};
+    if (standard == NoStandard)
+        return {};
     const QIcon icon = QApplication::style()->standardIcon(standard);
-    if (icon.isNull()) return {};
+    if (icon.isNull())
+        return {};
     QPixmap source = icon.pixmap(QSize(size, size));
-    if (source.isNull()) return {};
+    if (source.isNull())
+        return {};
     source.setDevicePixelRatio(1.0);
     if (source.size() != QSize(size, size))
         source = source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -113,9 +117,13 @@ std::unique_ptr<TVxRes> g_res;
 
 } // namespace
 
-bool TVxRes::HasIcon(int number) { return FindIcon(number) != nullptr; }
+bool TVxRes::HasIcon(int number) {
+    return FindIcon(number) != nullptr;
+}
 
-std::span<const int> TVxRes::ImageListNumbers() { return ListNumbers; }
+std::span<const int> TVxRes::ImageListNumbers() {
+    return ListNumbers;
+}
 
 bool TVxRes::LoadIcon(QPixmap& pixmap, int number, int size) const {
     const IconEntry* entry = FindIcon(number);
@@ -148,14 +156,20 @@ std::vector<QPixmap> TVxRes::FillImageList(std::span<const int> numbers, int fal
     return images;
 }
 
-TVxRes* VxRes() { return g_res.get(); }
+TVxRes* VxRes() {
+    return g_res.get();
+}
 
 void VxResLifecycle(std::uint8_t event) {
     switch (static_cast<LifecycleEvent>(event)) {
     case LifecycleEvent::Connected:
-        if (!g_res) g_res = std::make_unique<TVxRes>();
+        if (!g_res)
+            g_res = std::make_unique<TVxRes>();
         break;
-    case LifecycleEvent::Disconnecting: g_res.reset(); break;
-    default: break;
+    case LifecycleEvent::Disconnecting:
+        g_res.reset();
+        break;
+    default:
+        break;
     }
 }

@@ -23,8 +23,7 @@ public:
     bool LoadIcon(QPixmap& pixmap, int number, int size) const;
     /// Exactly one image per number, in order: the number's icon, else the fallback's icon
     /// (when fallback > 0), else a transparent image.
-    std::vector<QPixmap> FillImageList(std::span<const int> numbers, int fallback,
-                                       int size) const;
+    std::vector<QPixmap> FillImageList(std::span<const int> numbers, int fallback, int size) const;
     /// The shared image lists' content by position: 31 icon numbers.
     static std::span<const int> ImageListNumbers();
     static bool HasIcon(int number);

@@ -1,13 +1,186 @@
 #include "insurance/TVXSIManager.h"
 
+#include "data/TCoreDM.h"
+#include "errors/VxError.h"
+#include "frame/TVxApplication.h"
+
+using vx::VxError;
+namespace ExecResult = vx::hostapi::ExecResult;
+
 namespace {
 TVXSIManager* g_manager = nullptr;
+
+constexpr const char* NoInterfaceMessage = "您指定的医保接口ID在系统保险机构列表中不存在！";
+
+bool HostReady() {
+    const TVxApplication* bridge = AppBridgePtr();
+    return bridge && bridge->HostBound();
+}
+
+/// Whether the code is one the dispatch hands to a driver.
+bool IsForwarded(int code) {
+    return code == 100003 || code == 100004 || code >= 100101;
+}
+} // namespace
+
+void TVXSIManager::Initialize() {
+    TCasePackage::Initialize();
+    m_interfaces.reset();
+    if (!HostReady()) return;
+    // The administrator maintains the system and never runs insurance business.
+    if (AppBridge().IsAdministrator(false)) return;
+    LoadInterfaces();
+}
+
+void TVXSIManager::Finalize() {
+    try {
+        ReleaseInterfaces();
+    } catch (...) {
+        // Closing goes on whatever a driver did.
+    }
+    TCasePackage::Finalize();
 }
 
 void TVXSIManager::BeforeDestroy() {
-    TVXExtentionAdapter::BeforeDestroy();
+    TCasePackage::BeforeDestroy();
     // Nothing may reach a released manager through the module-wide reference.
     if (g_manager == this) g_manager = nullptr;
+}
+
+void TVXSIManager::LoadInterfaces() {
+    m_currentIndex = -1;
+    m_interfaces.emplace();
+    m_loadError.clear();
+    try {
+        ReadInstitutions();
+    } catch (const std::exception& error) {
+        // The windows stay usable; insurance commands report this reason instead.
+        m_loadError = error.what();
+        try {
+            AppBridge().WriteLog(5, "加载保险机构", m_loadError, "加载医保接口失败");
+        } catch (...) {
+        }
+    }
+}
+
+void TVXSIManager::ReadInstitutions() {
+    vx::MemTable rows;
+    CoreDM().OpenSQLNumberIntoMemTable(rows, InstitutionStatement, nullptr, false, true, false);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const std::string driverFile = rows.FieldByName("IAA06").AsString();
+        try {
+            const int enabled = rows.FieldByName("ENABL").AsInteger();
+            const int id = rows.FieldByName("IAA01").AsInteger();
+            m_interfaces->push_back(std::make_unique<TVXSIInterface>(id, enabled != 0, driverFile));
+        } catch (const std::exception& error) {
+            AppBridge().MessageBox("加载接口(" + driverFile + ")失败，错误消息：" + error.what(),
+                                   "提示", 0, 0, 48);
+        }
+    }
+}
+
+void TVXSIManager::ReleaseInterfaces() {
+    if (!m_interfaces) return;
+    for (auto& item : *m_interfaces) {
+        try {
+            item.reset();
+        } catch (...) {
+        }
+    }
+    m_interfaces.reset();
+    m_currentIndex = -1;
+}
+
+int TVXSIManager::InterfaceCount() const {
+    return m_interfaces ? static_cast<int>(m_interfaces->size()) : 0;
+}
+
+void TVXSIManager::SetCurrentIndex(int index) {
+    if (index == m_currentIndex) return;
+    if (index < -1 || index > InterfaceCount() - 1)
+        throw VxError("您指定的医保接口ID在系统中不存在");
+    m_currentIndex = index;
+}
+
+TVXSIInterface& TVXSIManager::FindInterface(int institution) {
+    AppBridge().WriteLog(0, "查找保险机构", "IAA01=" + std::to_string(institution), "");
+    RequireInterfaces();
+    InterfaceList& list = *m_interfaces;
+    if (m_currentIndex != -1 && list[m_currentIndex]->Institution() == institution)
+        return *list[m_currentIndex];
+    for (int index = 0; index < InterfaceCount(); ++index) {
+        if (list[index]->Institution() != institution) continue;
+        SetCurrentIndex(index);
+        return *list[index];
+    }
+    if (!m_loadError.empty()) throw VxError("读取保险机构列表失败：" + m_loadError);
+    throw VxError(NoInterfaceMessage);
+}
+
+void TVXSIManager::RequireInterfaces() const {
+    if (!m_interfaces)
+        throw VxError("系统管理员登录时不加载医保接口，不能办理医保业务，请以操作员身份登录！");
+}
+
+void TVXSIManager::OpenCommand(int& result, int code, std::string& text, int param) {
+    if (code < FirstInsuranceCode) {
+        TCasePackage::OpenCommand(result, code, text, param);
+        return;
+    }
+    try {
+        DispatchInsurance(result, code, text, param);
+    } catch (const std::exception& error) {
+        SetLastError(error.what());
+        result = ExecResult::Failed;
+    } catch (...) {
+        SetLastError("执行医保命令时发生未知错误");
+        result = ExecResult::Failed;
+    }
+}
+
+void TVXSIManager::DispatchInsurance(int& result, int code, std::string& text, int param) {
+    if (code == CountCode) {
+        text = CountAnswer();
+        result = ExecResult::Done;
+    } else if (code == ParamsCode) {
+        text = ParamsAnswer(param);
+        result = ExecResult::Done;
+    } else if (IsForwarded(code)) {
+        result = Forward(code, param, text);
+    } else {
+        result = ExecResult::NothingToDo;
+    }
+}
+
+std::string TVXSIManager::CountAnswer() const {
+    int enabled = 0;
+    if (m_interfaces)
+        for (const auto& item : *m_interfaces) enabled += item->Enabled() ? 1 : 0;
+    vx::ComPtr<vx::hostapi::TVXXMLDocument> document = AppBridge().CreateXMLDocument();
+    vx::ComPtr<vx::hostapi::TVXXMLNode> root, count;
+    if (vx::Failed(document->CreateRoot("ROOT", root.Put())) || !root ||
+        vx::Failed(root->AddChild("COUNT", count.Put())) || !count)
+        throw VxError("创建医保接口数量应答文档失败");
+    count->SetText(std::to_string(enabled));
+    std::string xml;
+    document->GetXML(xml);
+    return xml;
+}
+
+std::string TVXSIManager::ParamsAnswer(int institution) {
+    TVXSIInterface& item = FindInterface(institution);
+    vx::ComPtr<vx::hostapi::TVXXMLDocument> document = AppBridge().CreateXMLDocument();
+    item.Params().WriteXML(*document);
+    std::string xml;
+    document->GetXML(xml);
+    return xml;
+}
+
+int TVXSIManager::Forward(int code, int institution, std::string& text) {
+    TVXSIInterface& item = FindInterface(institution);
+    const int result = item.Execute(code, institution, text);
+    if (result == ExecResult::Failed) SetLastError(item.GetDriverError());
+    return result;
 }
 
 TVXSIManager* SIManager() { return g_manager; }

@@ -1,13 +1,58 @@
 #pragma once
-// The module's extension object. Windows and insurance commands join it in later layers.
-#include "frame/TVXExtentionAdapter.h"
+// The module's extension object: the window registry plus the insurance dispatch. Every
+// command of 100000 or more is an insurance command; most go unchanged to the driver of the
+// institution named by the parameter, two are answered here.
+#include "frame/TCasePackage.h"
+#include "insurance/TVXSIInterface.h"
 
-class TVXSIManager : public TVXExtentionAdapter {
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TVXSIManager : public TCasePackage {
 public:
+    static constexpr int FirstInsuranceCode = 100000;
+    static constexpr int CountCode = 100001;
+    static constexpr int ParamsCode = 100002;
+    static constexpr int InstitutionStatement = 2251;
+
     TVXSIManager() = default;
+
+    void Initialize() override;
+    void Finalize() override;
+    void OpenCommand(int& result, int code, std::string& text, int param) override;
+
+    /// Builds the interface list from the institutions of statement 2251.
+    void LoadInterfaces();
+    /// Frees every interface and the list.
+    void ReleaseInterfaces();
+    /// Interfaces in the list, enabled or not; 0 when there is no list.
+    int InterfaceCount() const;
+    /// Makes a list index current; -1 means none. Throws VxError when out of range.
+    void SetCurrentIndex(int index);
+    int CurrentIndex() const { return m_currentIndex; }
+    /// The first interface of the institution. Throws VxError when there is none.
+    TVXSIInterface& FindInterface(int institution);
+    /// Whether the list was built (it is not for the host administrator).
+    bool InterfacesLoaded() const { return m_interfaces.has_value(); }
 
 protected:
     void BeforeDestroy() override;
+
+private:
+    using InterfaceList = std::vector<std::unique_ptr<TVXSIInterface>>;
+
+    void DispatchInsurance(int& result, int code, std::string& text, int param);
+    void RequireInterfaces() const;
+    std::string CountAnswer() const;
+    std::string ParamsAnswer(int institution);
+    int Forward(int code, int institution, std::string& text);
+    void ReadInstitutions();
+
+    std::optional<InterfaceList> m_interfaces;
+    int m_currentIndex = -1;
+    std::string m_loadError; ///< why the institution list could not be read, if it could not
 };
 
 /// The module-wide reference to the extension object, null when there is none.

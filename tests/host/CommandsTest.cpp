@@ -1,6 +1,9 @@
-#include "app/HostApplication.h"
-#include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "app/HostApplication.h"
+#include "app/HostDatabase.h"
+#include "db/Connection.h"
+#include "hostapi/DbConnection.h"
+#include "cli/CommandLine.h"
 #include "errors/VxError.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +87,28 @@ TEST_F(CommandsTest, RefusesUnknownNumbersAndValuesThatAreNotTheirPlaceholdersKi
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(CommandsTest, AttachedDatabaseServesTextsConnectionsAndItsName) {
+    Run(RunInitDemoCommand, {"init-demo"});
+    AttachDatabase(*m_host, "");
+    HostServices& services = m_host->Services();
+    EXPECT_NE(services.sqlText(2251).find("IAA1"), std::string::npos);
+    EXPECT_NE(services.sqlText(7).find("不存在"), std::string::npos);
+    EXPECT_NE(services.connectionString().find("Initial Catalog=demo"), std::string::npos)
+        << services.connectionString();
+
+    const ComPtr<IUnknown> main = services.connection();
+    const auto shared = main.As<hostapi::IVXDbConnection>();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(services.connection().Get(), main.Get()) << "one object for the one connection";
+    EXPECT_TRUE(shared->Connection()->HasTable("IAA1"));
+
+    const auto slave = services.slaveConnection().As<hostapi::IVXDbConnection>();
+    ASSERT_TRUE(slave);
+    EXPECT_NE(slave->Connection(), shared->Connection());
+    EXPECT_THROW(slave->Connection()->Execute("delete from IAB1"), db::DbError);
+    EXPECT_NO_THROW(shared->Connection()->Execute("delete from IAB1"));
 }
 
 } // namespace

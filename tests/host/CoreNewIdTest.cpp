@@ -14,17 +14,19 @@ class CoreNewIdTest : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         RegisterHostProcedures();
         db::Transaction transaction(Db());
         demo::DemoSchema::Load(SchemaDirectory()).Create(Db());
-        for (int id : {1, 2, 5}) InsertParameter(id);
+        for (int id : {1, 2, 5})
+            InsertParameter(id);
         transaction.Commit();
     }
 
     void InsertParameter(int id) {
-        Db().Execute("insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04) values (" +
-                     std::to_string(id) + ", 1, 'c', 'n" + std::to_string(id) + "')");
+        Db().Execute("insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04) values (" + std::to_string(id) +
+                     ", 1, 'c', 'n" + std::to_string(id) + "')");
     }
 
     /// Runs the procedure as the module writes it and returns the output parameter.
@@ -92,7 +94,8 @@ TEST_P(CoreNewIdTest, RefusesNamesThatAreNotColumnsOfTheDatabase) {
     EXPECT_TRUE(Db().HasTable("IAA1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CoreNewIdTest, ::testing::Values(SqliteBackend, PostgresBackend));
+INSTANTIATE_TEST_SUITE_P(Backends, CoreNewIdTest,
+                         ::testing::Values(SqliteBackend, PostgresBackend));
 
 } // namespace
 } // namespace vx::host::test

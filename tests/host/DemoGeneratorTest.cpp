@@ -1,8 +1,8 @@
+#include "demo/DemoGenerator.h"
 #include "HostTestDatabase.h"
 #include "app/HostDatabase.h"
 #include "db/Query.h"
 #include "demo/DemoCatalog.h"
-#include "demo/DemoGenerator.h"
 #include "demo/DemoSchema.h"
 #include "sql/HostProcedures.h"
 #include "text/Format.h"
@@ -19,7 +19,8 @@ class DemoGeneratorTest : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         RegisterHostProcedures();
         m_counts = Generate();
     }
@@ -42,8 +43,14 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         const char* table;
         std::int64_t rows;
     } expected[] = {
-        {"VAA1", 36}, {"BCK1", 13}, {"BAK1", 30}, {"IAA1", 2}, {"IAB1", 2},
-        {"IAJ1", 12}, {"Core_Users", 2}, {"VAE1", 5},
+        {"VAA1", 36},
+        {"BCK1", 13},
+        {"BAK1", 30},
+        {"IAA1", 2},
+        {"IAB1", 2},
+        {"IAJ1", 12},
+        {"Core_Users", 2},
+        {"VAE1", 5},
         {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
     };
     for (const auto& e : expected) {
@@ -74,11 +81,13 @@ TEST_P(DemoGeneratorTest, ReferencesAndAmountsHold) {
         {"bill with a checkout that is missing",
          "select count(*) from VAI1 where VAK01 is not null "
          "and VAK01 not in (select VAK01 from VAK1)"},
-        {"fee without bill", "select count(*) from VAJ1 where VAI01 not in (select VAI01 from VAI1)"},
+        {"fee without bill",
+         "select count(*) from VAJ1 where VAI01 not in (select VAI01 from VAI1)"},
         {"fee of another visit than its bill",
          "select count(*) from VAJ1 j join VAI1 i on i.VAI01 = j.VAI01 "
          "where i.VAA07 <> j.VAA07 or i.ACF01 <> j.ACF01 or i.VAA01 <> j.VAA01"},
-        {"fee without item", "select count(*) from VAJ1 where BBY01 not in (select BBY01 from BBY1)"},
+        {"fee without item",
+         "select count(*) from VAJ1 where BBY01 not in (select BBY01 from BBY1)"},
         {"bill total differs from its fees",
          // SQLite keeps money as floating point: compare to a tenth of the smallest unit.
          "select count(*) from VAI1 i where abs(VAI22 - "
@@ -86,9 +95,8 @@ TEST_P(DemoGeneratorTest, ReferencesAndAmountsHold) {
         {"checkout total differs from its bills",
          "select count(*) from VAK1 k where abs(VAK08 - "
          "(select sum(VAI22) from VAI1 i where i.VAK01 = k.VAK01)) > 0.00001"},
-        {"settled fee still open",
-         "select count(*) from VAJ1 j join VAI1 i on i.VAI01 = j.VAI01 "
-         "where i.VAK01 is not null and j.VAJ05 <> 2"},
+        {"settled fee still open", "select count(*) from VAJ1 j join VAI1 i on i.VAI01 = j.VAI01 "
+                                   "where i.VAK01 is not null and j.VAJ05 <> 2"},
         {"visit ids shared by both kinds",
          "select count(*) from VAC1 where VAC01 in (select VAE01 from VAE1)"},
         {"sub-centre without institution",
@@ -99,7 +107,33 @@ TEST_P(DemoGeneratorTest, ReferencesAndAmountsHold) {
         {"user of a missing employee",
          "select count(*) from Core_Users where BCE01 not in (select BCE01 from BCE1)"},
     };
-    for (const auto& c : checks) EXPECT_EQ(Count(c.orphans), 0) << c.what;
+    for (const auto& c : checks)
+        EXPECT_EQ(Count(c.orphans), 0) << c.what;
+}
+
+TEST_P(DemoGeneratorTest, ForeignKeysAreInForceAfterwards) {
+    const struct {
+        const char* why;
+        const char* sql;
+    } cases[] = {
+        {"visit of a missing patient",
+         "insert into VAC1 (VAC01, VAA01, VAC02, VAC36) values (99999, 99999, 'x', '2025-03-14')"},
+        {"fee of a missing bill", "update VAJ1 set VAI01 = 99999 where VAJ01 = 1"},
+        {"sub-centre of a missing institution",
+         "insert into IAB1 (IAB01, IAB02, IAB03, IAA01) values (9, 'x', 'x', 99)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        try {
+            Db().Execute(c.sql);
+            ADD_FAILURE() << "accepted";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.Category(), db::ErrorCategory::Constraint) << e.what();
+        }
+    }
+    // Deleting an institution takes its sub-centres along.
+    Db().Execute("delete from IAA1 where IAA01 = 2");
+    EXPECT_EQ(Count("select count(*) from IAB1"), 1);
 }
 
 TEST_P(DemoGeneratorTest, InstitutionStatementListsBothDemoInstitutions) {

@@ -22,13 +22,15 @@ std::string UniqueSuffix() {
 std::unique_ptr<HostTestDatabase> HostTestDatabase::Create(const std::string& backend) {
     std::unique_ptr<HostTestDatabase> database(new HostTestDatabase());
     if (backend == SqliteBackend) {
-        database->m_folder = (fs::temp_directory_path() / ("vxhost_test_" + UniqueSuffix())).string();
+        database->m_folder =
+            (fs::temp_directory_path() / ("vxhost_test_" + UniqueSuffix())).string();
         fs::create_directories(database->m_folder);
-        database->m_text = "Provider=SQLite;Data Source=" + database->m_folder +
-                           "/demo.db;Initial Catalog=demo";
+        database->m_text =
+            "Provider=SQLite;Data Source=" + database->m_folder + "/demo.db;Initial Catalog=demo";
     } else {
         const char* server = std::getenv("VX_TEST_PG");
-        if (!server || !*server) return nullptr;
+        if (!server || !*server)
+            return nullptr;
         database->m_serverText = server;
         database->m_schema = "vxhost_t" + UniqueSuffix();
         db::Connection admin(server);
@@ -40,10 +42,12 @@ std::unique_ptr<HostTestDatabase> HostTestDatabase::Create(const std::string& ba
 }
 
 HostTestDatabase::~HostTestDatabase() {
-    if (m_connection) m_connection->Close();
+    if (m_connection)
+        m_connection->Close();
     m_connection.reset();
     std::error_code ec;
-    if (!m_folder.empty()) fs::remove_all(m_folder, ec);
+    if (!m_folder.empty())
+        fs::remove_all(m_folder, ec);
     if (!m_schema.empty()) {
         try {
             db::Connection admin(m_serverText);
@@ -56,17 +60,21 @@ HostTestDatabase::~HostTestDatabase() {
 
 void BackendTest::SetUp() {
     m_database = HostTestDatabase::Create(GetParam());
-    if (!m_database) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+    if (!m_database)
+        GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
 }
 
 Variant Scalar(db::Connection& connection, const std::string& sql) {
     db::Query query(connection, false);
     query.SetText(sql);
     query.Open();
-    if (!query.Next()) return Variant();
+    if (!query.Next())
+        return Variant();
     return query.Value(0);
 }
 
-std::string SchemaDirectory() { return demo::DemoSchema::FindDirectory(""); }
+std::string SchemaDirectory() {
+    return demo::DemoSchema::FindDirectory("");
+}
 
 } // namespace vx::host::test

@@ -29,8 +29,8 @@ private:
     HostTestDatabase() = default;
 
     std::string m_text;
-    std::string m_folder;    ///< SQLite: removed at the end
-    std::string m_schema;    ///< PostgreSQL: dropped at the end
+    std::string m_folder;     ///< SQLite: removed at the end
+    std::string m_schema;     ///< PostgreSQL: dropped at the end
     std::string m_serverText; ///< PostgreSQL: the server without the schema
     std::shared_ptr<db::Connection> m_connection;
 };

@@ -1,5 +1,5 @@
-#include "db/RowSet.h"
 #include "sql/RowText.h"
+#include "db/RowSet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,11 @@ namespace vx::host {
 namespace {
 
 db::RowSet SampleRows() {
-    db::RowSet rows({ColumnInfo{"ID", FieldType::Integer, 0}, ColumnInfo{"名称", FieldType::String, 20},
-                     ColumnInfo{"金额", FieldType::Currency, 0}, ColumnInfo{"时间", FieldType::DateTime, 0}});
-    rows.AddRow({1, "阿莫西林\"胶囊\"", Currency::FromScaled(125000), DateTime::FromParts(2025, 3, 14, 9, 5)});
+    db::RowSet rows(
+        {ColumnInfo{"ID", FieldType::Integer, 0}, ColumnInfo{"名称", FieldType::String, 20},
+         ColumnInfo{"金额", FieldType::Currency, 0}, ColumnInfo{"时间", FieldType::DateTime, 0}});
+    rows.AddRow({1, "阿莫西林\"胶囊\"", Currency::FromScaled(125000),
+                 DateTime::FromParts(2025, 3, 14, 9, 5)});
     rows.AddRow({22, Variant(), Currency::FromScaled(-5), Variant()});
     return rows;
 }

@@ -1,9 +1,9 @@
+#include "sql/SqlRepository.h"
 #include "HostTestDatabase.h"
 #include "db/Query.h"
 #include "demo/DemoGenerator.h"
 #include "demo/DemoSchema.h"
 #include "errors/VxError.h"
-#include "sql/SqlRepository.h"
 #include "sql/StatementArguments.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,8 @@ TEST(SqlRepositoryTest, ShippedFileHoldsTheInstitutionStatementsAndNoRefusedWord
     const std::string path = SqlRepository::FindFile("");
     ASSERT_FALSE(path.empty());
     const SqlRepository repository = SqlRepository::Load(path);
-    for (int number : {2186, 2251}) EXPECT_TRUE(repository.Find(number, SqlDialect::Sqlite));
+    for (int number : {2186, 2251})
+        EXPECT_TRUE(repository.Find(number, SqlDialect::Sqlite));
     for (int number : repository.Numbers()) {
         for (SqlDialect dialect : {SqlDialect::Sqlite, SqlDialect::Postgres}) {
             const std::string text = repository.Text(number, dialect);
@@ -101,7 +102,8 @@ TEST_P(ShippedStatementsTest, EveryStatementRunsOnTheDemoDatabase) {
         SCOPED_TRACE(number);
         const std::string text = repository.Text(number, Db().Dialect());
         std::vector<std::string> values;
-        for (char kind : PlaceholderKinds(text)) values.push_back(kind == 's' ? "x" : "1");
+        for (char kind : PlaceholderKinds(text))
+            values.push_back(kind == 's' ? "x" : "1");
         db::Query query(Db(), false);
         query.SetText(FormatStatement(text, values));
         EXPECT_NO_THROW(query.Open());

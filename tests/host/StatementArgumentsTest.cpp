@@ -1,6 +1,6 @@
+#include "sql/StatementArguments.h"
 #include "HostTestDatabase.h"
 #include "errors/VxError.h"
-#include "sql/StatementArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST(StatementArgumentsTest, RefusesValuesThatDoNotFit) {
 class ArgumentRoundTripTest : public BackendTest {};
 
 TEST_P(ArgumentRoundTripTest, QuotesAndPercentSignsComeBackUnchanged) {
-    for (const std::string value : {"it's 100%", "'; drop table x; --", "%s%d%%", "中文'引号'",
-                                    "back\\slash", ""}) {
+    for (const std::string value :
+         {"it's 100%", "'; drop table x; --", "%s%d%%", "中文'引号'", "back\\slash", ""}) {
         const std::string sql = FormatStatement("select %s as V", {value});
         EXPECT_EQ(Scalar(Db(), sql).AsText(), value) << sql;
     }

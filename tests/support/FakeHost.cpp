@@ -125,6 +125,12 @@ HRESULT FakeHost::GetLibrary(IUnknown** library, int, std::string&) {
 HRESULT FakeHost::LoadComponent(const std::string& fileName, std::string& error,
                                 IVXExtention** component) {
     calls.push_back("LoadComponent(" + fileName + ")");
+    const auto found = components.find(fileName);
+    if (found != components.end() && found->second) {
+        found->second->AddRef();
+        *component = found->second.Get();
+        return S_OK;
+    }
     error = "未找到组件: " + fileName;
     *component = nullptr;
     return S_OK;

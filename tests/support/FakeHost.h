@@ -36,6 +36,8 @@ public:
     /// Services by name; absent names answer null with an error text.
     std::map<std::string, ComPtr<IUnknown>> services;
     std::map<std::string, ComPtr<IUnknown>> extensionModules;
+    /// Components (drivers) that LoadComponent hands out by file name; other names fail.
+    std::map<std::string, ComPtr<hostapi::IVXExtention>> components;
     std::map<int, std::string> options;
 
     // What happened

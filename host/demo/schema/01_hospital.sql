@@ -192,7 +192,8 @@ create table VAE1 (
 );
 create index VAE1_VAA01 on VAE1 (VAA01);
 
--- Checkouts (结账). VAA07 is the visit (VAC01 or VAE01 by ACF01: 1 outpatient, 2 inpatient);
+-- Checkouts (结账). VAA07 is the visit (VAC01 or VAE01 by ACF01: 1 outpatient, 2 inpatient;
+-- both kinds of visit take their ids from one range, so VAA07 alone names a visit);
 -- VAK21 full amount, VAK23 receivable, VAK08 settled amount, VAK07 rounding.
 create table VAK1 (
     VAK01 integer not null primary key,

@@ -39,7 +39,9 @@ TCForm::TCForm(QWidget* parent, Qt::WindowFlags flags) : TVxForm(parent, flags) 
 
 TCForm::~TCForm() = default;
 
-QMdiSubWindow* TCForm::SubWindow() const { return m_subWindow.data(); }
+QMdiSubWindow* TCForm::SubWindow() const {
+    return m_subWindow.data();
+}
 
 void TCForm::setVisible(bool visible) {
     // The first show decides where the window lives: re-parenting must happen before the
@@ -48,17 +50,21 @@ void TCForm::setVisible(bool visible) {
         m_embedChecked = true;
         bool embedded = false;
         Guard([&] { embedded = EmbedIntoHost(); });
-        if (embedded) return;
+        if (embedded)
+            return;
     }
     TVxForm::setVisible(visible);
 }
 
 bool TCForm::EmbedIntoHost() {
-    if (HostWindowMode() != EmbeddedMode) return false;
+    if (HostWindowMode() != EmbeddedMode)
+        return false;
     TVxApplication* bridge = BoundBridge();
-    if (!bridge) return false;
+    if (!bridge)
+        return false;
     QWidget* client = vx::WidgetFromHandle(bridge->GetSystemInfo().ClientWindow);
-    if (!client || client == this || isAncestorOf(client)) return false;
+    if (!client || client == this || isAncestorOf(client))
+        return false;
     m_previousParent = parentWidget();
     setWindowState(Qt::WindowNoState); // the container carries the maximised state
     if (auto* area = qobject_cast<QMdiArea*>(client))
@@ -97,11 +103,14 @@ void TCForm::ApplyBorder() {
         sub->showMaximized();
         return;
     }
-    if (!isWindow()) return;
+    if (!isWindow())
+        return;
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, !border);
-    if (border && !isMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
-    if (wasVisible) show();
+    if (border && !isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (wasVisible)
+        show();
 }
 
 void TCForm::SystemCommand(int command) {
@@ -112,11 +121,13 @@ void TCForm::SystemCommand(int command) {
 }
 
 void TCForm::NotifyHost(int kind) const {
-    if (TVxApplication* bridge = BoundBridge()) bridge->NotifyForm(kind, Handle(), Caption(), 0);
+    if (TVxApplication* bridge = BoundBridge())
+        bridge->NotifyForm(kind, Handle(), Caption(), 0);
 }
 
 void TCForm::NotifyShownOnce() {
-    if (m_shownNotified || isModal()) return;
+    if (m_shownNotified || isModal())
+        return;
     m_shownNotified = true;
     if (NotifyHostOnShow())
         Guard([this] { NotifyHost(static_cast<int>(vx::hostapi::FormNotification::Shown)); });
@@ -129,18 +140,25 @@ void TCForm::showEvent(QShowEvent* event) {
 
 void TCForm::changeEvent(QEvent* event) {
     TVxForm::changeEvent(event);
-    if (!isWindow() || isModal()) return;
+    if (!isWindow() || isModal())
+        return;
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Guard([this] { NotifyHost(static_cast<int>(vx::hostapi::FormNotification::Activated)); });
     } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         // A minimised module window leaves the screen; the host's window list brings it back.
         QMetaObject::invokeMethod(
-            this, [this] { if (isMinimized()) hide(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (isMinimized())
+                    hide();
+            },
+            Qt::QueuedConnection);
     }
 }
 
 void TCForm::OnSubWindowActivated(QMdiSubWindow* window) {
-    if (!window || window != m_subWindow) return;
+    if (!window || window != m_subWindow)
+        return;
     // The area activates a new sub-window before the window inside it sees its show event;
     // the host hears of the window before it hears of its activation.
     NotifyShownOnce();
@@ -150,10 +168,13 @@ void TCForm::OnSubWindowActivated(QMdiSubWindow* window) {
 
 void TCForm::FrameClosed(bool modal) {
     TVxForm::FrameClosed(modal);
-    if (modal) return;
+    if (modal)
+        return;
     NotifyHost(static_cast<int>(vx::hostapi::FormNotification::Closed));
-    if (HostWindowMode() == HostModalMode) return;
+    if (HostWindowMode() == HostModalMode)
+        return;
     TVxApplication* bridge = BoundBridge();
     QWidget* main = bridge ? vx::WidgetFromHandle(bridge->GetSystemInfo().MainWindow) : nullptr;
-    if (main && main != QApplication::activeWindow()) main->activateWindow();
+    if (main && main != QApplication::activeWindow())
+        main->activateWindow();
 }

@@ -44,14 +44,16 @@ TDForm::~TDForm() = default;
 
 void TDForm::SetDialogFrame(bool on) {
     m_dialogFrame = on;
-    if (!on) return;
+    if (!on)
+        return;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon());
 }
 
 bool TDForm::CanCloseWith(int result) {
-    if (result != vx::hostapi::MsgResult::Ok) return true;
+    if (result != vx::hostapi::MsgResult::Ok)
+        return true;
     try {
         return ValidateOK();
     } catch (const vx::VxAbort&) {

@@ -11,22 +11,29 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 VxLook g_moduleLook = VxLook::Standard;
 
 QFont FontFromHost(const vx::hostapi::VxFontInfo& info, QFont font) {
-    if (!info.FontName.empty()) font.setFamily(QString::fromStdString(info.FontName));
-    if (info.FontSize > 0) font.setPointSize(info.FontSize);
+    if (!info.FontName.empty())
+        font.setFamily(QString::fromStdString(info.FontName));
+    if (info.FontSize > 0)
+        font.setPointSize(info.FontSize);
     font.setItalic(info.FontStyle == 1 || info.FontStyle == 3);
     font.setBold(info.FontStyle == 2 || info.FontStyle == 3);
     return font;
 }
 
-QFont SystemMessageFont() { return QApplication::font("QMessageBox"); }
+QFont SystemMessageFont() {
+    return QApplication::font("QMessageBox");
+}
 
 void PaintOffice2003Gradient(QPainter& painter, const QRect& area) {
-    if (area.isEmpty()) return;
+    if (area.isEmpty())
+        return;
     QLinearGradient gradient(area.topLeft(), area.bottomLeft());
     gradient.setColorAt(0.0, QColor(221, 236, 254));
     gradient.setColorAt(1.0, QColor(129, 169, 226));
@@ -51,7 +58,8 @@ TVxBaseForm::TVxBaseForm(QWidget* parent, Qt::WindowFlags flags)
     setSizeGripEnabled(m_sizeGrip);
     ApplyHostFont();
     // The derived constructors have finished when this runs (or the first show ran it earlier).
-    QMetaObject::invokeMethod(this, [this] { EnsureConstructed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { EnsureConstructed(); }, Qt::QueuedConnection);
 }
 
 TVxBaseForm::~TVxBaseForm() = default;
@@ -61,7 +69,8 @@ std::string TVxBaseForm::CreatedAtText() const {
 }
 
 void TVxBaseForm::EnsureConstructed() {
-    if (m_constructed) return;
+    if (m_constructed)
+        return;
     m_constructed = true;
     Guard([this] {
         FrameConstructed();
@@ -71,7 +80,8 @@ void TVxBaseForm::EnsureConstructed() {
 
 void TVxBaseForm::SetFooterHeight(int height) {
     height = std::max(height, 0);
-    if (height == m_footerHeight) return;
+    if (height == m_footerHeight)
+        return;
     m_footerHeight = height;
     m_footer->setFixedHeight(height);
     m_footer->setVisible(height > 0);
@@ -79,31 +89,36 @@ void TVxBaseForm::SetFooterHeight(int height) {
 }
 
 void TVxBaseForm::SetFooterMargin(int margin) {
-    if (margin == m_footerMargin) return;
+    if (margin == m_footerMargin)
+        return;
     m_footerMargin = margin;
     update();
 }
 
 void TVxBaseForm::SetFooterGradient(bool on) {
-    if (on == m_footerGradient) return;
+    if (on == m_footerGradient)
+        return;
     m_footerGradient = on;
     update();
 }
 
 void TVxBaseForm::SetFooterLine(bool on) {
-    if (on == m_footerLine) return;
+    if (on == m_footerLine)
+        return;
     m_footerLine = on;
     update();
 }
 
 void TVxBaseForm::SetGradientBackground(bool on) {
-    if (on == m_gradientBackground) return;
+    if (on == m_gradientBackground)
+        return;
     m_gradientBackground = on;
     update();
 }
 
 void TVxBaseForm::SetSizeGrip(bool on) {
-    if (on == m_sizeGrip) return;
+    if (on == m_sizeGrip)
+        return;
     m_sizeGrip = on;
     setSizeGripEnabled(on);
     update();
@@ -111,7 +126,8 @@ void TVxBaseForm::SetSizeGrip(bool on) {
 
 void TVxBaseForm::ApplyHostFont() {
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->HostBound()) return;
+    if (!bridge || !bridge->HostBound())
+        return;
     try {
         const vx::hostapi::VxFontInfo info = bridge->GetFontInfo();
         setFont(info.UseFont ? FontFromHost(info, font()) : SystemMessageFont());
@@ -126,21 +142,28 @@ void TVxBaseForm::ApplyLibraryFont() {
         ApplyHostFont();
     else
         setFont(QApplication::font());
-    if (m_constructed) Guard([this] { FontChanged(); });
+    if (m_constructed)
+        Guard([this] { FontChanged(); });
 }
 
-VxLook TVxBaseForm::ModuleLook() { return g_moduleLook; }
+VxLook TVxBaseForm::ModuleLook() {
+    return g_moduleLook;
+}
 
 void TVxBaseForm::SetModuleLook(VxLook look) {
-    if (look == g_moduleLook) return;
+    if (look == g_moduleLook)
+        return;
     g_moduleLook = look;
-    if (!qApp) return;
+    if (!qApp)
+        return;
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* form = qobject_cast<TVxBaseForm*>(widget))
             form->Guard([form] { form->LookAndFeelChanged(); });
 }
 
-void TVxBaseForm::Guard(const std::function<void()>& action) { vx::RunGuarded(this, action); }
+void TVxBaseForm::Guard(const std::function<void()>& action) {
+    vx::RunGuarded(this, action);
+}
 
 void TVxBaseForm::HandleActivated() {
     Guard([this] {
@@ -155,7 +178,8 @@ void TVxBaseForm::HandleActivated() {
 void TVxBaseForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     EnsureConstructed();
-    if (m_firstShowDone) return;
+    if (m_firstShowDone)
+        return;
     m_firstShowDone = true;
     Guard([this] { FirstShow(); });
 }
@@ -164,20 +188,26 @@ void TVxBaseForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     switch (event->type()) {
     case QEvent::FontChange:
-        if (m_fontSync) SyncBarFonts();
-        if (m_constructed) Guard([this] { FontChanged(); });
+        if (m_fontSync)
+            SyncBarFonts();
+        if (m_constructed)
+            Guard([this] { FontChanged(); });
         break;
     case QEvent::ActivationChange:
         // Embedded windows are told by their container; the host's activation is not theirs.
-        if (isWindow() && isActiveWindow()) HandleActivated();
+        if (isWindow() && isActiveWindow())
+            HandleActivated();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void TVxBaseForm::SyncBarFonts() {
-    for (QToolBar* bar : findChildren<QToolBar*>()) bar->setFont(font());
-    for (QMenuBar* bar : findChildren<QMenuBar*>()) bar->setFont(font());
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->setFont(font());
+    for (QMenuBar* bar : findChildren<QMenuBar*>())
+        bar->setFont(font());
 }
 
 void TVxBaseForm::paintEvent(QPaintEvent* event) {
@@ -196,23 +226,28 @@ void TVxBaseForm::paintEvent(QPaintEvent* event) {
 }
 
 void TVxBaseForm::PaintBackground(QPainter& painter) {
-    if (!m_gradientBackground || g_moduleLook != VxLook::Office2003) return;
+    if (!m_gradientBackground || g_moduleLook != VxLook::Office2003)
+        return;
     QRect body = rect();
-    if (m_footerGradient) body.setBottom(body.bottom() - m_footerHeight);
+    if (m_footerGradient)
+        body.setBottom(body.bottom() - m_footerHeight);
     PaintOffice2003Gradient(painter, body);
     if (m_footerGradient && m_footerHeight > 0)
-        PaintOffice2003Gradient(painter, QRect(0, height() - m_footerHeight, width(), m_footerHeight));
+        PaintOffice2003Gradient(painter,
+                                QRect(0, height() - m_footerHeight, width(), m_footerHeight));
 }
 
 void TVxBaseForm::PaintFooterLine(QPainter& painter) {
-    if (!m_footerLine || m_footerHeight <= 0) return;
+    if (!m_footerLine || m_footerHeight <= 0)
+        return;
     const int top = height() - m_footerHeight;
     const int inset = g_moduleLook == VxLook::Office2003 ? 0 : m_footerMargin;
     const int left = inset;
     const int right = width() - 1 - inset;
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(left, top, right, top);
-    if (g_moduleLook == VxLook::UltraFlat || g_moduleLook == VxLook::Office2003) return;
+    if (g_moduleLook == VxLook::UltraFlat || g_moduleLook == VxLook::Office2003)
+        return;
     // The other looks draw it as a flat, etched border: a light line under the dark one.
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(left, top + 1, right, top + 1);

@@ -32,7 +32,8 @@ TVxForm::TVxForm(QWidget* parent, Qt::WindowFlags flags) : TVxBaseForm(parent, f
 
 TVxForm::~TVxForm() {
     const FormHook hook = DestroyedHook();
-    if (!hook) return;
+    if (!hook)
+        return;
     try {
         hook(this);
     } catch (...) {
@@ -48,16 +49,24 @@ TVxForm::FormHook TVxForm::SetConstructedHook(FormHook hook) {
     return std::exchange(ConstructedHook(), std::move(hook));
 }
 
-std::string TVxForm::ClassName() const { return metaObject()->className(); }
-std::string TVxForm::Caption() const { return windowTitle().toStdString(); }
-std::uintptr_t TVxForm::Handle() const { return vx::HandleOf(this); }
+std::string TVxForm::ClassName() const {
+    return metaObject()->className();
+}
+std::string TVxForm::Caption() const {
+    return windowTitle().toStdString();
+}
+std::uintptr_t TVxForm::Handle() const {
+    return vx::HandleOf(this);
+}
 
 void TVxForm::SetCommand(int command) {
-    if (command == m_command) return;
+    if (command == m_command)
+        return;
     m_command = command;
     TVxApplication* bridge = AppBridgePtr();
     // The option lives in the host library; without it the window keeps id 0 and no icon.
-    if (bridge && bridge->LibraryReady()) bridge->ReadProgramOption(command, m_programId, m_iconIndex);
+    if (bridge && bridge->LibraryReady())
+        bridge->ReadProgramOption(command, m_programId, m_iconIndex);
     if (m_iconIndex > 0) {
         QPixmap icon;
         if (TVxRes* res = VxRes(); res && res->LoadIcon(icon, m_iconIndex, 16))
@@ -67,7 +76,8 @@ void TVxForm::SetCommand(int command) {
 }
 
 void TVxForm::SystemCommand(int command) {
-    if (command == ScShowAndFront) BringToFront();
+    if (command == ScShowAndFront)
+        BringToFront();
 }
 
 void TVxForm::BringToFront() {
@@ -75,7 +85,8 @@ void TVxForm::BringToFront() {
         sub->setWindowState(sub->windowState() & ~Qt::WindowMinimized);
         sub->show();
         show();
-        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
         sub->raise();
     } else if (isWindow()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -93,7 +104,8 @@ void TVxForm::BringToFront() {
 void TVxForm::done(int result) {
     bool allowed = false;
     Guard([&] { allowed = CanCloseWith(result); });
-    if (!allowed) return;
+    if (!allowed)
+        return;
     const bool modal = isModal();
     QDialog::done(result);
     m_closing = true;
@@ -101,7 +113,8 @@ void TVxForm::done(int result) {
     Guard([&] { FrameClosed(modal); });
     Guard([&] { Closed(modal); });
     // Whoever ran it modally frees it; an ordinary window frees itself.
-    if (!modal) FreeLater();
+    if (!modal)
+        FreeLater();
 }
 
 void TVxForm::FreeLater() {
@@ -115,7 +128,8 @@ void TVxForm::FreeLater() {
 
 void TVxForm::FrameConstructed() {
     TVxBaseForm::FrameConstructed();
-    if (const FormHook hook = ConstructedHook()) hook(this);
+    if (const FormHook hook = ConstructedHook())
+        hook(this);
     LogForm("创建窗体");
 }
 
@@ -129,7 +143,8 @@ void TVxForm::showEvent(QShowEvent* event) {
 
 void TVxForm::LogForm(const char* title) const {
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge) return;
+    if (!bridge)
+        return;
     try {
         bridge->WriteLog(0, ClassName(), Caption(), title);
     } catch (const std::exception&) {

@@ -18,24 +18,37 @@ using hostapi::MsgResult::Yes;
 
 Button MakeButton(int result) {
     switch (result) {
-    case Yes: return {"是(&Y)", Yes};
-    case No: return {"否(&N)", No};
-    case Cancel: return {"取消(&C)", Cancel};
-    case Abort: return {"终止(&A)", Abort};
-    case Retry: return {"重试(&R)", Retry};
-    case Ignore: return {"忽略(&I)", Ignore};
-    default: return {"确定(&O)", Ok};
+    case Yes:
+        return {"是(&Y)", Yes};
+    case No:
+        return {"否(&N)", No};
+    case Cancel:
+        return {"取消(&C)", Cancel};
+    case Abort:
+        return {"终止(&A)", Abort};
+    case Retry:
+        return {"重试(&R)", Retry};
+    case Ignore:
+        return {"忽略(&I)", Ignore};
+    default:
+        return {"确定(&O)", Ok};
     }
 }
 
 std::vector<int> ResultsOfButtonBits(int bits) {
     switch (bits) {
-    case 1: return {Ok, Cancel};
-    case 2: return {Abort, Retry, Ignore};
-    case 3: return {Yes, No, Cancel};
-    case 4: return {Yes, No};
-    case 5: return {Retry, Cancel};
-    default: return {Ok};
+    case 1:
+        return {Ok, Cancel};
+    case 2:
+        return {Abort, Retry, Ignore};
+    case 3:
+        return {Yes, No, Cancel};
+    case 4:
+        return {Yes, No};
+    case 5:
+        return {Retry, Cancel};
+    default:
+        return {Ok};
     }
 }
 
@@ -44,11 +57,16 @@ const char* const CrLf = "\r\n";
 } // namespace
 
 int IconGroupOf(int style) {
-    if (style >= 1 && style <= 5) return IconGroup::Application;
-    if (style >= 16 && style <= 21) return IconGroup::Error;
-    if (style >= 32 && style <= 37) return IconGroup::Question;
-    if (style >= 48 && style <= 53) return IconGroup::Warning;
-    if (style >= 128 && style <= 133) return IconGroup::ApplicationAlt;
+    if (style >= 1 && style <= 5)
+        return IconGroup::Application;
+    if (style >= 16 && style <= 21)
+        return IconGroup::Error;
+    if (style >= 32 && style <= 37)
+        return IconGroup::Question;
+    if (style >= 48 && style <= 53)
+        return IconGroup::Warning;
+    if (style >= 128 && style <= 133)
+        return IconGroup::ApplicationAlt;
     return IconGroup::Information;
 }
 
@@ -57,7 +75,8 @@ bool ShowsApplicationIcon(int group) {
 }
 
 std::vector<Button> ButtonsOf(int style, bool noButtons) {
-    if (noButtons) return {};
+    if (noButtons)
+        return {};
     std::vector<Button> buttons;
     for (int result : ResultsOfButtonBits(style - IconGroupOf(style)))
         buttons.push_back(MakeButton(result));
@@ -80,7 +99,8 @@ std::string StripMnemonic(const std::string& caption) {
 
 std::string CopyText(const CopyParts& parts, int dashCount) {
     std::string buttons;
-    for (const std::string& caption : parts.buttonCaptions) buttons += StripMnemonic(caption) + "   ";
+    for (const std::string& caption : parts.buttonCaptions)
+        buttons += StripMnemonic(caption) + "   ";
     const std::string lines[] = {
         parts.caption,
         parts.text,
@@ -90,12 +110,14 @@ std::string CopyText(const CopyParts& parts, int dashCount) {
     };
     const std::string dashes(static_cast<std::size_t>(std::max(dashCount, 0)), '-');
     std::string out = dashes + CrLf;
-    for (const std::string& line : lines) out += line + CrLf + dashes + CrLf;
+    for (const std::string& line : lines)
+        out += line + CrLf + dashes + CrLf;
     return out;
 }
 
 int DashCount(int textWidth, int dashWidth) {
-    if (dashWidth <= 0 || textWidth <= 0) return 0;
+    if (dashWidth <= 0 || textWidth <= 0)
+        return 0;
     return textWidth / dashWidth;
 }
 
@@ -142,8 +164,8 @@ Layout ComputeLayout(const Input& in) {
     out.icon = QRect(QPoint(Metric::IconLeft, Metric::IconTop), in.icon);
 
     const bool textBelowIcon = in.text.height() < in.icon.height();
-    const int textTop =
-        textBelowIcon ? Metric::IconTop + (in.icon.height() - in.text.height()) / 2 : Metric::IconTop;
+    const int textTop = textBelowIcon ? Metric::IconTop + (in.icon.height() - in.text.height()) / 2
+                                      : Metric::IconTop;
     const int textLeft = out.icon.x() + in.icon.width() + Metric::TextGap;
     out.text = QRect(QPoint(textLeft, textTop), in.text);
 

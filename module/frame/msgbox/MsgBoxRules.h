@@ -53,7 +53,7 @@ int DashCount(int textWidth, int dashWidth);
 namespace Metric {
 constexpr int IconLeft = 15;
 constexpr int IconTop = 15;
-constexpr int TextGap = 15;   ///< between icon and text, and right of the text
+constexpr int TextGap = 15; ///< between icon and text, and right of the text
 constexpr int MemoHeight = 80;
 constexpr int ButtonBand = 40;
 constexpr int ButtonWidth = 75;
@@ -70,8 +70,8 @@ int BandHeight(bool hasMemo, int buttonCount);
 QSize MaxTextArea(QSize workArea, int iconWidth, int bandHeight);
 
 struct Input {
-    QSize icon;       ///< icon size
-    QSize text;       ///< word-wrapped text size, measured within MaxTextArea
+    QSize icon; ///< icon size
+    QSize text; ///< word-wrapped text size, measured within MaxTextArea
     bool hasMemo = false;
     int buttonCount = 0;
 };

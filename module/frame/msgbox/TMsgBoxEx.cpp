@@ -33,12 +33,16 @@ Qt::WindowFlags BoxFlags(const QWidget* owner) {
 QIcon GroupIcon(int group) {
     QStyle* style = QApplication::style();
     switch (group) {
-    case mb::IconGroup::Error: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case mb::IconGroup::Question: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case mb::IconGroup::Warning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case mb::IconGroup::Error:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case mb::IconGroup::Question:
+        return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case mb::IconGroup::Warning:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
     case mb::IconGroup::Information:
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    default: break;
+    default:
+        break;
     }
     const QIcon application = QApplication::windowIcon();
     return application.isNull() ? style->standardIcon(QStyle::SP_DesktopIcon) : application;
@@ -110,7 +114,8 @@ void TMsgBoxEx::SetNoButtons(bool on) {
 }
 
 void TMsgBoxEx::RebuildButtons() {
-    for (QPushButton* button : m_buttons) delete button;
+    for (QPushButton* button : m_buttons)
+        delete button;
     m_buttons.clear();
     for (const mb::Button& spec : m_buttonSpecs) {
         auto* button = new QPushButton(QString::fromStdString(spec.caption), Body());
@@ -118,7 +123,8 @@ void TMsgBoxEx::RebuildButtons() {
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         m_buttons.push_back(button);
     }
-    if (m_buttons.empty()) return;
+    if (m_buttons.empty())
+        return;
     m_buttons.front()->setDefault(true);
     m_buttons.front()->setFocus();
 }
@@ -143,15 +149,15 @@ void TMsgBoxEx::Relayout() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize work = screen ? screen->availableGeometry().size() : QSize(1024, 768);
     const QSize maxText = mb::MaxTextArea(work, icon.width(), mb::BandHeight(hasMemo, buttonCount));
-    const QRect measured = fontMetrics().boundingRect(QRect(QPoint(0, 0), maxText),
-                                                      Qt::TextWordWrap,
-                                                      QString::fromStdString(m_text));
+    const QRect measured = fontMetrics().boundingRect(
+        QRect(QPoint(0, 0), maxText), Qt::TextWordWrap, QString::fromStdString(m_text));
     m_layout = mb::ComputeLayout({icon, measured.size().boundedTo(maxText), hasMemo, buttonCount});
 
     setFixedSize(m_layout.client);
     m_icon->move(m_layout.icon.topLeft());
     m_memo->setVisible(hasMemo);
-    if (hasMemo) m_memo->setGeometry(m_layout.memo);
+    if (hasMemo)
+        m_memo->setGeometry(m_layout.memo);
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setGeometry(m_layout.buttons[i]);
     update();
@@ -159,7 +165,8 @@ void TMsgBoxEx::Relayout() {
 
 void TMsgBoxEx::CenterOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen)
+        return;
     const QRect work = screen->availableGeometry();
     move(work.center() - QPoint(width() / 2, height() / 2));
 }
@@ -170,7 +177,8 @@ std::string TMsgBoxEx::CopyText() const {
     parts.text = m_text;
     parts.detail = m_detail;
     parts.createdAt = CreatedAtText();
-    for (const mb::Button& button : m_buttonSpecs) parts.buttonCaptions.push_back(button.caption);
+    for (const mb::Button& button : m_buttonSpecs)
+        parts.buttonCaptions.push_back(button.caption);
     const int dashes =
         mb::DashCount(m_layout.text.width(), fontMetrics().horizontalAdvance(QLatin1Char('-')));
     return mb::CopyText(parts, dashes);
@@ -222,7 +230,8 @@ void TMsgBoxEx::showEvent(QShowEvent* event) {
     Relayout();
     CenterOnScreen();
     TVxBaseForm::showEvent(event);
-    if (!m_buttons.empty()) m_buttons.front()->setFocus();
+    if (!m_buttons.empty())
+        m_buttons.front()->setFocus();
     QApplication::beep();
 }
 
@@ -235,20 +244,23 @@ void TMsgBoxEx::PaintExtra(QPainter& painter) {
 
 std::string ApplicationTitle() {
     const std::string& title = ModuleApplication::Instance().Title();
-    if (!title.empty()) return title;
+    if (!title.empty())
+        return title;
     return qApp ? QGuiApplication::applicationDisplayName().toStdString() : std::string();
 }
 
 int ShowMsgBoxOwned(QWidget* owner, const std::string& text, const std::string& detail,
                     const std::string& caption, const QPixmap& picture, int style) {
-    if (!owner) owner = QApplication::activeWindow();
+    if (!owner)
+        owner = QApplication::activeWindow();
     // On the heap: an owner closed while the box runs takes the box with it.
     QPointer<TMsgBoxEx> box = new TMsgBoxEx(owner);
     box->SetText(text);
     box->SetDetail(detail);
     box->SetCaption(caption);
     box->SetStyle(style);
-    if (!picture.isNull()) box->SetPicture(picture);
+    if (!picture.isNull())
+        box->SetPicture(picture);
     const int result = box->Execute();
     delete box.data();
     return result;

@@ -53,15 +53,17 @@ TEST_F(ReaderTest, ReplacesEarlierRowsAndEndsOnTheFirstRow) {
 }
 
 TEST_F(ReaderTest, EveryChildElementIsARowWhateverItsNameOtherNodesAreNot) {
-    EXPECT_EQ(Read("<Ie ID=\"1\"/><!-- note --><Row ID=\"2\"/>text<?pi x?><Ie ID=\"3\"><Inner/></Ie>"),
-              "");
+    EXPECT_EQ(
+        Read("<Ie ID=\"1\"/><!-- note --><Row ID=\"2\"/>text<?pi x?><Ie ID=\"3\"><Inner/></Ie>"),
+        "");
     EXPECT_EQ(Ids(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(ReaderTest, RepeatedAttributeTakesTheFirst) {
     // The parser keeps both; a document built through the DOM can carry them too.
     auto document = core::CreateXmlDocument();
-    pugi::xml_node row = document->Native().append_child("Root").append_child("People").append_child("Ie");
+    pugi::xml_node row =
+        document->Native().append_child("Root").append_child("People").append_child("Ie");
     row.append_attribute("ID") = "1";
     row.append_attribute("ID") = "2";
     m_record->ReadXML(*document, "");
@@ -70,11 +72,13 @@ TEST_F(ReaderTest, RepeatedAttributeTakesTheFirst) {
 
 TEST_F(ReaderTest, DatesAlsoComeWithoutMillisecondsOrTime) {
     auto record = TVXSIDataSet::Create<OneFieldRecord>(FieldType::DateTime, 0);
-    record->ReadXMLText("<Root><One><Ie F=\"2026-03-04 05:06:07:089\"/><Ie F=\"2026-03-04 05:06:07\"/>"
-                        "<Ie F=\"2026-03-04\"/></One></Root>",
-                        "");
-    EXPECT_EQ(Column(*record, "F"),
-              (std::vector<std::string>{"2026-03-04 05:06:07", "2026-03-04 05:06:07", "2026-03-04"}));
+    record->ReadXMLText(
+        "<Root><One><Ie F=\"2026-03-04 05:06:07:089\"/><Ie F=\"2026-03-04 05:06:07\"/>"
+        "<Ie F=\"2026-03-04\"/></One></Root>",
+        "");
+    EXPECT_EQ(
+        Column(*record, "F"),
+        (std::vector<std::string>{"2026-03-04 05:06:07", "2026-03-04 05:06:07", "2026-03-04"}));
     EXPECT_EQ(record->Table().ValueAt(0, 0).AsDateTime().Millisecond(), 89);
 }
 
@@ -89,8 +93,7 @@ TEST_F(ReaderTest, TextConversionsOfTheTableApply) {
 
 TEST_F(ReaderTest, DocumentWithoutThePathLeavesTheTableEmpty) {
     const char* documents[] = {
-        "<Root/>",
-        "<Root><Other><Ie ID=\"1\"/></Other></Root>",
+        "<Root/>", "<Root><Other><Ie ID=\"1\"/></Other></Root>",
         "<Wrong><People><Ie ID=\"1\"/></People></Wrong>", // wrong root
     };
     for (const char* text : documents) {
@@ -145,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MalformedCase{"truncated", "<Root><People><Ie ID=\"1\" NAME=\"a"},
                     MalformedCase{"unclosed", "<Root><People><Ie ID=\"1\"/></People>"},
                     MalformedCase{"crossed", "<Root><People></Root></People>"},
-                    MalformedCase{"empty", ""},
-                    MalformedCase{"not xml", "ID=1;NAME=a"},
+                    MalformedCase{"empty", ""}, MalformedCase{"not xml", "ID=1;NAME=a"},
                     MalformedCase{"bad attribute", "<Root><People><Ie ID=1/></People></Root>"}),
     [](const testing::TestParamInfo<MalformedCase>& info) {
         std::string name = info.param.label;
@@ -180,7 +182,8 @@ TEST_P(ReaderBadValue, RaisesNamingTheRowAndLeavesNoPartialRows) {
     target.Table().AddObserver(&views);
     const std::string good = isBlob ? "<Ie F=\"00\"/>" : "<Ie F=\"1\"/>";
     try {
-        target.ReadXMLText("<Root><One>" + good + GetParam().middleRow + good + "</One></Root>", "");
+        target.ReadXMLText("<Root><One>" + good + GetParam().middleRow + good + "</One></Root>",
+                           "");
         FAIL() << "no error";
     } catch (const VxError& e) {
         const std::string message = e.what();
@@ -193,20 +196,19 @@ TEST_P(ReaderBadValue, RaisesNamingTheRowAndLeavesNoPartialRows) {
     target.Table().RemoveObserver(&views);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ReaderBadValue,
-    testing::Values(BadValueCase{"not a number", "<Ie F=\"abc\"/>", "abc"},
-                    BadValueCase{"out of range", "<Ie F=\"40000\"/>", "40000"},
-                    BadValueCase{"a fraction", "<Ie F=\"1.5\"/>", "1.5"},
-                    BadValueCase{"odd hex", "<Ie F=\"ABC\"/>", "十六进制"},
-                    BadValueCase{"not hex", "<Ie F=\"GG\"/>", "十六进制"}),
-    [](const testing::TestParamInfo<BadValueCase>& info) {
-        std::string name = info.param.label;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Values, ReaderBadValue,
+                         testing::Values(BadValueCase{"not a number", "<Ie F=\"abc\"/>", "abc"},
+                                         BadValueCase{"out of range", "<Ie F=\"40000\"/>", "40000"},
+                                         BadValueCase{"a fraction", "<Ie F=\"1.5\"/>", "1.5"},
+                                         BadValueCase{"odd hex", "<Ie F=\"ABC\"/>", "十六进制"},
+                                         BadValueCase{"not hex", "<Ie F=\"GG\"/>", "十六进制"}),
+                         [](const testing::TestParamInfo<BadValueCase>& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST_F(ReaderTest, BadDateAndCurrencyAndBooleanAreRefused) {
     struct Case {
@@ -219,9 +221,8 @@ TEST_F(ReaderTest, BadDateAndCurrencyAndBooleanAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto record = TVXSIDataSet::Create<OneFieldRecord>(c.type, 0);
-        EXPECT_THROW(record->ReadXMLText(std::string("<Root><One><Ie F=\"") + c.text +
-                                             "\"/></One></Root>",
-                                         ""),
+        EXPECT_THROW(record->ReadXMLText(
+                         std::string("<Root><One><Ie F=\"") + c.text + "\"/></One></Root>", ""),
                      VxError);
         EXPECT_TRUE(record->IsEmpty());
     }

@@ -68,8 +68,9 @@ TEST_F(WriterTest, PendingEditIsPostedFirst) {
     m_record->SetFieldValue("NAME", "改过");
     m_record->WriteXML(*m_document, "");
     EXPECT_EQ(Table().State(), TableState::Browse);
-    EXPECT_STREQ(m_document->Native().select_node("/Root/People/Ie").node().attribute("NAME").value(),
-                 "改过");
+    EXPECT_STREQ(
+        m_document->Native().select_node("/Root/People/Ie").node().attribute("NAME").value(),
+        "改过");
 }
 
 TEST_F(WriterTest, FieldNamedRecordIdReplacesTheRowNumber) {
@@ -86,7 +87,8 @@ TEST_F(WriterTest, FieldNamedRecordIdReplacesTheRowNumber) {
     table.SetFieldValue("X", 2);
     table.Post();
     WriteDataSetXML(table, *m_document, "/Root/T");
-    EXPECT_EQ(Xml(), "<Root><T><Ie RecordID=\"K9\" X=\"1\"/><Ie RecordID=\"2\" X=\"2\"/></T></Root>");
+    EXPECT_EQ(Xml(),
+              "<Root><T><Ie RecordID=\"K9\" X=\"1\"/><Ie RecordID=\"2\" X=\"2\"/></T></Root>");
 }
 
 // --- messages ---
@@ -105,7 +107,7 @@ TEST_F(WriterTest, ClosedTableIsRefused) {
 struct BadPathCase {
     const char* existing; ///< document text before writing, "" for none
     const char* path;
-    const char* reason;   ///< what the message goes on to say
+    const char* reason; ///< what the message goes on to say
 };
 
 class WriterBadPath : public testing::TestWithParam<BadPathCase> {};
@@ -133,10 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         // another record's document has a different root: a second root cannot be added
         BadPathCase{"<Other/>", "/Root/People", "Other"},
         // a step that is not an XML name
-        BadPathCase{"", "/Root/1People", "1People"},
-        BadPathCase{"", "/Root/Peo ple", "Peo ple"},
-        BadPathCase{"", "/Root/a<b", "a<b"},
-        BadPathCase{"", "/", "路径为空"},
+        BadPathCase{"", "/Root/1People", "1People"}, BadPathCase{"", "/Root/Peo ple", "Peo ple"},
+        BadPathCase{"", "/Root/a<b", "a<b"}, BadPathCase{"", "/", "路径为空"},
         BadPathCase{"", "", "路径为空"}));
 
 struct BadNameCase {
@@ -193,13 +193,14 @@ TEST_F(WriterTest, RowLimitWritesFromTheCurrentRowAndLeavesTheCursorAsTheLoopDid
     const Case cases[] = {
         {5, 2, true, {"5", "6"}, 7, false},
         {5, 2, false, {"5", "6"}, 6, false},
-        {7, 3, false, {"7", "8"}, 8, true},  // the rows ran out: at the end
-        {8, 1, true, {"8"}, 8, true},        // advancing past the last row
+        {7, 3, false, {"7", "8"}, 8, true}, // the rows ran out: at the end
+        {8, 1, true, {"8"}, 8, true},       // advancing past the last row
     };
     AddPeople(8);
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.start) + " limit " + std::to_string(c.limit));
         auto document = core::CreateXmlDocument();
+        Table().First(); // clears the end flag an earlier case left
         Table().SetRecNo(c.start);
         DataSetXmlOptions options;
         options.rowLimit = c.limit;
@@ -231,7 +232,7 @@ TEST_F(WriterTest, NamedVisibleFieldsAsChildElements) {
     Table().FieldByName("AMOUNT").SetVisible(false);
     DataSetXmlOptions options;
     options.visibleOnly = true;
-    options.fieldNames = {"NAME", "NOSUCH", "AMOUNT", "ID"};
+    options.fieldNames = {"NAME", "NOSUCH", "AMOUNT", "ID", "name"};
     options.asAttributes = false;
     options.rowElement = "Row";
     WriteDataSetXML(Table(), *m_document, "/R/D", options);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vx::test {
 namespace {
 
@@ -22,7 +24,9 @@ struct TypeCase {
     std::string attribute; ///< the text in the document
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class FieldTypeRoundTrip : public testing::TestWithParam<TypeCase> {};
 
@@ -78,8 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"currency", FieldType::Currency, 0, Currency::FromScaled(123456), "12.3456"},
         TypeCase{"negative currency", FieldType::Currency, 0, Currency::FromScaled(-5000), "-0.5"},
         TypeCase{"whole currency", FieldType::Currency, 0, Currency::FromInt(100), "100"},
+        TypeCase{"largest currency", FieldType::Currency, 0,
+                 Currency::FromScaled(std::numeric_limits<std::int64_t>::max()),
+                 "922337203685477.5807"},
+        TypeCase{"smallest currency", FieldType::Currency, 0,
+                 Currency::FromScaled(std::numeric_limits<std::int64_t>::min()),
+                 "-922337203685477.5808"},
         TypeCase{"binary-coded decimal", FieldType::BCD, 0, Currency::FromScaled(12500), "1.25"},
         TypeCase{"date", FieldType::Date, 0, Moment, "2026-01-02 00:00:00:000"},
+        TypeCase{"first date", FieldType::DateTime, 0, DateTime::FromParts(1, 1, 1),
+                 "0001-01-01 00:00:00:000"},
+        TypeCase{"last moment", FieldType::DateTime, 0,
+                 DateTime::FromParts(9999, 12, 31, 23, 59, 59, 999), "9999-12-31 23:59:59:999"},
         TypeCase{"time", FieldType::Time, 0, Moment, "1899-12-30 03:04:05:006"},
         TypeCase{"date-time", FieldType::DateTime, 0, Moment, "2026-01-02 03:04:05:006"},
         TypeCase{"blob", FieldType::Blob, 0, B({0x0A, 0xFF, 0x00, 0x41}), "0AFF0041"},

@@ -53,8 +53,11 @@ TEST(TVXSIMemTable, AddFieldRefusesWhatCannotBeAField) {
         int size;
         int type;
     };
-    const Case cases[] = {{"B", 0, -1},  {"B", 0, 26}, {"B", -5, 1},
-                          {"", 0, 3},    {"a", 0, 3} /* repeats A, names are case-blind */,
+    const Case cases[] = {{"B", 0, -1},
+                          {"B", 0, 26},
+                          {"B", -5, 1},
+                          {"", 0, 3},
+                          {"a", 0, 3} /* repeats A, names are case-blind */,
                           {"N123456789012345678901234567890123456789X", 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,9 +104,10 @@ TEST(TVXSIMemTable, WritesDefinitionsAndRows) {
     table->Post();
     auto document = core::CreateXmlDocument();
     table->WriteXML(*document, "");
-    EXPECT_EQ(XmlOf(*document),
-              "<Root><FieldDefs><Ie RecordID=\"1\" Name=\"A\" Caption=\"甲\" Type=\"1\" Size=\"20\"/>"
-              "</FieldDefs><Data><Ie RecordID=\"1\" A=\"x\"/></Data></Root>");
+    EXPECT_EQ(
+        XmlOf(*document),
+        "<Root><FieldDefs><Ie RecordID=\"1\" Name=\"A\" Caption=\"甲\" Type=\"1\" Size=\"20\"/>"
+        "</FieldDefs><Data><Ie RecordID=\"1\" A=\"x\"/></Data></Root>");
 }
 
 TEST(TVXSIMemTable, RoundTripRebuildsFieldsAndRows) {
@@ -140,8 +144,12 @@ TEST(TVXSIMemTable, PathWithOrWithoutSlashesLeadsToTheSameNodes) {
         const char* path;
         const char* base;
     };
-    const Case cases[] = {{"", "/Root/"},          {"Root", "/Root/"},   {"/Root", "/Root/"},
-                          {"Root/", "/Root/"},     {"/Root/", "/Root/"}, {"Root/Fees", "/Root/Fees/"},
+    const Case cases[] = {{"", "/Root/"},
+                          {"Root", "/Root/"},
+                          {"/Root", "/Root/"},
+                          {"Root/", "/Root/"},
+                          {"/Root/", "/Root/"},
+                          {"Root/Fees", "/Root/Fees/"},
                           {"/Root/Fees/", "/Root/Fees/"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -175,14 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadDefsCase{"no definitions node", "<Root><Data><Ie A=\"1\"/></Data></Root>"},
         BadDefsCase{"no definitions", "<Root><FieldDefs/><Data/></Root>"},
-        BadDefsCase{"type not an integer",
-                    "<Root><FieldDefs><Ie Name=\"A\" Type=\"text\" Size=\"0\"/></FieldDefs></Root>"},
+        BadDefsCase{
+            "type not an integer",
+            "<Root><FieldDefs><Ie Name=\"A\" Type=\"text\" Size=\"0\"/></FieldDefs></Root>"},
         BadDefsCase{"size not an integer",
                     "<Root><FieldDefs><Ie Name=\"A\" Type=\"1\" Size=\"1.5\"/></FieldDefs></Root>"},
-        BadDefsCase{"type missing", "<Root><FieldDefs><Ie Name=\"A\" Size=\"0\"/></FieldDefs></Root>"},
+        BadDefsCase{"type missing",
+                    "<Root><FieldDefs><Ie Name=\"A\" Size=\"0\"/></FieldDefs></Root>"},
         BadDefsCase{"type unknown",
                     "<Root><FieldDefs><Ie Name=\"A\" Type=\"99\" Size=\"0\"/></FieldDefs></Root>"},
-        BadDefsCase{"name missing", "<Root><FieldDefs><Ie Type=\"3\" Size=\"0\"/></FieldDefs></Root>"},
+        BadDefsCase{"name missing",
+                    "<Root><FieldDefs><Ie Type=\"3\" Size=\"0\"/></FieldDefs></Root>"},
         BadDefsCase{"name repeated", "<Root><FieldDefs><Ie Name=\"A\" Type=\"3\" Size=\"0\"/>"
                                      "<Ie Name=\"a\" Type=\"3\" Size=\"0\"/></FieldDefs></Root>"},
         BadDefsCase{"bad row value", "<Root><FieldDefs><Ie Name=\"A\" Type=\"3\" Size=\"0\"/>"

@@ -37,7 +37,8 @@ protected:
 /// A record of one field "F" of any type.
 class OneFieldRecord : public TVXSIDataSet {
 public:
-    OneFieldRecord(FieldType type, int size) : TVXSIDataSet("/Root/One"), m_type(type), m_size(size) {}
+    OneFieldRecord(FieldType type, int size)
+        : TVXSIDataSet("/Root/One"), m_type(type), m_size(size) {}
 
 protected:
     void CreateFields() override { Table().AddField("F", m_type, m_size); }

@@ -125,9 +125,11 @@ TEST_F(HostMainWindowTest, CloseIsRefusedWhileTheModuleSaysSo) {
     QObject::connect(window.get(), &HostMainWindow::Closed, [&closed] { ++closed; });
     window->show();
     module->results[-7] = 3;
+    module->lastError = "上一个命令的错误";
     EXPECT_FALSE(window->close());
     EXPECT_EQ(module->Codes(), std::vector<int>{-7});
-    EXPECT_EQ(ui.messages.size(), 1u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].Text.find("上一个命令"), std::string::npos);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(closed, 0);
 

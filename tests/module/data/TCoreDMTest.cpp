@@ -20,6 +20,9 @@ protected:
     void SetUp() override {
         ModuleFixture::SetUp();
         m_dir = fs::temp_directory_path() / ("vx_coredm_" + std::to_string(::getpid()));
+        main.reset();
+        slave.reset();
+        fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         main = OpenDatabase("main");
         slave = OpenDatabase("slave");
@@ -192,8 +195,10 @@ TEST_F(CoreDMTest, LoadingMatrix) {
         table.Append();
         table.FieldByName("NAME").SetValue("old");
         table.Post();
-        auto callback = [](MemTable& t) { t.AddField("EXTRA", FieldType::Integer); };
-        dm.OpenSQLTextIntoMemTable(table, "select NAME, N from T", c.withCallback ? callback : nullptr,
+        const TCoreDM::FieldCallback callback = [](MemTable& t) {
+            t.AddField("EXTRA", FieldType::Integer);
+        };
+        dm.OpenSQLTextIntoMemTable(table, "select NAME, N from T", c.withCallback ? callback : TCoreDM::FieldCallback(),
                                    false, c.rebuild, c.keepReadOnly);
         EXPECT_EQ(table.FieldCount(), c.fields) << c.why;
         EXPECT_EQ(table.RecordCount(), c.rows) << c.why;

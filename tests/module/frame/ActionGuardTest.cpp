@@ -1,10 +1,10 @@
 #include "frame/ActionGuard.h"
 
 #include "errors/VxError.h"
-#include "module/frame/ModalWindows.h"
 #include "frame/forms/FormDisplay.h"
 #include "frame/forms/TCForm.h"
 #include "module/ModuleFixture.h"
+#include "module/frame/ModalWindows.h"
 #include "support/FakeHost.h"
 
 #include <QAction>
@@ -40,7 +40,8 @@ protected:
         ModuleFixture::TearDown();
     }
     int BoxLogCount() const {
-        return static_cast<int>(std::count_if(host->Library().log.begin(), host->Library().log.end(),
+        return static_cast<int>(std::count_if(host->Library().log.begin(),
+                                              host->Library().log.end(),
                                               [](const auto& e) { return e.level == 7; }));
     }
 };
@@ -56,8 +57,7 @@ TEST_F(GuardTest, ARaisedErrorIsShownOnceAndTheWindowStaysUsable) {
     const RaiseCase cases[] = {
         {"module error", [] { throw VxError("请先选择保险机构！"); }, 1, "请先选择保险机构！"},
         {"any standard exception", [] { throw std::out_of_range("下标越界"); }, 1, "下标越界"},
-        {"something that is no exception class", [] { throw 42; }, 1,
-         "操作失败：发生未知错误。"},
+        {"something that is no exception class", [] { throw 42; }, 1, "操作失败：发生未知错误。"},
         {"silent abort", [] { throw VxAbort(); }, 0, ""},
         {"no failure", [] {}, 0, ""},
     };

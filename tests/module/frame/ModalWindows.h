@@ -20,7 +20,9 @@
 namespace vx::test {
 
 /// Runs the deletions that closed windows asked for; outside an event loop nobody else does.
-inline void FreeDeletedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void FreeDeletedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 /// Runs `handle` once on the first visible top-level window of type T, from inside whatever
 /// loop shows it. The handler must close the window.
@@ -83,10 +85,13 @@ private:
     void Poll() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<TMsgBoxEx*>(widget);
-            if (!box || !box->isVisible()) continue;
+            if (!box || !box->isVisible())
+                continue;
             seen.push_back(Describe(*box));
-            if (m_answer) m_answer(*box);
-            if (box->isVisible()) PressEscape(*box); // never leave a test blocked
+            if (m_answer)
+                m_answer(*box);
+            if (box->isVisible())
+                PressEscape(*box); // never leave a test blocked
         }
     }
 

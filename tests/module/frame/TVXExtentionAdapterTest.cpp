@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <algorithm>
+
 namespace vx::test {
 namespace {
 
@@ -137,9 +139,11 @@ TEST_F(ExtensionTest, ReleasingTheObjectLogsFinalizesAndDisconnects) {
     EXPECT_EQ(SIManager(), nullptr);
     EXPECT_EQ(g_closeHeard, (std::vector<int>{0, 1}));
     const auto& log = host->Library().log;
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2].text, "准备终止DLL接口");
-    EXPECT_EQ(log[log.size() - 2].source, "Dll 接口");
+    auto notice = std::find_if(log.begin(), log.end(),
+                               [](const auto& e) { return e.text == "准备终止DLL接口"; });
+    ASSERT_NE(notice, log.end());
+    EXPECT_EQ(notice->source, "Dll 接口");
+    EXPECT_EQ(notice->level, 2);
     EXPECT_EQ(log.back().title, "Terminated");
     EXPECT_FALSE(bridge->LibraryReady());
 }

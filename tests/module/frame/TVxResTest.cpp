@@ -19,7 +19,8 @@ protected:
         const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) != 0) return false;
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return false;
         return true;
     }
     static bool SameImage(const QPixmap& a, const QPixmap& b) {

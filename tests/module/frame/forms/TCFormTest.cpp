@@ -1,11 +1,11 @@
-#include "frame/forms/FormDisplay.h"
 #include "frame/forms/TCForm.h"
+#include "frame/forms/FormDisplay.h"
 #include "frame/forms/WindowHandles.h"
 
 #include "entry/ModuleEntry.h"
-#include "module/frame/ModalWindows.h"
 #include "insurance/TVXSIManager.h"
 #include "module/ModuleFixture.h"
+#include "module/frame/ModalWindows.h"
 #include "support/FakeHost.h"
 
 #include <QMdiArea>
@@ -34,12 +34,13 @@ protected:
         host->configInfo.ShowBorder = VX_FALSE16;
         host->systemInfo.MainWindow = HandleOf(mainWindow.get());
         host->systemInfo.ClientWindow = HandleOf(area);
-        m_previousHook = TVxForm::SetDestroyedHook([this](TVxForm* f) { destroyed.push_back(f); });
     }
     void TearDown() override {
         FreeDeletedWindows();
+        // The registry's own hook goes back before the registry goes away.
+        if (m_hooked)
+            TVxForm::SetDestroyedHook(m_previousHook);
         m_extension.Reset();
-        TVxForm::SetDestroyedHook(m_previousHook);
         mainWindow.reset();
         ModuleFixture::TearDown();
     }
@@ -49,6 +50,9 @@ protected:
         ASSERT_EQ(module::CreateInstance(&raw, host.Get()), S_OK);
         m_extension = ComPtr<hostapi::IVXExtention>::Attach(raw);
         ASSERT_NE(SIManager(), nullptr);
+        // Listen in on the destroyed hook, which the registry claims when it starts.
+        m_previousHook = TVxForm::SetDestroyedHook([this](TVxForm* f) { destroyed.push_back(f); });
+        m_hooked = true;
     }
 
     std::unique_ptr<QWidget> mainWindow;
@@ -58,6 +62,7 @@ protected:
 private:
     ComPtr<hostapi::IVXExtention> m_extension;
     TVxForm::FormHook m_previousHook;
+    bool m_hooked = false;
 };
 
 TEST_F(EmbeddingTest, AnOrdinaryWindowBecomesAMaximisedBorderlessSubWindow) {
@@ -168,7 +173,7 @@ TEST_F(EmbeddingTest, APlainClientAreaTakesTheWindowIntoItsLayout) {
 }
 
 struct NoEmbedCase {
-    const char* why;
+    const char* name;
     int windowMode;
     bool validClient;
 };
@@ -178,7 +183,8 @@ class NoEmbedTest : public EmbeddingTest, public ::testing::WithParamInterface<N
 TEST_P(NoEmbedTest, WindowsStayTopLevel) {
     const NoEmbedCase& c = GetParam();
     host->configInfo.WindowMode = c.windowMode;
-    if (!c.validClient) host->systemInfo.ClientWindow = 4;
+    if (!c.validClient)
+        host->systemInfo.ClientWindow = 4;
     StartModule();
     EXPECT_EQ(HostWindowMode(), c.windowMode);
     TCForm window;
@@ -191,9 +197,10 @@ TEST_P(NoEmbedTest, WindowsStayTopLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     UnlessTheHostEmbedsIntoALiveClientArea, NoEmbedTest,
-    ::testing::Values(NoEmbedCase{"the host runs windows modally", 2, true},
-                      NoEmbedCase{"window mode not set", 0, true},
-                      NoEmbedCase{"the client handle names no widget of this process", 1, false}));
+    ::testing::Values(NoEmbedCase{"HostRunsWindowsModally", 2, true},
+                      NoEmbedCase{"WindowModeNotSet", 0, true},
+                      NoEmbedCase{"ClientHandleNamesNoWidgetOfThisProcess", 1, false}),
+    [](const ::testing::TestParamInfo<NoEmbedCase>& info) { return info.param.name; });
 
 TEST(WindowHandles, OnlyLiveWidgetsComeBack) {
     EnsureQtApplication();

@@ -3,8 +3,8 @@
 #include "frame/forms/TDForm.h"
 
 #include "errors/VxError.h"
-#include "module/frame/ModalWindows.h"
 #include "module/ModuleFixture.h"
+#include "module/frame/ModalWindows.h"
 #include "support/FakeHost.h"
 
 #include <QLineEdit>
@@ -28,7 +28,8 @@ protected:
         EnsureQtApplication();
         FreeDeletedWindows();
         BindAndConnect();
-        m_previousHook = TVxForm::SetDestroyedHook([this](TVxForm* form) { destroyed.push_back(form); });
+        m_previousHook =
+            TVxForm::SetDestroyedHook([this](TVxForm* form) { destroyed.push_back(form); });
     }
     void TearDown() override {
         FreeDeletedWindows();
@@ -36,14 +37,22 @@ protected:
         ModuleFixture::TearDown();
     }
     void SetProgramOption(int command, const std::string& value) {
-        host->Library().options[".Programs " + bridge->ModuleName() + ";" + std::to_string(command)] =
-            value;
+        host->Library()
+            .options[".Programs " + bridge->ModuleName() + ";" + std::to_string(command)] = value;
     }
     std::vector<std::string> FormLogTitles(const std::string& source) const {
         std::vector<std::string> titles;
         for (const auto& e : host->Library().log)
-            if (e.level == 0 && e.source == source) titles.push_back(e.title);
+            if (e.level == 0 && e.source == source)
+                titles.push_back(e.title);
         return titles;
+    }
+    std::vector<std::string> FormLogTexts(const std::string& source) const {
+        std::vector<std::string> texts;
+        for (const auto& e : host->Library().log)
+            if (e.level == 0 && e.source == source)
+                texts.push_back(e.text);
+        return texts;
     }
 
     std::vector<TVxForm*> destroyed;
@@ -70,7 +79,8 @@ TEST_F(FormTest, SetCommandReadsProgramIdAndIcon) {
     int command = 20;
     for (const ProgramOptionCase& c : cases) {
         ++command;
-        if (c.option) SetProgramOption(command, c.option);
+        if (c.option)
+            SetProgramOption(command, c.option);
         CountingWindow window;
         window.SetCommand(command);
         EXPECT_EQ(window.Command(), command) << c.why;
@@ -92,6 +102,27 @@ TEST_F(FormTest, TheSameCommandAgainChangesNothing) {
     EXPECT_EQ(window.commandChanges, 1);
     window.SetCommand(8);
     EXPECT_EQ(window.commandChanges, 2);
+}
+
+TEST_F(FormTest, WindowsTakeTheHostFontOrTheSystemMessageFont) {
+    host->fontInfo.UseFont = VX_TRUE16;
+    host->fontInfo.FontName = "WenQuanYi Micro Hei";
+    host->fontInfo.FontSize = 11;
+    host->fontInfo.FontStyle = 3;
+    TCForm hostFont;
+    EXPECT_EQ(hostFont.font().family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(hostFont.font().pointSize(), 11);
+    EXPECT_TRUE(hostFont.font().bold());
+    EXPECT_TRUE(hostFont.font().italic());
+
+    host->fontInfo.FontStyle = 1;
+    TCForm italic;
+    EXPECT_FALSE(italic.font().bold());
+    EXPECT_TRUE(italic.font().italic());
+
+    host->fontInfo.UseFont = VX_FALSE16;
+    TCForm systemFont;
+    EXPECT_EQ(systemFont.font(), QApplication::font("QMessageBox"));
 }
 
 TEST_F(FormTest, ClassNameIsTheQtClassName) {
@@ -136,9 +167,7 @@ TEST_F(FormTest, LogsCreationShowAndCloseWithClassNameAndCaption) {
     FreeDeletedWindows();
     EXPECT_EQ(FormLogTitles("TCForm"),
               (std::vector<std::string>{"创建窗体", "显示窗体", "关闭窗体"}));
-    for (const auto& e : host->Library().log) {
-        if (e.source == "TCForm") EXPECT_EQ(e.text, "住院管理");
-    }
+    EXPECT_EQ(FormLogTexts("TCForm"), std::vector<std::string>(3, "住院管理"));
 }
 
 TEST_F(FormTest, CreationIsLoggedOnceTheConstructorsHaveFinished) {
@@ -147,9 +176,7 @@ TEST_F(FormTest, CreationIsLoggedOnceTheConstructorsHaveFinished) {
     EXPECT_TRUE(FormLogTitles("TCForm").empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(FormLogTitles("TCForm"), std::vector<std::string>{"创建窗体"});
-    for (const auto& e : host->Library().log) {
-        if (e.source == "TCForm") EXPECT_EQ(e.text, "设置于构造之后");
-    }
+    EXPECT_EQ(FormLogTexts("TCForm"), std::vector<std::string>{"设置于构造之后"});
 }
 
 TEST_F(FormTest, ConstructedHookRunsOnceBeforeTheFirstShow) {
@@ -189,7 +216,8 @@ public:
 protected:
     bool ValidateOK() override {
         ++validations;
-        if (name->text().isEmpty()) throw VxError("请输入名称！");
+        if (name->text().isEmpty())
+            throw VxError("请输入名称！");
         return true;
     }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vx::msgbox {
 namespace {
 
@@ -34,7 +36,8 @@ TEST(MsgBoxRules, StyleGivesIconGroupAndButtons) {
     for (const StyleCase& c : cases) {
         EXPECT_EQ(IconGroupOf(c.style), c.group) << "style " << c.style;
         std::vector<int> results;
-        for (const Button& b : ButtonsOf(c.style)) results.push_back(b.result);
+        for (const Button& b : ButtonsOf(c.style))
+            results.push_back(b.result);
         EXPECT_EQ(results, c.results) << "style " << c.style;
     }
 }
@@ -50,8 +53,9 @@ TEST(MsgBoxRules, ButtonCaptionsBelongToTheirResults) {
         all.insert(all.end(), buttons.begin(), buttons.end());
     }
     for (const auto& [result, caption] : expected) {
-        const auto it = std::find_if(all.begin(), all.end(),
-                                     [result = result](const Button& b) { return b.result == result; });
+        const auto it = std::find_if(all.begin(), all.end(), [result = result](const Button& b) {
+            return b.result == result;
+        });
         ASSERT_NE(it, all.end()) << result;
         EXPECT_EQ(it->caption, caption);
     }
@@ -110,7 +114,9 @@ struct LayoutCase {
 
 TEST(MsgBoxRules, LayoutPlacesTextMemoAndButtons) {
     const QSize icon(32, 32);
+    // clang-format off
     const LayoutCase cases[] = {
+        // why, {icon, text, memo, buttons}, client, text rect, memo rect, button lefts, top
         {"short text centred on the icon, minimum width", {icon, {200, 16}, false, 1},
          {320, 104}, {62, 23, 200, 16}, {}, {122}, 64},
         {"text taller than the icon starts at 15 and widens the box", {icon, {500, 60}, false, 1},
@@ -123,8 +129,10 @@ TEST(MsgBoxRules, LayoutPlacesTextMemoAndButtons) {
          {400, 184}, {62, 23, 10, 16}, {15, 64, 370, 80}, {117, 207}, 151},
         {"the box grows until every button fits with 15 pixels", {icon, {10, 16}, false, 4},
          {375, 104}, {62, 23, 10, 16}, {}, {15, 105, 195, 285}, 64},
-        {"no buttons, no band", {icon, {10, 16}, false, 0}, {320, 64}, {62, 23, 10, 16}, {}, {}, 0},
+        {"no buttons, no band", {icon, {10, 16}, false, 0},
+         {320, 64}, {62, 23, 10, 16}, {}, {}, 0},
     };
+    // clang-format on
     for (const LayoutCase& c : cases) {
         const Layout layout = ComputeLayout(c.input);
         EXPECT_EQ(layout.client, c.client) << c.why;

@@ -1,7 +1,7 @@
 #include "frame/msgbox/TMsgBoxEx.h"
 
-#include "module/frame/ModalWindows.h"
 #include "module/ModuleFixture.h"
+#include "module/frame/ModalWindows.h"
 #include "support/FakeHost.h"
 
 #include <QClipboard>
@@ -21,7 +21,8 @@ protected:
     std::vector<FakeLibrary::LogEntry> BoxLogs() const {
         std::vector<FakeLibrary::LogEntry> logs;
         for (const auto& entry : host->Library().log)
-            if (entry.level == 7) logs.push_back(entry);
+            if (entry.level == 7)
+                logs.push_back(entry);
         return logs;
     }
 };
@@ -36,12 +37,9 @@ struct AnswerCase {
 
 TEST_F(MsgBoxTest, ButtonsCloseWithTheirResult) {
     const AnswerCase cases[] = {
-        {36, {"是(&Y)", "否(&N)"}, 1, 7, 32},
-        {4, {"是(&Y)", "否(&N)"}, 0, 6, 0},
-        {1, {"确定(&O)", "取消(&C)"}, 0, 1, 0},
-        {2, {"终止(&A)", "重试(&R)", "忽略(&I)"}, 2, 5, 0},
-        {64, {"确定(&O)"}, 0, 1, 64},
-        {16, {"确定(&O)"}, 0, 1, 16},
+        {36, {"是(&Y)", "否(&N)"}, 1, 7, 32},   {4, {"是(&Y)", "否(&N)"}, 0, 6, 0},
+        {1, {"确定(&O)", "取消(&C)"}, 0, 1, 0}, {2, {"终止(&A)", "重试(&R)", "忽略(&I)"}, 2, 5, 0},
+        {64, {"确定(&O)"}, 0, 1, 64},           {16, {"确定(&O)"}, 0, 1, 16},
     };
     for (const AnswerCase& c : cases) {
         MsgBoxAnswerer answerer(MsgBoxAnswerer::ClickButton(c.click));
@@ -94,7 +92,8 @@ TEST_F(MsgBoxTest, CopyTextHoldsEveryPartAndTheCreationTime) {
     box.SetCaption("门诊结算");
     box.SetStyle(1);
     const QFontMetrics metrics = box.fontMetrics();
-    const int dashes = box.CurrentLayout().text.width() / metrics.horizontalAdvance(QLatin1Char('-'));
+    const int dashes =
+        box.CurrentLayout().text.width() / metrics.horizontalAdvance(QLatin1Char('-'));
     ASSERT_GT(dashes, 0);
     const std::string line(dashes, '-');
     EXPECT_EQ(box.CopyText(), line + "\r\n门诊结算\r\n" + line + "\r\n保存失败\r\n" + line +

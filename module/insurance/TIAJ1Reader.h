@@ -1,0 +1,42 @@
+#pragma once
+// The interface parameters of one insurance institution (table IAJ1): the database rows of
+// statement 2186, looked up by category and name. Switches hold "是" or "否".
+#include "hostapi/Xml.h"
+#include "memtable/MemTable.h"
+
+#include <string>
+
+class TIAJ1Reader final {
+public:
+    TIAJ1Reader() = default;
+    TIAJ1Reader(const TIAJ1Reader&) = delete;
+    TIAJ1Reader& operator=(const TIAJ1Reader&) = delete;
+
+    int Institution() const { return m_institution; }
+    /// Loads the rows of another institution; the same id loads nothing again.
+    void SetInstitution(int institution);
+    /// Reads the institution's rows from the database again.
+    void Reload();
+
+    /// The rows themselves; windows bind to them and edit them.
+    vx::MemTable& Rows() { return m_rows; }
+
+    /// The value of (category, name), letter case ignored; empty when there is no such row.
+    /// Moves the table to the found row.
+    std::string GetValue(const std::string& category, const std::string& name);
+    /// GetValue, or `fallback` when that is empty.
+    std::string GetValueDef(const std::string& category, const std::string& name,
+                            const std::string& fallback);
+    /// Whether any row keeps its value per workstation (RONLY 3).
+    bool HasMachineParams() const;
+
+    /// The rows as "Ie" elements under "/Root/IAJ1" (the answer of command 100002).
+    void WriteXML(vx::hostapi::TVXXMLDocument& document);
+
+    static constexpr int RowsStatement = 2186;
+    static constexpr int MachineParam = 3;
+
+private:
+    int m_institution = 0;
+    vx::MemTable m_rows;
+};

@@ -1,0 +1,106 @@
+#include "insurance/TVXSIInterface.h"
+
+#include "errors/VxError.h"
+#include "frame/TVxApplication.h"
+#include "insurance/TVXSIManager.h"
+#include "text/Format.h"
+
+#include <QString>
+
+#include <filesystem>
+
+using vx::VxError;
+using vx::hostapi::IVXExtention;
+
+namespace {
+
+constexpr const char* DevelopmentDatabase = "Vantorix_Dev";
+
+std::string UpperText(const std::string& text) {
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+} // namespace
+
+bool IsBareDriverFileName(const std::string& file) {
+    if (file.empty() || file == "." || file == "..") return false;
+    // The host looks the name up in its program folder only; a path would escape it.
+    return file.find_first_of("/\\:") == std::string::npos;
+}
+
+TVXSIInterface::TVXSIInterface(int institution, bool enabled, std::string driverFile)
+    : m_institution(institution), m_driverFile(std::move(driverFile)), m_enabled(enabled),
+      m_params(std::make_unique<TIAJ1Reader>()) {
+    m_params->SetInstitution(institution);
+    if (m_enabled) ApplyStartSwitch();
+}
+
+TVXSIInterface::~TVXSIInterface() {
+    const TVXSIManager* manager = SIManager();
+    if (manager && manager->CloseAccepted()) return;
+    try {
+        ReleaseDriver();
+    } catch (...) {
+        // A driver that cannot be released is no reason to stop freeing the others.
+    }
+}
+
+void TVXSIInterface::ApplyStartSwitch() {
+    const std::string connection = UpperText(AppBridge().GetConnectionString());
+    if (connection.find(UpperText(DevelopmentDatabase)) != std::string::npos) return;
+    m_enabled = m_params->GetValueDef("系统设置", "是否启动医保接口", "是") == "是";
+}
+
+void TVXSIInterface::CheckDriver() const {
+    if (!m_enabled)
+        throw VxError("系统已设置禁用该保险业务，如需启动该保险业务，请在‘医疗保险机构窗口’中"
+                      "设置成启用后重启系统！");
+    if (m_driverFile.empty())
+        throw VxError("尚未给该保险业务指定医保接口驱动文件，请在‘医疗保险机构窗口’中设置该保险"
+                      "对应的驱动文件！");
+    if (!IsBareDriverFileName(m_driverFile))
+        throw VxError("医保接口驱动文件(" + m_driverFile +
+                      ")只能是程序目录下的文件名，不能带路径，请在‘医疗保险机构窗口’中改正！");
+    const std::string path = AppBridge().GetPathInfo().BinPath + m_driverFile;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw VxError(vx::Format("启动保险接口驱动(%s)文件失败，请检查保险驱动文件在LIB目录下是否存在！",
+                                 {m_driverFile}));
+}
+
+vx::ComPtr<IVXExtention> TVXSIInterface::LoadDriver() {
+    vx::hostapi::IVxApplication* host = AppBridge().Application();
+    vx::ComPtr<IVXExtention> driver;
+    std::string error;
+    if (host) host->LoadComponent(m_driverFile, error, driver.Put());
+    else error = "主程序接口不可用";
+    if (!driver)
+        throw VxError(vx::Format("加载医保驱动(%s)(%s)失败！", {m_driverFile, error}));
+    return driver;
+}
+
+int TVXSIInterface::Execute(int code, int institution, std::string& xml) {
+    CheckDriver();
+    vx::ComPtr<IVXExtention> driver = LoadDriver();
+    int result = vx::hostapi::ExecResult::Failed;
+    // A failing call counts as a failure; the driver's LastError then tells why.
+    if (vx::Failed(driver->Execute(code, institution, xml, result)))
+        result = vx::hostapi::ExecResult::Failed;
+    return result;
+}
+
+std::string TVXSIInterface::GetDriverError() {
+    vx::ComPtr<IVXExtention> driver = LoadDriver();
+    std::string text;
+    driver->LastError(text);
+    return text;
+}
+
+void TVXSIInterface::ReleaseDriver() {
+    if (!IsBareDriverFileName(m_driverFile)) return;
+    TVxApplication* bridge = AppBridgePtr();
+    if (!bridge || !bridge->Application()) return;
+    std::string text;
+    int value = 0;
+    bridge->Application()->ReleaseComponent(m_driverFile, text, value);
+}
