@@ -34,4 +34,7 @@ FormFactory ModuleWindowFactory(const std::string& formClass);
 void RegisterModuleWindows(TCasePackage& package) {
     for (const WindowEntry& w : ModuleWindows)
         package.RegisterForm(w.id, w.formClass, ModuleWindowFactory(w.formClass), w.caption);
+    // A support window outside the host's menu: frame, connection and grid at a glance.
+    package.RegisterForm(9999, "TfrmVxFrameCheck", ModuleWindowFactory("TfrmVxFrameCheck"),
+                         "窗口框架检查", false);
 }

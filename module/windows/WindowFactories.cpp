@@ -1,10 +1,13 @@
 // Factories of the windows this build provides, by documented class name.
 #include "frame/TCasePackage.h"
+#include "windows/framecheck/TfrmVxFrameCheck.h"
 
 #include <map>
 
 FormFactory ModuleWindowFactory(const std::string& formClass) {
-    static const std::map<std::string, FormFactory> factories = {};
+    static const std::map<std::string, FormFactory> factories = {
+        {"TfrmVxFrameCheck", [] { return new TfrmVxFrameCheck(); }},
+    };
     auto it = factories.find(formClass);
     return it == factories.end() ? FormFactory() : it->second;
 }

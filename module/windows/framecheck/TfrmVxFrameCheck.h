@@ -1,0 +1,21 @@
+#pragma once
+// A small support window: shows that the module's frame, its connection and the shared grid
+// work on this workstation. Not in the host's menu; opened by command 9999.
+#include "frame/forms/TCForm.h"
+#include "windows/framecheck/FrameCheckLogic.h"
+
+class QLabel;
+
+class TfrmVxFrameCheck : public TCForm {
+    Q_OBJECT
+public:
+    static constexpr int CommandId = 9999;
+    explicit TfrmVxFrameCheck(QWidget* parent = nullptr);
+
+protected:
+    void AfterConstruction() override;
+
+private:
+    FrameCheckLogic m_logic;
+    QLabel* m_summary = nullptr;
+};

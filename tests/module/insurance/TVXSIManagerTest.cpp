@@ -1,0 +1,387 @@
+#include "module/ModuleFixture.h"
+
+#include "com/ComObject.h"
+#include "errors/VxError.h"
+#include "insurance/TVXSIManager.h"
+#include "support/DbConnectionObject.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using hostapi::IVXExtention;
+
+constexpr const char* DisabledMessage =
+    "系统已设置禁用该保险业务，如需启动该保险业务，请在‘医疗保险机构窗口’中设置成启用后重启系统！";
+constexpr const char* NoInterfaceMessage = "您指定的医保接口ID在系统保险机构列表中不存在！";
+
+/// A driver as the host would load it: records each call and answers as scripted.
+class FakeDriver final : public IVXExtention, public ComObjectBase {
+public:
+    VX_IMPLEMENT_IUNKNOWN
+
+    int answer = hostapi::ExecResult::Done;
+    std::string answerText = "<Root><Answer/></Root>";
+    std::string lastError = "医保中心拒绝了交易";
+    struct Call {
+        int code, param;
+        std::string text;
+    };
+    std::vector<Call> calls;
+
+    HRESULT Version(double& v) override { v = 1.0; return S_OK; }
+    HRESULT Name(std::string& n) override { n = "FakeDriver"; return S_OK; }
+    HRESULT LastError(std::string& text) override { text = lastError; return S_OK; }
+    HRESULT ModuleHandle(VxHandle& handle) override { handle = 0; return S_OK; }
+    HRESULT Initialized(VxBool16& initialized) override { initialized = VX_TRUE16; return S_OK; }
+    HRESULT Execute(int code, int param, std::string& text, int& result) override {
+        calls.push_back({code, param, text});
+        text = answerText;
+        result = answer;
+        return S_OK;
+    }
+    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
+        result = 0;
+        return S_OK;
+    }
+
+protected:
+    void* FindInterface(const GUID& iid) override {
+        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
+            iid == IidOf<IVXExtention>())
+            return static_cast<IVXExtention*>(this);
+        return nullptr;
+    }
+};
+
+struct Institution {
+    int id;
+    const char* driver;
+    int enabled;
+};
+
+/// A module on SQLite with institutions and their parameters; drivers are files in the
+/// fake host's program folder, and the fake host hands out FakeDriver objects for them.
+class SIManagerTest : public ModuleFixture {
+protected:
+    void SetUp() override {
+        ModuleFixture::SetUp();
+        EnsureQtApplication();
+        m_dir = fs::temp_directory_path() / ("vx_simanager_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "bin");
+        db = std::make_shared<db::Connection>("sqlite:" + (m_dir / "hospital.db").string());
+        db->Execute("create table IAA1 (IAA01 int, IAA06 varchar(200), ENABL int, ROWNR int)");
+        db->Execute("create table IAJ1 (IAJ01 int, IAA01 int, IAJ03 varchar(60), "
+                    "IAJ04 varchar(60), IAJ05 varchar(200), ROWNR int, RONLY int, "
+                    "IAJ08 varchar(200))");
+        host->pathInfo.BinPath = (m_dir / "bin").string() + "/";
+        host->Library().connectionMode = 1;
+        host->Library().connectionObject = MakeDbConnectionObject(db);
+        host->Library().connectionString = "sqlite:hospital";
+        host->Library().sqlTexts[2251] =
+            "select IAA01, IAA06, ENABL from IAA1 order by ROWNR, IAA01";
+        host->Library().sqlTexts[2186] =
+            "select IAJ01, IAA01, IAJ03, IAJ04, IAJ05, ROWNR, RONLY, IAJ08 from IAJ1 "
+            "where IAA01 = %d order by IAJ03, ROWNR, IAJ01";
+    }
+    void TearDown() override {
+        if (manager) {
+            SetSIManager(nullptr);
+            manager.Reset();
+        }
+        ModuleFixture::TearDown();
+        db.reset();
+        fs::remove_all(m_dir);
+    }
+
+    void AddInstitutions(std::initializer_list<Institution> rows) {
+        int order = 0;
+        for (const Institution& row : rows) {
+            db->Execute("insert into IAA1 values (" + std::to_string(row.id) + ", '" +
+                        row.driver + "', " + std::to_string(row.enabled) + ", " +
+                        std::to_string(++order) + ")");
+        }
+    }
+    void AddParam(int id, const std::string& category, const std::string& name,
+                  const std::string& value) {
+        static int key = 0;
+        db->Execute("insert into IAJ1 values (" + std::to_string(++key) + ", " +
+                    std::to_string(id) + ", '" + category + "', '" + name + "', '" + value +
+                    "', 1, 2, null)");
+    }
+    /// A driver file in the program folder that the host loads as `driver`.
+    ComPtr<FakeDriver> InstallDriver(const std::string& file) {
+        std::ofstream(m_dir / "bin" / file) << "driver";
+        ComPtr<FakeDriver> driver(new FakeDriver());
+        host->components[file] = ComPtr<IVXExtention>(driver.Get());
+        return driver;
+    }
+    TVXSIManager& Start() {
+        bridge->BindHost(host.Get());
+        manager = ComPtr<TVXSIManager>(new TVXSIManager());
+        SetSIManager(manager.Get());
+        manager->Construct("Vx.Insurance", "Vantorix", 0);
+        EXPECT_TRUE(manager->IsInitialized()) << manager->LastErrorText();
+        return *manager;
+    }
+    int Execute(int code, int param, std::string& text) {
+        int result = -1;
+        EXPECT_EQ(manager->Execute(code, param, text, result), S_OK);
+        return result;
+    }
+    int LoadCalls() const {
+        int count = 0;
+        for (const std::string& call : host->calls)
+            count += call.rfind("LoadComponent(", 0) == 0 ? 1 : 0;
+        return count;
+    }
+    static std::string CountOf(const std::string& xml) {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_string(xml.c_str())) << xml;
+        return doc.child("ROOT").child("COUNT").text().get();
+    }
+
+    std::shared_ptr<db::Connection> db;
+    ComPtr<TVXSIManager> manager;
+
+private:
+    fs::path m_dir;
+};
+
+TEST_F(SIManagerTest, CodesWithoutWorkAnswerZeroAndLeaveTheTextAlone) {
+    AddInstitutions({{1, "libdrv.so", 1}});
+    InstallDriver("libdrv.so");
+    Start();
+    for (int code : {100000, 100005, 100050, 100100}) {
+        std::string text = "<Root/>";
+        EXPECT_EQ(Execute(code, 1, text), 0) << code;
+        EXPECT_EQ(text, "<Root/>") << code;
+    }
+    EXPECT_EQ(LoadCalls(), 0);
+}
+
+TEST_F(SIManagerTest, InsuranceCodesReachTheDriverUnchanged) {
+    AddInstitutions({{1, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    for (int code : {100003, 100004, 100101, 100150, 100199, 100200, 100401, 100617}) {
+        std::string text = "<Root Code=\"" + std::to_string(code) + "\"/>";
+        const std::string sent = text;
+        EXPECT_EQ(Execute(code, 1, text), 1) << code;
+        ASSERT_FALSE(driver->calls.empty());
+        EXPECT_EQ(driver->calls.back().code, code);
+        EXPECT_EQ(driver->calls.back().param, 1);
+        EXPECT_EQ(driver->calls.back().text, sent);
+        EXPECT_EQ(text, driver->answerText) << "the driver's answer comes back as it is";
+    }
+}
+
+TEST_F(SIManagerTest, CodesBelowTheInsuranceRangeGoToTheWindowRegistry) {
+    AddInstitutions({{1, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    std::string text;
+    EXPECT_EQ(Execute(99999, 1, text), 3);
+    EXPECT_EQ(manager->LastErrorText(), "命令(99999)不存在或没有注册窗口");
+    EXPECT_TRUE(driver->calls.empty());
+}
+
+TEST_F(SIManagerTest, CountAnswersOnlyEnabledInstitutions) {
+    AddInstitutions({{1, "a.so", 1}, {2, "b.so", 0}, {3, "c.so", 1}, {4, "d.so", 1}});
+    AddParam(3, "系统设置", "是否启动医保接口", "否");
+    AddParam(4, "系统设置", "是否启动医保接口", "是");
+    Start();
+    EXPECT_EQ(manager->InterfaceCount(), 4);
+    std::string text = "ignored";
+    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(CountOf(text), "2");
+}
+
+TEST_F(SIManagerTest, CountIsZeroWithoutInstitutions) {
+    Start();
+    std::string text;
+    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(CountOf(text), "0");
+}
+
+TEST_F(SIManagerTest, TheDevelopmentDatabaseIgnoresTheStartSwitch) {
+    host->Library().connectionString = "Data Source=srv;Initial Catalog=VANTORIX_dev";
+    AddInstitutions({{3, "c.so", 1}});
+    AddParam(3, "系统设置", "是否启动医保接口", "否");
+    Start();
+    std::string text;
+    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(CountOf(text), "1");
+}
+
+TEST_F(SIManagerTest, ParametersAnswerTheInstitutionsRows) {
+    AddInstitutions({{1, "a.so", 1}, {2, "b.so", 1}});
+    AddParam(1, "系统设置", "中心地址", "http://centre");
+    AddParam(1, "系统设置", "超时", "30");
+    AddParam(2, "系统设置", "中心地址", "other");
+    Start();
+    std::string text = "ignored";
+    EXPECT_EQ(Execute(100002, 1, text), 1);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.c_str())) << text;
+    std::vector<std::string> values;
+    for (pugi::xml_node row : doc.child("Root").child("IAJ1").children("Ie")) {
+        EXPECT_EQ(row.attribute("IAA01").as_int(), 1);
+        EXPECT_EQ(row.attribute("RecordID").as_int(), int(values.size()) + 1);
+        EXPECT_FALSE(row.attribute("IAJ08")) << "null columns are left out";
+        values.push_back(row.attribute("IAJ05").value());
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"http://centre", "30"}));
+}
+
+TEST_F(SIManagerTest, AnUnknownInstitutionFails) {
+    AddInstitutions({{1, "a.so", 1}});
+    Start();
+    for (int code : {100002, 100200}) {
+        std::string text;
+        EXPECT_EQ(Execute(code, 77, text), 3) << code;
+        EXPECT_EQ(manager->LastErrorText(), NoInterfaceMessage) << code;
+    }
+}
+
+struct RefusedDriverCase {
+    const char* name;
+    Institution row;
+    bool fileExists;
+    std::string message;
+};
+
+TEST_F(SIManagerTest, DriversThatMayNotBeUsedAreNeverLoaded) {
+    const RefusedDriverCase cases[] = {
+        {"disabled", {1, "libdrv.so", 0}, true, DisabledMessage},
+        {"no driver named", {1, "", 1}, false,
+         "尚未给该保险业务指定医保接口驱动文件，请在‘医疗保险机构窗口’中设置该保险对应的驱动文件！"},
+        {"missing file", {1, "libgone.so", 1}, false,
+         "启动保险接口驱动(libgone.so)文件失败，请检查保险驱动文件在LIB目录下是否存在！"},
+        {"absolute path", {1, "/usr/lib/libdrv.so", 1}, false,
+         "医保接口驱动文件(/usr/lib/libdrv.so)只能是程序目录下的文件名，不能带路径，"
+         "请在‘医疗保险机构窗口’中改正！"},
+        {"parent folder", {1, "../libdrv.so", 1}, false,
+         "医保接口驱动文件(../libdrv.so)只能是程序目录下的文件名，不能带路径，"
+         "请在‘医疗保险机构窗口’中改正！"},
+        {"sub folder", {1, "lib/libdrv.so", 1}, false,
+         "医保接口驱动文件(lib/libdrv.so)只能是程序目录下的文件名，不能带路径，"
+         "请在‘医疗保险机构窗口’中改正！"},
+    };
+    for (const RefusedDriverCase& c : cases) {
+        TearDown();
+        SetUp();
+        AddInstitutions({c.row});
+        ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+        if (!c.fileExists) fs::remove(fs::path(host->pathInfo.BinPath) / "libdrv.so");
+        Start();
+        std::string text = "<Root/>";
+        EXPECT_EQ(Execute(100201, 1, text), 3) << c.name;
+        EXPECT_EQ(manager->LastErrorText(), c.message) << c.name;
+        EXPECT_EQ(LoadCalls(), 0) << c.name;
+        EXPECT_TRUE(driver->calls.empty()) << c.name;
+    }
+}
+
+TEST_F(SIManagerTest, ADriverTheHostCannotLoadIsReported) {
+    AddInstitutions({{1, "libnone.so", 1}});
+    std::ofstream(fs::path(host->pathInfo.BinPath) / "libnone.so") << "not a driver";
+    Start();
+    std::string text;
+    EXPECT_EQ(Execute(100201, 1, text), 3);
+    EXPECT_EQ(manager->LastErrorText(), "加载医保驱动(libnone.so)(未找到组件: libnone.so)失败！");
+}
+
+TEST_F(SIManagerTest, OnlyAFailedDriverCallReplacesTheLastError) {
+    AddInstitutions({{1, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    std::string text;
+    driver->answer = 3;
+    EXPECT_EQ(Execute(100401, 1, text), 3);
+    EXPECT_EQ(manager->LastErrorText(), "医保中心拒绝了交易");
+    manager->SetLastError("之前的错误");
+    for (int answer : {0, 1, 7}) {
+        driver->answer = answer;
+        EXPECT_EQ(Execute(100401, 1, text), answer) << "other results pass back unchanged";
+        EXPECT_EQ(manager->LastErrorText(), "之前的错误") << answer;
+    }
+}
+
+TEST_F(SIManagerTest, TheFirstOfTwoInstitutionsWithOneIdWins) {
+    AddInstitutions({{5, "libfirst.so", 1}, {6, "libother.so", 1}, {5, "libsecond.so", 1}});
+    ComPtr<FakeDriver> first = InstallDriver("libfirst.so");
+    ComPtr<FakeDriver> other = InstallDriver("libother.so");
+    ComPtr<FakeDriver> second = InstallDriver("libsecond.so");
+    Start();
+    std::string text;
+    for (int id : {5, 6, 5}) EXPECT_EQ(Execute(100201, id, text), 1) << id;
+    EXPECT_EQ(first->calls.size(), 2u);
+    EXPECT_EQ(other->calls.size(), 1u);
+    EXPECT_TRUE(second->calls.empty());
+    EXPECT_EQ(manager->CurrentIndex(), 0);
+}
+
+TEST_F(SIManagerTest, CurrentIndexStaysInsideTheList) {
+    AddInstitutions({{1, "a.so", 1}, {2, "b.so", 1}});
+    TVXSIManager& m = Start();
+    m.SetCurrentIndex(1);
+    EXPECT_EQ(m.CurrentIndex(), 1);
+    m.SetCurrentIndex(-1);
+    for (int index : {-2, 2}) {
+        try {
+            m.SetCurrentIndex(index);
+            ADD_FAILURE() << index;
+        } catch (const VxError& error) {
+            EXPECT_EQ(error.Message(), "您指定的医保接口ID在系统中不存在");
+        }
+    }
+    EXPECT_EQ(m.CurrentIndex(), -1);
+}
+
+TEST_F(SIManagerTest, AnInstitutionThatFailsToLoadIsLeftOutWithAWarning) {
+    AddInstitutions({{1, "liba.so", 1}});
+    host->Library().sqlTexts[2186] = "select * from NO_SUCH_TABLE where IAA01 = %d";
+    Start();
+    EXPECT_EQ(manager->InterfaceCount(), 0);
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_EQ(host->messages[0].Text.rfind("加载接口(liba.so)失败，错误消息：", 0), 0u)
+        << host->messages[0].Text;
+    EXPECT_EQ(host->messages[0].Caption, "提示");
+    EXPECT_EQ(host->messages[0].Style, 48);
+}
+
+TEST_F(SIManagerTest, TheAdministratorGetsNoInterfaces) {
+    host->userInfo = {0, "ZNSYS", "管理员", ""};
+    AddInstitutions({{1, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    EXPECT_FALSE(manager->InterfacesLoaded());
+    std::string text;
+    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(CountOf(text), "0");
+    for (int code : {100002, 100004, 100201}) {
+        EXPECT_EQ(Execute(code, 1, text), 3) << code;
+        EXPECT_NE(manager->LastErrorText().find("系统管理员"), std::string::npos);
+    }
+    EXPECT_TRUE(driver->calls.empty());
+}
+
+TEST_F(SIManagerTest, ReleasingTheManagerReleasesEachDriver) {
+    AddInstitutions({{1, "liba.so", 1}, {2, "libb.so", 0}});
+    Start();
+    SetSIManager(nullptr);
+    manager.Reset();
+    EXPECT_TRUE(host->WasCalled("ReleaseComponent(liba.so)"));
+    EXPECT_TRUE(host->WasCalled("ReleaseComponent(libb.so)"));
+}
+
+} // namespace
+} // namespace vx::test
