@@ -1,7 +1,7 @@
 #include "app/HostDatabase.h"
 
 #include "app/HostApplication.h"
-#include "com/ComObject.h"
+#include "connection/DbConnectionObject.h"
 #include "db/Connection.h"
 #include "errors/VxError.h"
 #include "hostapi/DbConnection.h"
@@ -34,26 +34,6 @@ void CreateSqliteFolder(const db::ConnectionString& settings) {
         std::filesystem::create_directories(file.parent_path(), ec);
 }
 
-/// The connection object handed to the module: it shares the host's connection itself.
-class HostDbConnection final : public hostapi::IVXDbConnection, public ComObjectBase {
-public:
-    explicit HostDbConnection(std::shared_ptr<db::Connection> connection)
-        : m_connection(std::move(connection)) {}
-    VX_IMPLEMENT_IUNKNOWN
-
-    std::shared_ptr<db::Connection> Connection() override { return m_connection; }
-
-protected:
-    void* FindInterface(const GUID& iid) override {
-        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXDbConnection>())
-            return static_cast<hostapi::IVXDbConnection*>(this);
-        return nullptr;
-    }
-
-private:
-    std::shared_ptr<db::Connection> m_connection;
-};
-
 /// Hands out one connection object per connection, opening it when first asked for.
 class ConnectionObjects {
 public:
@@ -69,8 +49,7 @@ private:
             return slot;
         try {
             auto connection = slave ? m_database->SlaveConnection() : m_database->Connection();
-            slot = ComPtr<IUnknown>(static_cast<hostapi::IVXDbConnection*>(
-                new HostDbConnection(std::move(connection))));
+            slot = core::MakeDbConnectionObject(std::move(connection));
         } catch (const std::exception& e) {
             // Without an object the module reports the missing connection itself.
             m_host.Log().Write(5, LogModule, LogSource,

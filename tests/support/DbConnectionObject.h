@@ -1,12 +1,7 @@
 #pragma once
-// A host connection object over a database connection, as the host shares it.
-#include "com/ComPtr.h"
-#include "db/Connection.h"
-
-#include <memory>
+// Tests reach the host's connection object under their own namespace too.
+#include "connection/DbConnectionObject.h"
 
 namespace vx::test {
-
-ComPtr<IUnknown> MakeDbConnectionObject(std::shared_ptr<db::Connection> connection);
-
-} // namespace vx::test
+using core::MakeDbConnectionObject;
+}

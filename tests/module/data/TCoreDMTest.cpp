@@ -4,7 +4,7 @@
 #include "data/TCoreDM.h"
 #include "errors/VxError.h"
 #include "frame/CoreDataWiring.h"
-#include "support/DbConnectionObject.h"
+#include "connection/DbConnectionObject.h"
 
 #include <filesystem>
 
@@ -27,8 +27,8 @@ protected:
         main = OpenDatabase("main");
         slave = OpenDatabase("slave");
         host->Library().connectionMode = 1;
-        host->Library().connectionObject = MakeDbConnectionObject(main);
-        host->Library().slaveConnection = MakeDbConnectionObject(slave);
+        host->Library().connectionObject = core::MakeDbConnectionObject(main);
+        host->Library().slaveConnection = core::MakeDbConnectionObject(slave);
     }
     void TearDown() override {
         ModuleFixture::TearDown();

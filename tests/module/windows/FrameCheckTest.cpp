@@ -1,7 +1,7 @@
 #include "module/ModuleFixture.h"
 
 #include "frame/CoreDataWiring.h"
-#include "support/DbConnectionObject.h"
+#include "connection/DbConnectionObject.h"
 #include "windows/framecheck/FrameCheckLogic.h"
 
 namespace vx::test {
@@ -15,7 +15,7 @@ TEST(FrameCheckTest, ShowsTheInstitutionsOfTheSharedConnection) {
     db->Execute("create table IAA1 (IAA01 int, IAA03 varchar(60))");
     db->Execute("insert into IAA1 values (1, '城镇职工'), (2, '城乡居民')");
     host->Library().connectionMode = 1;
-    host->Library().connectionObject = MakeDbConnectionObject(db);
+    host->Library().connectionObject = core::MakeDbConnectionObject(db);
     host->Library().sqlTexts[2251] = "select IAA01, IAA03 from IAA1 order by IAA01";
     bridge.BindHost(host.Get());
     bridge.Connect();

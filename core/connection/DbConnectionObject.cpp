@@ -1,9 +1,9 @@
-#include "support/DbConnectionObject.h"
+#include "connection/DbConnectionObject.h"
 
 #include "com/ComObject.h"
 #include "hostapi/DbConnection.h"
 
-namespace vx::test {
+namespace vx::core {
 namespace {
 class DbConnectionObject final : public hostapi::IVXDbConnection, public ComObjectBase {
 public:
@@ -28,4 +28,4 @@ ComPtr<IUnknown> MakeDbConnectionObject(std::shared_ptr<db::Connection> connecti
         static_cast<hostapi::IVXDbConnection*>(new DbConnectionObject(std::move(connection))));
 }
 
-} // namespace vx::test
+} // namespace vx::core
