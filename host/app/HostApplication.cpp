@@ -1,6 +1,7 @@
 #include "app/HostApplication.h"
 
 #include "app/HostLibrary.h"
+#include "app/InputCodes.h"
 #include "errors/VxError.h"
 
 #include <filesystem>
@@ -25,6 +26,7 @@ HostApplication::HostApplication(HostSettings settings, std::string binDir, bool
     : m_settings(std::move(settings)), m_binDir(std::move(binDir)),
       m_log((std::filesystem::path(m_settings.HomeDir()) / "log").string(), verbose),
       m_ui(MakeConsoleUi(m_settings)), m_library(new HostLibrary(*this)), m_components(m_binDir) {
+    m_services.inputCode = MakeInputCodeService(m_binDir);
     for (const char* sub : {"work", "temp", "config"}) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(m_settings.HomeDir()) / sub, ec);

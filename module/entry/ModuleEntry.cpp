@@ -2,6 +2,7 @@
 
 #include "frame/TVxApplication.h"
 #include "insurance/TVXSIManager.h"
+#include "services/TLogWriter.h"
 
 namespace vx::module {
 
@@ -25,6 +26,8 @@ HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplicatio
 
 int ReleaseInstance() {
     DestroyAppBridge();
+    // A module loaded again starts with the host's folders of that time.
+    DestroyLogWriter();
     return 0;
 }
 

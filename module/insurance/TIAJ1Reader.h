@@ -1,6 +1,8 @@
 #pragma once
 // The interface parameters of one insurance institution (table IAJ1): the database rows of
-// statement 2186, looked up by category and name. Switches hold "是" or "否".
+// statement 2186, looked up by category and name. Switches hold "是" or "否". Parameters of
+// the type "本机参数" (RONLY 3) take their value from the workstation file SSCofig.Xml in the
+// host's configuration folder when it has one for them.
 #include "hostapi/Xml.h"
 #include "memtable/MemTable.h"
 
@@ -15,7 +17,7 @@ public:
     int Institution() const { return m_institution; }
     /// Loads the rows of another institution; the same id loads nothing again.
     void SetInstitution(int institution);
-    /// Reads the institution's rows from the database again.
+    /// Reads the institution's rows from the database again, then the workstation values.
     void Reload();
 
     /// The rows themselves; windows bind to them and edit them.
@@ -35,8 +37,11 @@ public:
 
     static constexpr int RowsStatement = 2186;
     static constexpr int MachineParam = 3;
+    static constexpr const char* WorkstationFileName = "SSCofig.Xml";
 
 private:
+    void ApplyWorkstationFile();
+
     int m_institution = 0;
     vx::MemTable m_rows;
 };

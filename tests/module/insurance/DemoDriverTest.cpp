@@ -15,12 +15,18 @@ namespace {
 
 using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
 
+/// Where the host and its drivers are built: VX_BIN_DIR, else "bin" beside the tests' folder.
+std::filesystem::path ProgramFolder() {
+    if (const char* binDir = std::getenv("VX_BIN_DIR")) return binDir;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("bin") : self.parent_path().parent_path() / "bin";
+}
+
 class DemoDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* binDir = std::getenv("VX_BIN_DIR");
-        const std::filesystem::path file =
-            std::filesystem::path(binDir ? binDir : "bin") / "libVXSI_Demo.so";
+        const std::filesystem::path file = ProgramFolder() / "libVXSI_Demo.so";
         if (!std::filesystem::exists(file)) GTEST_SKIP() << "not built: " << file;
         handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
@@ -64,7 +70,8 @@ TEST_F(DemoDriverTest, ImplementsAnswersPerCommand) {
 }
 
 TEST_F(DemoDriverTest, ABadImplementsRequestFailsWithAReason) {
-    for (const char* request : {"<Root/>", "not xml", "<Root><Param NamingServices=\"x1\"/></Root>"}) {
+    for (const char* request :
+         {"<Root/>", "not xml", "<Root><Param NamingServices=\"x1\"/></Root>"}) {
         EXPECT_EQ(AskImplements(request).first, 3) << request;
         std::string error;
         driver->LastError(error);

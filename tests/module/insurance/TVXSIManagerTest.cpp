@@ -2,6 +2,7 @@
 
 #include "com/ComObject.h"
 #include "errors/VxError.h"
+#include "insurance/TIAJ1Reader.h"
 #include "insurance/TVXSIManager.h"
 #include "support/DbConnectionObject.h"
 
@@ -82,6 +83,8 @@ protected:
                     "IAJ04 varchar(60), IAJ05 varchar(200), ROWNR int, RONLY int, "
                     "IAJ08 varchar(200))");
         host->pathInfo.BinPath = (m_dir / "bin").string() + "/";
+        fs::create_directories(m_dir / "config");
+        host->pathInfo.ConfigPath = (m_dir / "config").string() + "/";
         host->Library().connectionMode = 1;
         host->Library().connectionObject = MakeDbConnectionObject(db);
         host->Library().connectionString = "sqlite:hospital";
@@ -110,11 +113,14 @@ protected:
         }
     }
     void AddParam(int id, const std::string& category, const std::string& name,
-                  const std::string& value) {
+                  const std::string& value, int type = 2) {
         static int key = 0;
         db->Execute("insert into IAJ1 values (" + std::to_string(++key) + ", " +
                     std::to_string(id) + ", '" + category + "', '" + name + "', '" + value +
-                    "', 1, 2, null)");
+                    "', 1, " + std::to_string(type) + ", null)");
+    }
+    void WriteWorkstationFile(const std::string& text) {
+        std::ofstream(fs::path(host->pathInfo.ConfigPath) / "SSCofig.Xml") << text;
     }
     /// A driver file in the program folder that the host loads as `driver`.
     ComPtr<FakeDriver> InstallDriver(const std::string& file) {
@@ -381,6 +387,50 @@ TEST_F(SIManagerTest, ReleasingTheManagerReleasesEachDriver) {
     manager.Reset();
     EXPECT_TRUE(host->WasCalled("ReleaseComponent(liba.so)"));
     EXPECT_TRUE(host->WasCalled("ReleaseComponent(libb.so)"));
+}
+
+TEST_F(SIManagerTest, ParametersAreFoundWithoutRegardToLetterCase) {
+    AddParam(1, "System", "StartInterface", "是");
+    AddParam(1, "System", "EmptyValue", "");
+    AddParam(2, "System", "OtherInstitution", "x");
+    Start();
+    TIAJ1Reader reader;
+    reader.SetInstitution(1);
+    EXPECT_EQ(reader.Rows().RecordCount(), 2);
+    EXPECT_EQ(reader.GetValue("SYSTEM", "startinterface"), "是");
+    EXPECT_EQ(reader.GetValueDef("System", "EmptyValue", "否"), "否");
+    EXPECT_EQ(reader.GetValueDef("System", "Missing", "默认"), "默认");
+    EXPECT_EQ(reader.GetValue("System", "OtherInstitution"), "");
+    EXPECT_FALSE(reader.HasMachineParams());
+}
+
+TEST_F(SIManagerTest, MachineParametersTakeTheWorkstationValues) {
+    AddParam(1, "读卡", "端口", "COM1", 3);
+    AddParam(1, "读卡", "波特率", "9600", 3);
+    AddParam(1, "打印", "打印机", "数据库值", 3);
+    AddParam(1, "读卡", "中心地址", "全局值", 2);
+    WriteWorkstationFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root>"
+                         "<IAA1 IAA01=\"2\"><读卡 端口=\"其他机构\"/></IAA1>"
+                         "<IAA1 IAA01=\"1\"><读卡 端口=\"COM3\" 中心地址=\"本机\"/></IAA1>"
+                         "<IAA1 IAA01=\"1\"><读卡 端口=\"第二个\"/></IAA1></Root>");
+    Start();
+    TIAJ1Reader reader;
+    reader.SetInstitution(1);
+    EXPECT_TRUE(reader.HasMachineParams());
+    EXPECT_EQ(reader.GetValue("读卡", "端口"), "COM3") << "the first element of the institution";
+    EXPECT_EQ(reader.GetValue("读卡", "波特率"), "") << "a missing attribute reads as empty";
+    EXPECT_EQ(reader.GetValueDef("读卡", "波特率", "115200"), "115200");
+    EXPECT_EQ(reader.GetValue("打印", "打印机"), "数据库值") << "no category element in the file";
+    EXPECT_EQ(reader.GetValue("读卡", "中心地址"), "全局值") << "only machine parameters";
+}
+
+TEST_F(SIManagerTest, AnUnreadableWorkstationFileLeavesTheDatabaseValues) {
+    AddParam(1, "读卡", "端口", "COM1", 3);
+    WriteWorkstationFile("<Root><IAA1 IAA01=\"1\"><读卡 端口=\"COM3\"></Root>");
+    Start();
+    TIAJ1Reader reader;
+    reader.SetInstitution(1);
+    EXPECT_EQ(reader.GetValue("读卡", "端口"), "COM1");
 }
 
 } // namespace
