@@ -10,11 +10,6 @@ namespace vx::host {
 using namespace vx::hostapi;
 
 namespace {
-template <class T> void Hand(T** out, const ComPtr<T>& value) {
-    *out = value.Get();
-    if (*out) (*out)->AddRef();
-}
-
 std::string WithSeparator(const std::filesystem::path& path) {
     std::string text = path.string();
     if (text.empty() || text.back() != '/') text += '/';
@@ -132,7 +127,7 @@ HRESULT HostApplication::GetExtensionModule(const std::string& name, std::string
         error = "主程序没有加载组件: " + name;
         return S_OK;
     }
-    Hand(object, it->second);
+    CopyTo(it->second, object);
     return S_OK;
 }
 HRESULT HostApplication::GetServiceObject(const std::string& name, std::string& error,
@@ -144,7 +139,7 @@ HRESULT HostApplication::GetServiceObject(const std::string& name, std::string& 
         error = "主程序没有提供服务: " + name;
         return S_OK;
     }
-    Hand(object, it->second);
+    CopyTo(it->second, object);
     return S_OK;
 }
 HRESULT HostApplication::GetLibrary(IUnknown** library, int, std::string&) {
@@ -158,7 +153,7 @@ HRESULT HostApplication::LoadComponent(const std::string& fileName, std::string&
     if (!component) return E_POINTER;
     *component = nullptr;
     try {
-        Hand(component, m_components.Load(fileName, this));
+        CopyTo(m_components.Load(fileName, this), component);
     } catch (const std::exception& e) {
         error = e.what();
         m_log.Write(5, "vxhost", "组件", "加载组件", error);

@@ -8,13 +8,6 @@
 namespace vx::host {
 using namespace vx::hostapi;
 
-namespace {
-template <class T> void Hand(T** out, const ComPtr<T>& value) {
-    *out = value.Get();
-    if (*out) (*out)->AddRef();
-}
-} // namespace
-
 void* HostLibrary::FindInterface(const GUID& iid) {
     if (iid == IID_IUnknown || iid == IidOf<IVXInterface>() || iid == IidOf<IVXExtention>() ||
         iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
@@ -56,7 +49,7 @@ HRESULT HostLibrary::ExecuteConstText(int, int, const std::string&, int& result)
 HRESULT HostLibrary::ConnectionObject(IUnknown** connection) {
     if (!connection) return E_POINTER;
     *connection = nullptr;
-    if (m_host.Services().connection) Hand(connection, m_host.Services().connection());
+    if (m_host.Services().connection) CopyTo(m_host.Services().connection(), connection);
     return S_OK;
 }
 HRESULT HostLibrary::ConnectionMode(int& mode) {
@@ -77,7 +70,7 @@ HRESULT HostLibrary::ResourceModule(VxHandle& module) {
 }
 HRESULT HostLibrary::NewXMLDocument(TVXXMLDocument** document) {
     if (!document) return E_POINTER;
-    Hand(document, core::CreateXmlDocument());
+    CopyTo(core::CreateXmlDocument(), document);
     return S_OK;
 }
 HRESULT HostLibrary::SQLText(int sqlNumber, std::string& text) {
@@ -124,7 +117,7 @@ std::string HostLibrary::MachineAddress() { return m_host.Settings().Get("Machin
 HRESULT HostLibrary::SlaveConnection(IUnknown** connection) {
     if (!connection) return E_POINTER;
     *connection = nullptr;
-    if (m_host.Services().slaveConnection) Hand(connection, m_host.Services().slaveConnection());
+    if (m_host.Services().slaveConnection) CopyTo(m_host.Services().slaveConnection(), connection);
     return S_OK;
 }
 

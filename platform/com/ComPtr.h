@@ -61,4 +61,10 @@ private:
     T* m_ptr = nullptr;
 };
 
+/// Hands a new reference out through an out parameter (null stays null).
+template <class T> void CopyTo(const ComPtr<T>& value, T** out) {
+    *out = value.Get();
+    if (*out) (*out)->AddRef();
+}
+
 } // namespace vx

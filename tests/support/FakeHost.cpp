@@ -8,10 +8,6 @@ namespace vx::test {
 using namespace vx::hostapi;
 
 namespace {
-template <class T> void Hand(T** out, const ComPtr<T>& value) {
-    *out = value.Get();
-    if (*out) (*out)->AddRef();
-}
 
 class ServiceFactory final : public IVXServiceFactory, public ComObjectBase {
 public:
@@ -19,7 +15,7 @@ public:
     VX_IMPLEMENT_IUNKNOWN
     HRESULT GetService(IUnknown** service, int, const std::string&, int& value) override {
         value = 0;
-        Hand(service, m_service);
+        CopyTo(m_service, service);
         return S_OK;
     }
 
@@ -98,7 +94,7 @@ HRESULT FakeHost::GetExtensionModule(const std::string& n, std::string& error, I
         *object = nullptr;
         return S_OK;
     }
-    Hand(object, it->second);
+    CopyTo(it->second, object);
     return S_OK;
 }
 HRESULT FakeHost::GetServiceObject(const std::string& n, std::string& error, IUnknown** object) {
@@ -109,7 +105,7 @@ HRESULT FakeHost::GetServiceObject(const std::string& n, std::string& error, IUn
         *object = nullptr;
         return S_OK;
     }
-    Hand(object, MakeServiceFactory(it->second));
+    CopyTo(MakeServiceFactory(it->second), object);
     return S_OK;
 }
 HRESULT FakeHost::GetLibrary(IUnknown** library, int, std::string&) {
@@ -206,7 +202,7 @@ HRESULT FakeLibrary::ExecuteConstText(int, int, const std::string&, int& result)
     return S_OK;
 }
 HRESULT FakeLibrary::ConnectionObject(IUnknown** connection) {
-    Hand(connection, connectionObject);
+    CopyTo(connectionObject, connection);
     return S_OK;
 }
 HRESULT FakeLibrary::ConnectionMode(int& mode) {
@@ -226,7 +222,7 @@ HRESULT FakeLibrary::ResourceModule(VxHandle& module) {
     return S_OK;
 }
 HRESULT FakeLibrary::NewXMLDocument(TVXXMLDocument** document) {
-    Hand(document, core::CreateXmlDocument());
+    CopyTo(core::CreateXmlDocument(), document);
     return S_OK;
 }
 HRESULT FakeLibrary::SQLText(int sqlNumber, std::string& text) {
@@ -265,7 +261,7 @@ int FakeLibrary::ReadOption(const std::string& n, std::string& value) {
     return 1;
 }
 HRESULT FakeLibrary::SlaveConnection(IUnknown** connection) {
-    Hand(connection, slaveConnection);
+    CopyTo(slaveConnection, connection);
     return S_OK;
 }
 
