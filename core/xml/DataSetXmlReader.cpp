@@ -226,17 +226,6 @@ private:
     int m_row = 0;
 };
 
-/// Bound views see one reset for the whole read, also when it fails.
-class ControlsOff {
-public:
-    explicit ControlsOff(MemTable& table) : m_table(table) { m_table.DisableControls(); }
-    ~ControlsOff() { m_table.EnableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-    MemTable& m_table;
-};
 
 pugi::xml_node SelectRowsNode(hostapi::TVXXMLDocument& document, const std::string& path) {
     ComPtr<hostapi::TVXXMLNode> node;

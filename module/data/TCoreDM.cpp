@@ -155,11 +155,12 @@ db::Connection& TCoreDM::MainConnection() {
 
 db::Connection& TCoreDM::SlaveConnection() { return m_slave ? *m_slave : MainConnection(); }
 
-db::Connection& TCoreDM::ChooseConnection(db::Query& query) {
+void TCoreDM::BindChosenConnection(db::Query& query) {
     db::Connection* current = &query.GetConnection();
-    if (current != m_main.get() && current != m_slave.get()) return *current;
+    if (current != m_main.get() && current != m_slave.get()) return;
     const bool slave = query.Text().find("--UseSlave") != std::string::npos;
-    return slave ? SlaveConnection() : MainConnection();
+    db::Connection& chosen = slave ? SlaveConnection() : MainConnection();
+    if (&chosen != current) query.SetConnection(chosen);
 }
 
 // --- statements
@@ -173,8 +174,7 @@ std::unique_ptr<db::Query> TCoreDM::NewQuery(bool checkParameters) {
 void TCoreDM::ExecuteDataSet(db::Query& query, bool open, int logLevel, const std::string& remark,
                              bool logDetail, bool rollbackOnError, bool useConnectionExecute) {
     ConnectionRestore restore(query);
-    db::Connection& chosen = ChooseConnection(query);
-    if (&chosen != &query.GetConnection()) query.SetConnection(chosen);
+    BindChosenConnection(query);
     if (logDetail) LogStatement(query, logLevel, remark);
     try {
         // Rows fetched through the connection's own execute arrive the same way here.
@@ -209,13 +209,7 @@ std::string TCoreDM::GetSQL(int sqlNumber) { return AppBridge().GetSQLText(sqlNu
 std::string TCoreDM::GetFormattedSQL(int sqlNumber, std::span<const SqlArg> args) {
     const std::string text = GetSQL(sqlNumber);
     CheckFetchedText(text);
-    try {
-        return Format(text, FormatValues(args));
-    } catch (const std::exception&) {
-        TVxApplication& bridge = AppBridge();
-        bridge.WriteLog(5, bridge.HostBound() ? bridge.HostName() : std::string(), text, "提取脚本");
-        throw;
-    }
+    return AppBridge().FormatSQLText(text, FormatValues(args));
 }
 
 void TCoreDM::RunSQLNumber(db::Query& query, int sqlNumber, std::span<const SqlArg> args, int kind) {
@@ -235,8 +229,7 @@ void TCoreDM::ExecSQLText(db::Query* query, const std::string& text, bool execut
     query->SetText("");
     ConnectionRestore restore(*query);
     query->SetText(text);
-    db::Connection& chosen = ChooseConnection(*query);
-    if (&chosen != &query->GetConnection()) query->SetConnection(chosen);
+    BindChosenConnection(*query);
     LogStatement(*query, 0, "");
     if (execute)
         query->ExecSQL();
@@ -347,27 +340,26 @@ void TCoreDM::RollbackTransaction() {
     ExecuteDataSet(*query, false, 0, "取消事务", false, false, false);
 }
 
-void TCoreDM::CopyStructure(MemTable& table, const MemTable& source, bool writable) {
+namespace {
+/// Structure copies are best effort, as the loading routines expect.
+template <class Source> void CopyStructureFrom(MemTable& table, const Source& source, bool writable) {
     try {
         table.Close();
         table.CopyStructure(source);
     } catch (const std::exception&) {
-        // Structure copies are best effort, as the loading routines expect.
     }
     table.SetWriteReadOnlyFields(true);
     table.Open();
-    MakeFieldsWritable(table, !writable);
+    TCoreDM::MakeFieldsWritable(table, !writable);
+}
+} // namespace
+
+void TCoreDM::CopyStructure(MemTable& table, const MemTable& source, bool writable) {
+    CopyStructureFrom(table, source, writable);
 }
 
 void TCoreDM::CopyStructure(MemTable& table, const IRowSource& source, bool writable) {
-    try {
-        table.Close();
-        table.CopyStructure(source);
-    } catch (const std::exception&) {
-    }
-    table.SetWriteReadOnlyFields(true);
-    table.Open();
-    MakeFieldsWritable(table, !writable);
+    CopyStructureFrom(table, source, writable);
 }
 
 void TCoreDM::MakeFieldsWritable(MemTable& table, bool skip) {

@@ -101,7 +101,8 @@ public:
     static void CheckFetchedText(const std::string& text);
 
 private:
-    vx::db::Connection& ChooseConnection(vx::db::Query& query);
+    /// Main or slave by "--UseSlave"; a query on a third connection keeps it.
+    void BindChosenConnection(vx::db::Query& query);
     void RollbackAfterFailure(const vx::db::Query& query, int logLevel, const std::string& remark);
     void LoadQueryIntoMemTable(vx::MemTable& table, vx::db::Query& query,
                                const FieldCallback& callback, bool rebuild, bool keepReadOnly);

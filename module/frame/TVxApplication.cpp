@@ -203,9 +203,11 @@ std::string TVxApplication::GetSQLText(int sqlNumber) {
 }
 
 std::string TVxApplication::FormatSQL(int sqlNumber, std::span<const Variant> args) {
-    std::string text;
+    return FormatSQLText(GetSQLText(sqlNumber), args);
+}
+
+std::string TVxApplication::FormatSQLText(const std::string& text, std::span<const Variant> args) {
     try {
-        text = GetSQLText(sqlNumber);
         return Format(text, args);
     } catch (const std::exception&) {
         WriteLog(5, m_hostBound ? HostName() : std::string(), text, "提取脚本");

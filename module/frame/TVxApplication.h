@@ -70,6 +70,8 @@ public:
     std::string GetSQLText(int sqlNumber);
     /// Fetches and formats; on failure logs at level 5 and re-raises.
     std::string FormatSQL(int sqlNumber, std::span<const vx::Variant> args);
+    /// Formats a fetched statement text; on failure logs at level 5 and re-raises.
+    std::string FormatSQLText(const std::string& text, std::span<const vx::Variant> args);
 
     // --- options and connection
     std::optional<std::string> ReadHostOption(const std::string& name);

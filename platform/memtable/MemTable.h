@@ -292,4 +292,16 @@ private:
     int m_notifiedCur = -2;
 };
 
+/// Bound views see one reset for the whole of a bulk change, also when it fails half-way.
+class ControlsOff {
+public:
+    explicit ControlsOff(MemTable& table) : m_table(table) { m_table.DisableControls(); }
+    ~ControlsOff() { m_table.EnableControls(); }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+
+private:
+    MemTable& m_table;
+};
+
 } // namespace vx

@@ -5,21 +5,6 @@
 
 namespace vx {
 
-namespace {
-
-// Observers see one reset for the whole load, also when it fails half-way.
-class ControlsOff {
-public:
-    explicit ControlsOff(MemTable& table) : m_table(table) { m_table.DisableControls(); }
-    ~ControlsOff() { m_table.EnableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-    MemTable& m_table;
-};
-
-} // namespace
 
 void MemTable::CopyStructure(const MemTable& source) {
     if (&source == this)

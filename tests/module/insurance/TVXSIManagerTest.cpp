@@ -4,7 +4,7 @@
 #include "errors/VxError.h"
 #include "insurance/TIAJ1Reader.h"
 #include "insurance/TVXSIManager.h"
-#include "support/DbConnectionObject.h"
+#include "connection/DbConnectionObject.h"
 
 #include <pugixml.hpp>
 
@@ -86,7 +86,7 @@ protected:
         fs::create_directories(m_dir / "config");
         host->pathInfo.ConfigPath = (m_dir / "config").string() + "/";
         host->Library().connectionMode = 1;
-        host->Library().connectionObject = MakeDbConnectionObject(db);
+        host->Library().connectionObject = core::MakeDbConnectionObject(db);
         host->Library().connectionString = "sqlite:hospital";
         host->Library().sqlTexts[2251] =
             "select IAA01, IAA06, ENABL from IAA1 order by ROWNR, IAA01";
