@@ -1,35 +1,16 @@
 #include "DemoDriver.h"
 
 #include "errors/VxError.h"
-#include "xml/XmlDocument.h"
-
-#include <charconv>
 
 namespace vx::demo {
 
 namespace ExecResult = hostapi::ExecResult;
 
-namespace {
-
-constexpr const char* ParamPath = "/Root/Param";
-
-/// The command code a 100004 request asks about; throws when it carries none.
-int AskedCode(hostapi::TVXXMLNode& param) {
-    std::string text;
-    VxBool16 exists = VX_FALSE16;
-    param.GetAttribute("NamingServices", text, exists);
-    int code = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-    if (!exists || error != std::errc() || end != text.data() + text.size())
-        throw VxError("查询接口功能的请求中没有有效的命令号(NamingServices): " + text);
-    return code;
-}
-
-} // namespace
-
 DemoDriver::DemoDriver(hostapi::IVxApplication* host) : m_host(host) {
-    m_commands[ImplementsCode] = [this](int, std::string& xml) { return AnswerImplements(xml); };
+    AddAllCommandGroups(m_commands);
 }
+
+DemoDriver::~DemoDriver() = default;
 
 HRESULT DemoDriver::Version(double& version) {
     version = 1.0;
@@ -52,17 +33,49 @@ HRESULT DemoDriver::Initialized(VxBool16& initialized) {
     return S_OK;
 }
 
-HRESULT DemoDriver::Execute(int code, int param, std::string& text, int& result) {
-    const auto command = m_commands.find(code);
-    if (command == m_commands.end()) {
-        result = ExecResult::NothingToDo;
-        return S_OK;
+const DemoSettings& DemoDriver::Settings(int institution) {
+    const auto found = m_settings.find(institution);
+    if (found != m_settings.end()) return found->second;
+    DemoSettings settings = m_host ? DemoSettings::Read(*m_host, institution) : DemoSettings();
+    return m_settings.emplace(institution, std::move(settings)).first->second;
+}
+
+DemoState& DemoDriver::State() {
+    if (!m_state) {
+        if (!m_host) throw VxError("演示接口没有主程序的工作目录，不能保存中心数据");
+        hostapi::VxPathInfo paths;
+        if (Failed(m_host->GetPathInfo(paths)) || paths.WorkPath.empty())
+            throw VxError("演示接口没有主程序的工作目录，不能保存中心数据");
+        m_state = std::make_unique<DemoState>(paths.WorkPath);
     }
+    return *m_state;
+}
+
+int DemoDriver::Run(int code, int institution, std::string& xml) {
+    if (const std::optional<std::string> failure = Settings(institution).FailureFor(code)) {
+        // A centre that refuses: the caller sees result 3 and the chosen text.
+        m_lastError = *failure;
+        if (m_host) State().Journal(code, institution, ExecResult::Failed, "按设置失败");
+        return ExecResult::Failed;
+    }
+    const DemoCommand* command = m_commands.Find(code);
+    if (!command) return ExecResult::NothingToDo;
+    DemoCall call{*this, code, institution, xml};
+    const int result = (*command)(call);
+    // Asking what the driver can do changes nothing at the centre.
+    if (m_host && code != ImplementsCode) State().Journal(code, institution, result, "");
+    return result;
+}
+
+HRESULT DemoDriver::Execute(int code, int param, std::string& text, int& result) {
     // The caller learns of a failure through result 3 and LastError, never through an escape.
     try {
-        result = command->second(param, text);
+        result = Run(code, param, text);
     } catch (const std::exception& error) {
         m_lastError = error.what();
+        result = ExecResult::Failed;
+    } catch (...) {
+        m_lastError = "演示接口执行命令时发生未知错误";
         result = ExecResult::Failed;
     }
     return S_OK;
@@ -71,17 +84,6 @@ HRESULT DemoDriver::Execute(int code, int param, std::string& text, int& result)
 HRESULT DemoDriver::ExecuteConstText(int code, int param, const std::string& text, int& result) {
     std::string copy = text;
     return Execute(code, param, copy, result);
-}
-
-int DemoDriver::AnswerImplements(std::string& xml) const {
-    ComPtr<hostapi::TVXXMLDocument> document = core::CreateXmlDocument();
-    ComPtr<hostapi::TVXXMLNode> param;
-    if (Failed(document->LoadXML(xml)) || Failed(document->SelectNode(ParamPath, param.Put())) ||
-        !param)
-        throw VxError("查询接口功能的请求不是有效的XML文档(缺少/Root/Param)");
-    param->SetAttribute("IsImplement", Implements(AskedCode(*param)) ? "1" : "0");
-    document->GetXML(xml);
-    return ExecResult::Done;
 }
 
 void* DemoDriver::FindInterface(const GUID& iid) {

@@ -1,24 +1,32 @@
 #pragma once
 // The demo insurance driver: an extension component that stands in for an insurance centre so
 // that insurance commands can run end to end without one. Each command it provides is an
-// entry in its command table; every other code answers 0 (not provided).
+// entry in its command table (DemoCommands.h); every other code answers 0 (not provided).
+//
+// Settings come from the institution's interface parameters (DemoSettings.h), read once per
+// institution through the host; the parameter "演示接口/失败命令" makes chosen commands answer
+// 3 with a chosen text. The centre's data lives in DemoState, a SQLite file in the host's work
+// folder, opened on first use.
+#include "DemoCommands.h"
+#include "DemoSettings.h"
+#include "DemoState.h"
+
 #include "com/ComObject.h"
 #include "hostapi/Interfaces.h"
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace vx::demo {
 
 class DemoDriver final : public hostapi::IVXExtention, public ComObjectBase {
 public:
-    /// One command: may rewrite the XML text; returns the result code.
-    using Command = std::function<int(int institution, std::string& xml)>;
-
     static constexpr int ImplementsCode = 100004;
 
+    /// `host` may be null (then there are no settings and no state).
     explicit DemoDriver(hostapi::IVxApplication* host);
+    ~DemoDriver() override;
     VX_IMPLEMENT_IUNKNOWN
 
     HRESULT Version(double& version) override;
@@ -30,16 +38,23 @@ public:
     HRESULT ExecuteConstText(int code, int param, const std::string& text,
                              int& result) override;
 
-    bool Implements(int code) const { return m_commands.contains(code); }
+    bool Implements(int code) const { return m_commands.Contains(code); }
+    /// The institution's settings, read through the host on first use. Throws VxError.
+    const DemoSettings& Settings(int institution);
+    /// The centre's state, opened on first use. Throws VxError / DbError.
+    DemoState& State();
+    hostapi::IVxApplication* Host() const { return m_host; }
 
 protected:
     void* FindInterface(const GUID& iid) override;
 
 private:
-    int AnswerImplements(std::string& xml) const;
+    int Run(int code, int institution, std::string& xml);
 
     hostapi::IVxApplication* m_host; ///< not owned; the host outlives its components
-    std::map<int, Command> m_commands;
+    CommandTable m_commands;
+    std::map<int, DemoSettings> m_settings;
+    std::unique_ptr<DemoState> m_state;
     std::string m_lastError;
 };
 

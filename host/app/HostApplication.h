@@ -41,6 +41,10 @@ public:
     /// pointers of this process); 0 while the host shows no window.
     void SetWindows(VxHandle mainWindow, VxHandle clientWindow);
 
+    /// Makes `object` answer GetExtensionModule(name) (e.g. the print factory "Vx.Print").
+    void RegisterExtensionModule(const std::string& name, ComPtr<IUnknown> object) {
+        m_extensionModules[name] = std::move(object);
+    }
     /// Loads the module beside the host and registers its object as "Vx.Insurance".
     ComPtr<hostapi::IVXExtention> LoadModule(const std::string& fileName = "libVXInsurance.so");
     /// Releases every component the host loaded, the module last.

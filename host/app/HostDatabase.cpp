@@ -5,6 +5,9 @@
 #include "db/Connection.h"
 #include "errors/VxError.h"
 #include "hostapi/DbConnection.h"
+#include "services/GridConfig.h"
+#include "services/HostServices.h"
+#include "sql/DocumentStatements.h"
 #include "sql/HostProcedures.h"
 
 #include <filesystem>
@@ -75,6 +78,7 @@ HostDatabase::HostDatabase(const std::string& dbUrl, const std::string& homeDir,
                            const std::string& binDir)
     : m_settings(SettingsFor(dbUrl, homeDir)) {
     RegisterHostProcedures();
+    RegisterDocumentStatements();
     m_repositoryPath = SqlRepository::FindFile(binDir);
     if (!m_repositoryPath.empty())
         m_repository = SqlRepository::Load(m_repositoryPath);
@@ -122,6 +126,9 @@ void AttachDatabase(HostApplication& host, const std::string& dbUrl) {
     services.connection = [objects]() { return objects->Main(); };
     services.slaveConnection = [objects]() { return objects->Slave(); };
     services.connectionString = [database]() { return database->ConnectionText(); };
+    AttachHostServices(host); // picker, find dialog, privileges, printing
+    services.serviceFactories["IVXGridConfig"] =
+        MakeGridConfigFactory(host, [database] { return database->Connection(); });
 }
 
 } // namespace vx::host

@@ -112,6 +112,10 @@ void WriteDepartmentsAndStaff(DemoContext& context);
 void WriteDiseases(DemoContext& context);
 void WriteChargeItems(DemoContext& context);
 void WritePatientsAndVisits(DemoContext& context);
+/// Moves one outpatient checkout's bills and fees into the archive tables (after the visits).
+void WriteArchivedVisit(DemoContext& context);
+/// Gives the patients the demo centre knows their insured identities (after the visits).
+void WriteInsuredPatients(DemoContext& context);
 void WriteInsurance(DemoContext& context);
 void WriteHostTables(DemoContext& context);
 

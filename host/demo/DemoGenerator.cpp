@@ -290,6 +290,8 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     WriteChargeItems(context);
     context.Progress("写入病人、就诊、单据与费用明细...");
     WritePatientsAndVisits(context);
+    WriteArchivedVisit(context);
+    WriteInsuredPatients(context);
     context.Progress("写入保险机构与医保目录...");
     WriteInsurance(context);
     WriteHostTables(context);

@@ -48,6 +48,9 @@ constexpr std::array kParameters{
     Parameter{"保险收费项目对应", "保存对码是否验证管理员密码", "否", 2, ""},
     Parameter{"保险疾病目录对应", "保存对码是否验证管理员密码", "否", 2, ""},
     Parameter{"计划任务", "住院费用上传设置", "", 3, "本机自动上传住院费用的时间设置"},
+    Parameter{"演示接口", "失败命令", "", 2,
+              "演示接口按此设置让命令失败，如“100407:中心网络中断;100210:读卡失败”"},
+    Parameter{"演示接口", "读卡器端口", "USB", 3, "本机读卡器所在端口"},
 };
 
 constexpr std::array kMedicalCategories{
@@ -111,6 +114,10 @@ void WriteInstitutions(DemoContext& context) {
                           DemoDriverFile, "1.0.0", "演示医保开发商",
                           "演示用保险机构：由演示接口驱动模拟医保中心", i.id, -1, 1, 0});
     }
+    // An institution whose driver is not installed: its commands answer that the file is missing.
+    institutions.Add({int(kInstitutions.size()) + 1, "3199", "异地就医直接结算", "H31010500123", 1,
+                      "libVXSI_Remote.so", "1.0.0", "演示医保开发商",
+                      "演示用保险机构：驱动文件未安装", int(kInstitutions.size()) + 1, -1, 1, 0});
     // Parents are complete before a child row can reach the database.
     context.Finish(institutions);
     BatchInserter subCentres = context.Inserter("IAB1", {"IAB01", "IAB02", "IAB03", "IAA01"});
@@ -201,6 +208,16 @@ void WriteCatalogue(DemoContext& context) {
         }
     }
     context.Finish(items);
+
+    // Payment rules by person treatment class for the first institution's first items.
+    BatchInserter rules = context.Inserter(
+        "IBP1", {"IBP01", "IAH01", "IBP03", "IBP04", "IBP05", "IBP06", "IBP07"});
+    int ruleId = 0;
+    for (int item = 1; item <= 3 && item <= int(catalogue.size()); ++item) {
+        rules.Add({++ruleId, item, "在职", "乙类", Money(0.1), "在职职工自付一成", start});
+        rules.Add({++ruleId, item, "退休", "乙类", Money(0.05), "退休人员自付半成", start});
+    }
+    context.Finish(rules);
 }
 
 /// The first institution has most base items and diseases matched; its history holds them too.
@@ -286,14 +303,26 @@ void WriteRatiosAndCodes(DemoContext& context) {
     context.Finish(deptCodes);
 
     // A base dictionary tree: the centre's department codes under one category.
-    BatchInserter dictionary =
-        context.Inserter("IAX1", {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR"});
-    dictionary.Add({1, 0, 1, "KSZD", "中心科室字典", 1});
+    // IAX10 is the category value the pickers ask for: 2 staff, 3 departments.
+    BatchInserter dictionary = context.Inserter(
+        "IAX1", {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR", "IAX10"});
+    dictionary.Add({1, 0, 1, "KSZD", "中心科室字典", 1, 3});
     int order = 0;
     for (int clinic : context.clinics) {
         ++order;
         dictionary.Add({order + 1, 1, 1, Numbered("KS", clinic, 4),
-                        std::string(Departments()[clinic - 1].name), order});
+                        std::string(Departments()[clinic - 1].name), order, 3});
+    }
+    const int staffCategory = order + 2;
+    dictionary.Add({staffCategory, 0, 1, "RYZD", "中心人员字典", 2, 2});
+    int staffOrder = 0;
+    for (int clinic : context.clinics) {
+        for (int doctor : context.staff.doctorsByDepartment[clinic]) {
+            ++staffOrder;
+            dictionary.Add({staffCategory + staffOrder, staffCategory, 1,
+                            Numbered("YS", doctor, 6), context.staff.names[doctor], staffOrder,
+                            2});
+        }
     }
     context.Finish(dictionary);
 

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/RowSet.h"
 #include "errors/VxError.h"
+#include "sql/InsuranceProcedures.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -99,6 +100,7 @@ std::string DatabaseVersion(db::Connection& connection) {
 void RegisterHostProcedures() {
     db::ProcedureRegistry& registry = db::ProcedureRegistry::Global();
     registry.RegisterProcedure("Core_NewID", CoreNewId);
+    RegisterInsuranceProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

@@ -71,6 +71,17 @@ Variant ParseNumber(const std::string& text, std::size_t position) {
     return Variant(value);
 }
 
+std::string DoubleQuotes(const std::string& text) {
+    std::string doubled;
+    doubled.reserve(text.size());
+    for (char c : text) {
+        doubled += c;
+        if (c == '\'')
+            doubled += c;
+    }
+    return doubled;
+}
+
 } // namespace
 
 std::vector<char> PlaceholderKinds(std::string_view format) {
@@ -109,7 +120,11 @@ std::vector<char> PlaceholderKinds(std::string_view format) {
         }
         if (j >= format.size())
             break; // malformed: Format reports it
-        const char kind = KindOfType(format[j]);
+        char kind = KindOfType(format[j]);
+        // '%s' written between quotes in the text: the value only needs its quotes doubled.
+        if (kind == 's' && i > 0 && format[i - 1] == '\'' && j + 1 < format.size() &&
+            format[j + 1] == '\'')
+            kind = 'q';
         if (kind != '?')
             Assign(kinds, next++, kind);
         i = j;
@@ -133,6 +148,9 @@ std::vector<Variant> TypeArguments(std::string_view format,
             break;
         case 's':
             typed.push_back(Variant(db::QuoteText(values[i])));
+            break;
+        case 'q':
+            typed.push_back(Variant(DoubleQuotes(values[i])));
             break;
         default:
             throw VxError("第 " + std::to_string(i + 1) +

@@ -1,7 +1,8 @@
 #pragma once
 // Arguments typed in by a person (the `sql` command) become statement arguments by what the
 // placeholder they fill asks for: %d and %x an integer, %f %n %e %g a number, %s a text that
-// goes in as a quoted literal (quotes doubled). A value therefore never becomes SQL text.
+// goes in as a quoted literal (quotes doubled), or with its quotes doubled only where the text
+// already puts it between quotes ('%s'). A value therefore never becomes SQL text.
 #include "values/Variant.h"
 
 #include <string>
@@ -11,7 +12,7 @@
 namespace vx::host {
 
 /// The argument kind each position of `format` asks for: 'd' (also x and "*" widths),
-/// 'f' (f n e g) or 's'; '?' for a position no placeholder names.
+/// 'f' (f n e g), 's', or 'q' for a '%s' between quotes; '?' for a position no placeholder names.
 std::vector<char> PlaceholderKinds(std::string_view format);
 
 /// Typed values for `format`. Throws VxError for a value that is not the number its

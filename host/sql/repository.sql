@@ -9,7 +9,8 @@
 -- Texts are written in the hospital server's dialect as far as the database layer rewrites it
 -- (IsNull, getdate(), with(nolock), top n, exec of host procedures) and are otherwise plain
 -- SQL that SQLite and PostgreSQL both accept. Callers fill placeholders with the format
--- language (%d integer, %s a quoted text, %f number); named parameters are written :NAME.
+-- language (%d integer, '%s' a text between quotes, %f number, a bare %s a fragment the module
+-- builds); named parameters are written :NAME.
 -- A text must never contain the words that callers read as "unknown statement".
 
 -- @2154 保险机构列表(机构维护窗口)
@@ -26,8 +27,29 @@ select IAA01, IAA02, IAA03, IAA06 from IAA1 where IAA01 = %d
 -- @2158 保险机构的分中心, 参数: IAA01
 select IAB01, IAB02, IAB03, IAA01 from IAB1 where IAA01 = %d order by IAB02, IAB01
 
+-- @2159 保存分中心(命名参数); 操作: 1/2 新增或修改(无此ID时新增), 3 删除
+exec Insur_IAB1_Save :Operation, :IAB01, :IAB02, :IAB03, :IAA01
+
 -- @2160 删除分中心, 参数: IAB01
 delete from IAB1 where IAB01 = %d
+
+-- @2167 保险机构的赔付类型(下拉列表与字典), 参数: IAA01
+select IAE01, IAA01, IAE03, IAE04, IAE05 from IAE1 where IAA01 = %d order by IAE03, IAE01
+
+-- @2168 保险机构的保险费别(下拉列表与字典), 参数: IAA01
+select IAF01, IAA01, IAF03, IAF04, ABBRP, ABBRW, IAG03
+from IAF1
+where IAA01 = %d
+order by IAF03, IAF01
+
+-- @2169 保险机构的偿付费别(下拉列表与字典), 参数: IAA01
+select IAW01, IAA01, IAW03, IAW04 from IAW1 where IAA01 = %d order by IAW03, IAW01
+
+-- @2179 保存报销比例, 参数: ACF01, IAK25, IAW03, IAV05, IAV06, IAA01, IAV01(0 新增); 文本由调用方按值加引号
+exec Insur_IAV1_Save %d, '%s', '%s', %.4f, '%s', %d, %d
+
+-- @2182 保存保险收费项目及其支付规则: XML文档(Root/IAH1, Root/IBP1)绑定为 :Document; 操作: 1 新增, 2 修改, 3 下载
+exec Insur_IAH1_Save :Document, :Operation
 
 -- @2186 保险机构的接口参数, 参数: IAA01
 select IAJ01, IAA01, IAJ03, IAJ04, IAJ05, ROWNR, RONLY, IAJ08
@@ -35,7 +57,190 @@ from IAJ1
 where IAA01 = %d
 order by IAJ03, ROWNR, IAJ01
 
+-- @2187 保存接口参数: 整个XML文档(Root/IAJ1/Item)作为一个绑定参数交给主程序的处理程序
+exec Host_Document_2187 :Document
+
+-- @2188 纵表列定义, 参数: 对象名(如 IAT1)
+select IAP01, IAA01, IAP04, ROWNR, IAP05, IAP06, IAP07, IAP08, IAP09, IAP10, IAP11
+from IAP1
+where IAP04 = '%s'
+order by IAA01, ROWNR, IAP01
+
+-- @2190 保险机构的结算记录查询语句(列 AText, 其后可接 " AND 条件"), 参数: IAA01
+select 'select IAS1.* from IAS1 where IAS1.IAA01 = ' || cast(IAA01 as varchar(12)) as AText
+from IAA1
+where IAA01 = %d
+
+-- @2191 保存保险疾病目录: XML文档(Root/IAD1)绑定为 :Document
+exec Insur_IAD1_Save :Document
+
+-- @2194 保存医保登记: XML文档(Root/IAR1)绑定为 :Document; 返回一行 IAR01
+exec Insur_IAR1_Save :IAR01, :Document
+
+-- @2195 保存费用上传状态: XML文档(Root/IAQ1)绑定为 :Document, 按 VAJ01 新增或修改
+exec Insur_IAQ1_Save :Document
+
+-- @2203 保存保险字典(命名参数); 操作: 1/2 新增或修改, 3 删除; 返回一行 IAX01
+exec Insur_IAX1_Save :Operation, :IAX01A, :IAA01, :IAX04, :IAX05, :ABBRP, :ABBRW, :ROWNR, :IAX09, :IAX11, :IAX12, :IAX13, :IAX10, :IAX01
+
+-- @2204 保存医疗类别(命名参数); 操作: 1/2 新增或修改, 3 删除
+exec Insur_IAI1_Save :Operation, :IAI01, :IAA01, :IAI03, :IAI04, :ACF01, :ISDEF
+
+-- @2206 保存保险费别分类(命名参数); 操作: 1/2 新增或修改, 3 删除
+exec Insur_IAG1_Save :Operation, :IAG01, :IAA01, :IAG03, :IAG04, :ABBRP, :ABBRW, :IAG01A, :LVLNR
+
+-- @2207 保险机构的保险费别分类(树与下拉列表), 参数: IAA01
+select IAG01, IAA01, IAG03, IAG04, ABBRP, ABBRW, IAG01A, LVLNR
+from IAG1
+where IAA01 = %d
+order by LVLNR, IAG01
+
+-- @2209 保存赔付类型(命名参数); 操作: 1/2 新增或修改, 3 删除
+exec Insur_IAE1_Save :Operation, :IAE01, :IAA01, :IAE03, :IAE04, :IAE05
+
+-- @2210 保存偿付费别(命名参数); 操作: 1/2 新增或修改, 3 删除
+exec Insur_IAW1_Save :Operation, :IAW01, :IAA01, :IAW03, :IAW04
+
+-- @2212 保存保险费别(命名参数); 操作: 1/2 新增或修改, 3 删除
+exec Insur_IAF1_Save :Operation, :IAF01, :IAA01, :IAF03, :IAF04, :ABBRP, :ABBRW, :IAG03
+
+-- @2219 保存保险类别(命名参数); 操作: 1/2 新增或修改, 3 删除
+exec Insur_IAY1_Save :Operation, :IAY01, :IAA01, :IAY03, :IAY04
+
 -- @2251 保险机构(选择框与接口加载), 按次序
 select IAA01, IAA02, IAA03, IAA04, IAA05, IAA06, IAA07, ROWNR, IAA01A, ENABL, RONLY
 from IAA1 with(nolock)
 order by ROWNR, IAA01
+
+-- @2300 保险字典项目(数据选择), 参数: IAA01, 字典分类值 IAX10(2 中心人员字典, 3 中心科室字典)
+select a.IAX01, a.IAX04, a.IAX05, a.ABBRP, a.ABBRW, a.IAX09
+from IAX1 a
+left join IAX1 b on b.IAX01 = a.IAX01A
+where a.IAA01 = %d and coalesce(a.IAX01A, 0) > 0 and coalesce(b.IAX10, a.IAX10) = %d
+order by a.ROWNR, a.IAX04
+
+-- @2373 读取一条医保登记, 参数: IAR01
+select * from IAR1 where IAR01 = %d
+
+-- @2441 一次就诊的医保登记(最近的一条在前), 参数: 就诊ID VAA07(门诊 VAC01 或住院 VAE01)
+select * from IAR1 where VAA07 = %d order by IAR01 desc
+
+-- @2500 收费项目的支付规则, 参数: IAH01
+select IBP01, IAH01, IBP03, IBP04, IBP05, IBP06, IBP07, IBP08, IBP09
+from IBP1
+where IAH01 = %d
+order by IBP01
+
+-- @2282 门诊挂号的病人、就诊、科室与医生(数据库版本 2.19.6 之前), 参数: VAC01
+select a.VAA01, a.VAA03, b.VAC01, b.VAC02, a.VAA05, a.BDP02, a.ABW01, a.VAA10, a.VAA12, a.AAU01,
+       a.VAA15, a.VAA35, b.BCK01A, c.BCK02 as BCK02A, c.BCK03 as BCK03A, b.BCE01A,
+       d.BCE02 as BCE02A, d.BCE03 as BCE03A, b.VAC36
+from VAC1 b
+join VAA1 a on a.VAA01 = b.VAA01
+left join BCK1 c on c.BCK01 = b.BCK01A
+left join BCE1 d on d.BCE01 = b.BCE01A
+where b.VAC01 = %d
+
+-- @2467 门诊挂号的病人、就诊、科室与医生(数据库版本 2.19.6 起), 参数: VAC01
+select a.VAA01, a.VAA03, b.VAC01, b.VAC02, a.VAA05, a.BDP02, a.ABW01, a.VAA10, a.VAA12, a.AAU01,
+       a.VAA15, a.VAA35, b.BCK01A, c.BCK02 as BCK02A, c.BCK03 as BCK03A, b.BCE01A,
+       d.BCE02 as BCE02A, d.BCE03 as BCE03A, b.VAC19, b.VAC20, b.VAC21, b.VAC23, b.VAC24,
+       b.VAC36, b.VAC74, b.VAC75, b.VAC76, b.VAC77, b.VAC78
+from VAC1 b
+join VAA1 a on a.VAA01 = b.VAA01
+left join BCK1 c on c.BCK01 = b.BCK01A
+left join BCE1 d on d.BCE01 = b.BCE01A
+where b.VAC01 = %d
+
+-- @2254 保险机构的医疗类别, 参数: IAA01, 业务类别(1 门诊, 2 住院; 3 两者都用)
+select IAI03, IAI04, ACF01, ISDEF
+from IAI1
+where IAA01 = %d and (ACF01 = %d or ACF01 = 3 or ACF01 is null)
+order by IAI03
+
+-- @2474 门诊挂号: 检索时绑定 :P0/:P1 挂号起止时间与检索文本 :TextLike; 读取一条挂号时绑定 :VAC01
+select b.VAC02, b.BCB02, cast(null as varchar(20)) as BAO02, cast(null as varchar(20)) as BCB03,
+       b.VAC06, cast(null as varchar(128)) as BBY05, c.BCK03, d.BCE03 as BCE03A, b.VAC09,
+       a.VAA02, a.VAA03, a.VAA05, a.ABW01, a.BDP02, a.ABC02, b.VAC36, b.VAC45, b.VAC70,
+       a.VAA34, a.VAA35, a.VAA33, a.VAA01, b.VAC01, a.VAA15, a.VAA10
+from VAC1 b
+join VAA1 a on a.VAA01 = b.VAA01
+left join BCK1 c on c.BCK01 = b.BCK01A
+left join BCE1 d on d.BCE01 = b.BCE01A
+where b.VAC01 = :VAC01
+   or (b.VAC36 between :P0 and :P1
+       and (a.VAA03 like :TextLike or a.VAA05 like :TextLike or a.ABBRP like :TextLike
+            or b.VAC02 like :TextLike))
+order by b.VAC36, b.VAC01
+
+-- @2475 一次就诊的门诊结账单(在用表与归档表), 参数: 条件两次(模块生成, 如 " and a.VAA07 = 12")
+select a.VAK01, a.VAA01, a.VAA07, p.VAA03, b.BCB02, c.BCK03 as BCK03A, p.VAA05, p.ABW01, p.VAA10,
+       p.VAA15, p.BDP02,
+       (select min(i.VAI04) from VAI1 i where i.VAK01 = a.VAK01) as VAI04,
+       a.VAK08, a.VAK13, 1 as PARTS
+from VAK1 a
+join VAA1 p on p.VAA01 = a.VAA01
+left join VAC1 b on b.VAC01 = a.VAA07
+left join BCK1 c on c.BCK01 = b.BCK01A
+where a.ACF01 = 1 and exists (select 1 from VAI1 i where i.VAK01 = a.VAK01) %s
+union all
+select a.VAK01, a.VAA01, a.VAA07, p.VAA03, b.BCB02, c.BCK03 as BCK03A, p.VAA05, p.ABW01, p.VAA10,
+       p.VAA15, p.BDP02,
+       (select min(i.VAI04) from VAI1_2 i where i.VAK01 = a.VAK01) as VAI04,
+       a.VAK08, a.VAK13, 2 as PARTS
+from VAK1 a
+join VAA1 p on p.VAA01 = a.VAA01
+left join VAC1 b on b.VAC01 = a.VAA07
+left join BCK1 c on c.BCK01 = b.BCK01A
+where a.ACF01 = 1 and exists (select 1 from VAI1_2 i where i.VAK01 = a.VAK01)
+  and not exists (select 1 from VAI1 i where i.VAK01 = a.VAK01) %s
+order by VAK13, VAK01
+
+-- @1499 一张结账单的费用明细, 参数: VAK01; V_VAJ_FULL/V_VAI_FULL 由调用方换成在用表或归档表
+select i.VAI04, n.BDN02, y.BBY05, y.BBY06, f.ABF02, j.VAJ35, y.BBY08, j.VAJ23 as CountNexts,
+       j.VAJ25, j.VAJ33, j.VAJ36 as SuitMoney, j.VAJ38 as FactMoney, j.VAJ36, j.VAJ38,
+       j.VAJ36 - j.VAJ38 as yhje, cast(0 as numeric(18,4)) as jmyh, kc.BCK03,
+       eb.BCE03 as BCE03B, kd.BCK03 as BCK03A, p.ABC02, ea.BCE03 as BCE03A, j.VAJ57, j.VAJ05,
+       j.VAJ01, j.VAI01
+from V_VAJ_FULL j
+join V_VAI_FULL i on i.VAI01 = j.VAI01
+join BBY1 y on y.BBY01 = j.BBY01
+left join BDN1 n on n.BDN01 = y.BDN01
+left join ABF1 f on f.ABF01 = y.ABF01
+left join VAA1 p on p.VAA01 = j.VAA01
+left join BCK1 kc on kc.BCK01 = j.BCK01C
+left join BCK1 kd on kd.BCK01 = j.BCK01D
+left join BCE1 ea on ea.BCE01 = j.BCE01A
+left join BCE1 eb on eb.BCE01 = j.BCE01B
+where i.VAK01 = %d
+order by j.VAJ01
+
+-- @2715 保险疾病检索: 绑定 :P0 保险机构与检索文本 :TextLike
+select IAD03, IAD04, ABBRP, IAD01
+from IAD1
+where IAA01 = :P0 and ENABL = 1
+  and (IAD03 like :TextLike or IAD04 like :TextLike or ABBRP like :TextLike)
+order by IAD03
+
+-- @2363 有医保结算的病人检索(门诊退费): 绑定 :P0 保险机构与检索文本 :TextLike
+select a.VAA01, a.VAA05, a.VAA03, a.ABW01, a.VAA15
+from VAA1 a
+where exists (select 1 from IAS1 s join IAR1 r on r.IAR01 = s.IAR01
+              where s.IAA01 = :P0 and r.VAA01 = a.VAA01)
+  and (a.VAA03 like :TextLike or a.VAA05 like :TextLike or a.ABBRP like :TextLike)
+order by a.VAA03
+
+-- @2365 病人的门诊医保结算, 参数: IAA01, VAA01, 开始时间, 结束时间; 调用方可接 " and 条件"
+select p.VAA03, r.IAR25, IAS1.IAI03, p.VAA05, p.ABW01, p.VAA10, p.VAA15, IAS1.IAS37,
+       IAS1.IAS39, IAS1.IAS40, IAS1.IAS45, IAS1.IAS46, IAS1.IAS28, e.BCE03 as BCE03A,
+       c.BCK03, r.IAK04, IAS1.IAK05, IAS1.IAS12, IAS1.IAS31, IAS1.IAR01, IAS1.IAA01,
+       IAS1.IAS01, r.VAA07 as VAC01, r.VAA01, v.BCK01A as BCK01, c.BCK02, p.BDP02,
+       v.BCE01A as BCE01, e.BCE02 as BCE02A, IAS1.VAK01
+from IAS1
+join IAR1 r on r.IAR01 = IAS1.IAR01
+join VAA1 p on p.VAA01 = r.VAA01
+left join VAC1 v on v.VAC01 = r.VAA07
+left join BCK1 c on c.BCK01 = v.BCK01A
+left join BCE1 e on e.BCE01 = v.BCE01A
+where IAS1.IAA01 = %d and r.VAA01 = %d and IAS1.ACF01 = 1
+  and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'

@@ -1,12 +1,19 @@
 // The exported entry points of libVXInsurance.so; everything else stays hidden.
 #include "entry/ModuleEntry.h"
 #include "frame/TVxApplication.h"
+#include "insurance/TVXSIAdapter.h"
 
 namespace {
 /// The bridge exists from the moment the library is loaded, before any host call.
 struct LoadTimeBridge {
     LoadTimeBridge() { CreateAppBridge(); }
 } g_loadTimeBridge;
+
+/// The windows' insurance adapter lives exactly as long as the library stays loaded.
+struct LoadTimeAdapter {
+    LoadTimeAdapter() { CreateSIAdapter(); }
+    ~LoadTimeAdapter() { DestroySIAdapter(); }
+} g_loadTimeAdapter;
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) vx::HRESULT

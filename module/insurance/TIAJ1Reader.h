@@ -32,15 +32,35 @@ public:
     /// Whether any row keeps its value per workstation (RONLY 3).
     bool HasMachineParams() const;
 
+    /// Writes every row to the database (statement 2187, the rows as one bound XML document)
+    /// and, when there are machine parameters, their values to the workstation file.
+    /// Throws VxError / DbError; the workstation file is written only after the database.
+    void Save();
+
     /// The rows as "Ie" elements under "/Root/IAJ1" (the answer of command 100002).
     void WriteXML(vx::hostapi::TVXXMLDocument& document);
+    /// Replaces the rows with the elements under "/Root/IAJ1"; the table must have its fields.
+    /// Throws VxError when the document has no such node.
+    void ReadXML(vx::hostapi::TVXXMLDocument& document);
+    /// A script that inserts every row into another database where it is missing. Each row
+    /// takes its key from its own Core_NewID call, so the keys never run into keys that the
+    /// counter hands out later. Leaves the table past its last row.
+    std::string BuildSQLScript();
+
+    /// Where the workstation file is: ConfigPath + SSCofig.Xml.
+    static std::string WorkstationFilePath();
 
     static constexpr int RowsStatement = 2186;
+    static constexpr int SaveStatement = 2187;
+    /// The parameter of statement 2187 that receives the document.
+    static constexpr const char* DocumentParam = "Document";
     static constexpr int MachineParam = 3;
     static constexpr const char* WorkstationFileName = "SSCofig.Xml";
 
 private:
     void ApplyWorkstationFile();
+    void WriteWorkstationFile();
+    void SaveToDatabase();
 
     int m_institution = 0;
     vx::MemTable m_rows;

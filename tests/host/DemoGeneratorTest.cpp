@@ -46,9 +46,9 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         {"VAA1", 36},
         {"BCK1", 13},
         {"BAK1", 30},
-        {"IAA1", 2},
+        {"IAA1", 3},
         {"IAB1", 2},
-        {"IAJ1", 12},
+        {"IAJ1", 16},
         {"Core_Users", 2},
         {"VAE1", 5},
         {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
@@ -136,22 +136,27 @@ TEST_P(DemoGeneratorTest, ForeignKeysAreInForceAfterwards) {
     EXPECT_EQ(Count("select count(*) from IAB1"), 1);
 }
 
-TEST_P(DemoGeneratorTest, InstitutionStatementListsBothDemoInstitutions) {
+// Two institutions use the demo driver; the third names a driver file that is not installed.
+TEST_P(DemoGeneratorTest, InstitutionStatementListsTheDemoInstitutions) {
     HostDatabase database(Database().ConnectionText(), "", "");
     db::Query query(Db(), false);
     query.SetText(database.SqlText(2251));
     query.Open();
     std::map<int, std::string> names;
+    std::map<int, std::string> drivers;
     while (query.Next()) {
-        EXPECT_EQ(query.Value("IAA06").AsText(), demo::DemoDriverFile);
+        drivers[query.Value("IAA01").AsInt()] = query.Value("IAA06").AsText();
         EXPECT_EQ(query.Value("ENABL").AsInt(), 1);
         EXPECT_GE(query.ColumnIndex("IAA01A"), 0);
         EXPECT_GE(query.ColumnIndex("IAA02"), 0);
         names[query.Value("IAA01").AsInt()] = query.Value("IAA03").AsText();
     }
-    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[1], "城镇职工基本医疗保险");
     EXPECT_EQ(names[2], "城乡居民基本医疗保险");
+    EXPECT_EQ(drivers[1], demo::DemoDriverFile);
+    EXPECT_EQ(drivers[2], demo::DemoDriverFile);
+    EXPECT_EQ(drivers[3], "libVXSI_Remote.so");
 }
 
 TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
@@ -163,7 +168,7 @@ TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
     while (query.Next())
         values[query.Value("IAJ03").AsText() + "/" + query.Value("IAJ04").AsText()] =
             query.Value("IAJ05").AsText();
-    EXPECT_EQ(values.size(), 6u);
+    EXPECT_EQ(values.size(), 8u);
     EXPECT_EQ(values["系统设置/是否启动医保接口"], "是");
     EXPECT_EQ(Scalar(Db(), "select dbo.Get_SYS_DBVer()").AsText(), demo::DemoDatabaseVersion);
 }

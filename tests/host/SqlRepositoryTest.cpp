@@ -5,6 +5,13 @@
 #include "demo/DemoSchema.h"
 #include "errors/VxError.h"
 #include "sql/StatementArguments.h"
+#include "text/Format.h"
+#include "sql/DocumentStatements.h"
+#include "sql/HostProcedures.h"
+#include "db/Procedures.h"
+
+#include <optional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -90,8 +97,26 @@ TEST(SqlRepositoryTest, ShippedFileHoldsTheInstitutionStatementsAndNoRefusedWord
 }
 
 /// Every shipped statement runs on a demo database of each backend, its placeholders
-/// filled with plain values (1 for numbers, 'x' for texts).
-class ShippedStatementsTest : public BackendTest {};
+/// filled with plain values (1 for numbers, a date for texts) and its named parameters null.
+/// Procedure calls write; their own tests run them, here they must only be registered.
+class ShippedStatementsTest : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        RegisterHostProcedures();
+        RegisterDocumentStatements();
+    }
+
+    /// The procedure an "exec NAME ..." statement calls.
+    static std::optional<std::string> ProcedureName(const std::string& statement) {
+        std::istringstream words(statement);
+        std::string verb, name;
+        words >> verb >> name;
+        if (verb != "exec" && verb != "EXEC")
+            return std::nullopt;
+        return name;
+    }
+};
 
 TEST_P(ShippedStatementsTest, EveryStatementRunsOnTheDemoDatabase) {
     demo::DemoOptions options;
@@ -101,11 +126,27 @@ TEST_P(ShippedStatementsTest, EveryStatementRunsOnTheDemoDatabase) {
     for (int number : repository.Numbers()) {
         SCOPED_TRACE(number);
         const std::string text = repository.Text(number, Db().Dialect());
-        std::vector<std::string> values;
-        for (char kind : PlaceholderKinds(text))
-            values.push_back(kind == 's' ? "x" : "1");
-        db::Query query(Db(), false);
-        query.SetText(FormatStatement(text, values));
+        // A bare %s is a fragment the module builds: left empty here.
+        std::vector<Variant> values;
+        for (char kind : PlaceholderKinds(text)) {
+            if (kind == 'q')
+                values.emplace_back(std::string("2025-03-14 00:00:00"));
+            else if (kind == 's')
+                values.emplace_back(std::string());
+            else if (kind == 'f')
+                values.emplace_back(1.0);
+            else
+                values.emplace_back(1);
+        }
+        const std::string statement = Format(text, values);
+        if (const auto procedure = ProcedureName(statement)) {
+            EXPECT_TRUE(db::ProcedureRegistry::Global().FindProcedure(*procedure)) << *procedure;
+            continue;
+        }
+        db::Query query(Db());
+        query.SetText(statement);
+        for (db::Parameter& parameter : query.Parameters())
+            parameter.value = Variant();
         EXPECT_NO_THROW(query.Open());
     }
 }

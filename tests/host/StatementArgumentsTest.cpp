@@ -18,6 +18,7 @@ TEST(StatementArgumentsTest, PlaceholdersDecideTheKindOfEachArgument) {
         {"100%% of %s", "s"},
         {"%-10s|%5d|%.2n|%e|%g|%x", "sdfffd"},
         {"%2:s only", "??s"},
+        {"B = '%s' and C = %s and D = '%s", "qss"},
         {"no placeholders", ""},
     };
     for (const auto& c : cases) {
@@ -30,6 +31,7 @@ TEST(StatementArgumentsTest, TextsAreQuotedAndNumbersStayNumbers) {
     EXPECT_EQ(FormatStatement("where A = %d and B = %s", {"-12", "O'Neil"}),
               "where A = -12 and B = 'O''Neil'");
     EXPECT_EQ(FormatStatement("where B = %s", {"12"}), "where B = '12'");
+    EXPECT_EQ(FormatStatement("where B = '%s'", {"O'Neil"}), "where B = 'O''Neil'");
     EXPECT_EQ(FormatStatement("where P = %.2f", {"3.14159"}), "where P = 3.14");
 }
 

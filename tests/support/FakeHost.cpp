@@ -214,7 +214,7 @@ HRESULT FakeLibrary::ConnectionString(std::string& text) {
     return S_OK;
 }
 HRESULT FakeLibrary::DebugMode(VxBool16& debug) {
-    debug = VX_FALSE16;
+    debug = debugMode ? VX_TRUE16 : VX_FALSE16;
     return S_OK;
 }
 HRESULT FakeLibrary::ResourceModule(VxHandle& module) {

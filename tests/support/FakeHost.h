@@ -89,6 +89,7 @@ public:
     std::map<std::string, std::string> userValues;
     std::map<int, std::string> sqlTexts;
     int connectionMode = 2;
+    bool debugMode = false;
     std::string connectionString;
     ComPtr<IUnknown> connectionObject;
     ComPtr<IUnknown> slaveConnection;

@@ -316,6 +316,18 @@ create table VAJ1_2 (
     BCK01D integer
 );
 
+-- Bills and fee details, current and archived (statements that do not know where a checkout's
+-- rows are read these).
+create view V_VAI_FULL as
+    select * from VAI1
+    union all
+    select * from VAI1_2;
+
+create view V_VAJ_FULL as
+    select * from VAJ1
+    union all
+    select * from VAJ1_2;
+
 -- Inpatient fee details, current and archived.
 create view V_VAJ_2 as
     select * from VAJ1 where ACF01 = 2

@@ -42,6 +42,17 @@ create table Core_UserRights (
     primary key (UserID, RightID)
 );
 
+-- Grid layouts saved by users through the grid configuration service, one per module, form
+-- class, grid and user.
+create table Core_GridLayouts (
+    Module varchar(64) not null,
+    FormName varchar(128) not null,
+    GridName varchar(128) not null,
+    UserID integer not null,
+    LayoutXml text not null,
+    primary key (Module, FormName, GridName, UserID)
+);
+
 -- Installed components; ProductID 700 marks insurance drivers.
 create table Core_Components (
     ID integer not null primary key,

@@ -3,6 +3,7 @@
 #include "frame/TVxApplication.h"
 #include "frame/TVxRes.h"
 #include "frame/forms/WindowHandles.h"
+#include "services/TVXPrivileges.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -71,6 +72,10 @@ void TVxForm::SetCommand(int command) {
         QPixmap icon;
         if (TVxRes* res = VxRes(); res && res->LoadIcon(icon, m_iconIndex, 16))
             setWindowIcon(QIcon(icon));
+    }
+    if (m_checksCommandRight) {
+        CheckWindowRight(command, Caption());
+        VxPrivileges().ApplyActionPrivileges(*this);
     }
     CommandChanged();
 }

@@ -40,8 +40,11 @@ public:
     std::uintptr_t Handle() const;
 
     /// Takes the command the window was opened with; the same command again changes nothing.
-    /// Reads the program option (program id; icon number) and calls CommandChanged.
+    /// Reads the program option (program id; icon number) and calls CommandChanged. A window
+    /// that checks its right refuses first (VxError "[user]:没有权限操作[caption].") and
+    /// otherwise has the user's action rights applied to its actions.
     void SetCommand(int command);
+    bool ChecksCommandRight() const { return m_checksCommandRight; }
     int Command() const { return m_command; }
     int ProgramId() const { return m_programId; }
     int IconIndex() const { return m_iconIndex; }
@@ -81,6 +84,9 @@ protected:
 
     /// A level-0 log entry about this window (source: class name, text: caption).
     void LogForm(const char* title) const;
+    /// Windows opened from the host's menu ask for the user's right to their command (set in
+    /// the constructor); support windows leave it off.
+    void SetChecksCommandRight(bool on) { m_checksCommandRight = on; }
 
 private:
     void FreeLater();
@@ -90,4 +96,5 @@ private:
     int m_programId = 0;
     int m_command = 0;
     int m_iconIndex = 0;
+    bool m_checksCommandRight = false;
 };

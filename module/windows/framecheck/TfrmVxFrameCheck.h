@@ -5,6 +5,9 @@
 #include "windows/framecheck/FrameCheckLogic.h"
 
 class QLabel;
+namespace vx::widgets {
+class GridControl;
+}
 
 class TfrmVxFrameCheck : public TCForm {
     Q_OBJECT
@@ -16,6 +19,9 @@ protected:
     void AfterConstruction() override;
 
 private:
+    void Reload();
+
     FrameCheckLogic m_logic;
+    vx::widgets::GridControl* m_grid = nullptr;
     QLabel* m_summary = nullptr;
 };

@@ -1,14 +1,21 @@
 // The demo driver library as the host loads it: through its exported entry points only.
+#include "com/ComObject.h"
 #include "com/ComPtr.h"
+#include "db/Connection.h"
+#include "db/Query.h"
 #include "hostapi/Interfaces.h"
+#include "support/FakeHost.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <sstream>
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace vx::test {
 namespace {
@@ -82,9 +89,172 @@ TEST_F(DemoDriverTest, ABadImplementsRequestFailsWithAReason) {
 TEST_F(DemoDriverTest, CommandsItDoesNotProvideAnswerZeroAndKeepTheText) {
     std::string text = "<Root/>";
     int result = -1;
-    EXPECT_EQ(driver->Execute(100401, 1, text, result), S_OK);
+    EXPECT_EQ(driver->Execute(100999, 1, text, result), S_OK);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(text, "<Root/>");
+}
+
+
+/// The insurance module as the driver reaches it through the host: answers 100002 with the
+/// institution's parameters.
+class ParameterSource final : public hostapi::IVXExtention, public ComObjectBase {
+public:
+    VX_IMPLEMENT_IUNKNOWN
+
+    std::string failures; ///< the value of 演示接口/失败命令
+    int answer = 1;
+    std::vector<int> asked;
+
+    HRESULT Version(double& v) override { v = 1.0; return S_OK; }
+    HRESULT Name(std::string& n) override { n = "Vx.Insurance"; return S_OK; }
+    HRESULT LastError(std::string& text) override {
+        text = "您指定的医保接口ID在系统保险机构列表中不存在！";
+        return S_OK;
+    }
+    HRESULT ModuleHandle(VxHandle& handle) override { handle = 0; return S_OK; }
+    HRESULT Initialized(VxBool16& initialized) override { initialized = VX_TRUE16; return S_OK; }
+    HRESULT Execute(int code, int param, std::string& text, int& result) override {
+        asked.push_back(param);
+        result = code == 100002 ? answer : 0;
+        pugi::xml_document doc;
+        pugi::xml_node row = doc.append_child("Root").append_child("IAJ1").append_child("Ie");
+        row.append_attribute("RecordID") = 1;
+        row.append_attribute("IAA01") = param;
+        row.append_attribute("IAJ03") = "演示接口";
+        row.append_attribute("IAJ04") = "失败命令";
+        row.append_attribute("IAJ05") = failures.c_str();
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+        text = out.str();
+        return S_OK;
+    }
+    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
+        result = 0;
+        return S_OK;
+    }
+
+protected:
+    void* FindInterface(const GUID& iid) override {
+        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
+            iid == IidOf<hostapi::IVXExtention>())
+            return static_cast<hostapi::IVXExtention*>(this);
+        return nullptr;
+    }
+};
+
+/// The driver under a host: settings through the module, state in the host's work folder.
+class DemoDriverHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = ProgramFolder() / "libVXSI_Demo.so";
+        if (!std::filesystem::exists(file)) GTEST_SKIP() << "not built: " << file;
+        work = std::filesystem::temp_directory_path() /
+               ("vx_demo_driver_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(work);
+        host = ComPtr<FakeHost>(new FakeHost());
+        host->pathInfo.WorkPath = work.string() + "/";
+        source = ComPtr<ParameterSource>(new ParameterSource());
+        host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(source.Get());
+        Load();
+    }
+    void TearDown() override {
+        Unload();
+        std::filesystem::remove_all(work);
+    }
+    void Load() {
+        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
+        hostapi::IVXExtention* raw = nullptr;
+        ASSERT_EQ(create(&raw, host.Get()), S_OK);
+        driver = ComPtr<hostapi::IVXExtention>::Attach(raw);
+    }
+    void Unload() {
+        driver.Reset();
+        if (handle) dlclose(handle);
+        handle = nullptr;
+    }
+    std::pair<int, std::string> Run(int code, int institution = 1) {
+        std::string text = "<Root><Param NamingServices=\"100004\"/></Root>";
+        int result = -1;
+        EXPECT_EQ(driver->Execute(code, institution, text, result), S_OK);
+        std::string error;
+        driver->LastError(error);
+        return {result, result == 3 ? error : text};
+    }
+    std::vector<std::pair<int, int>> Journal() {
+        db::Connection state("sqlite:" + (work / "VXSI_Demo.db").string());
+        db::Query query(state);
+        query.SetText("select Serial, Code from DemoJournal order by Serial");
+        query.Open();
+        std::vector<std::pair<int, int>> rows;
+        while (query.Next()) rows.emplace_back(query.Value(0).AsInt(), query.Value(1).AsInt());
+        return rows;
+    }
+
+    std::filesystem::path file, work;
+    ComPtr<FakeHost> host;
+    ComPtr<ParameterSource> source;
+    ComPtr<hostapi::IVXExtention> driver;
+    void* handle = nullptr;
+};
+
+TEST_F(DemoDriverHostTest, TheFailureSettingMakesChosenCommandsFail) {
+    struct Case {
+        const char* setting;
+        int code;
+        std::pair<int, std::string> expected;
+    };
+    const Case cases[] = {
+        {"100407:中心网络中断;100210:读卡失败", 100407, {3, "中心网络中断"}},
+        {"100407:中心网络中断;100210:读卡失败", 100210, {3, "读卡失败"}},
+        {"100407：中心网络中断；100210：读卡失败：请重插卡", 100210, {3, "读卡失败：请重插卡"}},
+        {" 100407 : 中心网络中断 ; x:y ; ", 100407, {3, "中心网络中断"}},
+        {"100407", 100407, {3, "演示接口设置为失败的命令(100407)"}},
+        {"100407:中心网络中断", 100999, {0, "NamingServices=\"100004\"/>"}},
+        {"100004:暂停服务", 100004, {3, "暂停服务"}},
+        {"", 100004, {1, "IsImplement=\"1\""}},
+    };
+    for (const Case& c : cases) {
+        Unload();
+        source->failures = c.setting;
+        Load();
+        const auto [result, text] = Run(c.code);
+        EXPECT_EQ(result, c.expected.first) << c.setting << " / " << c.code;
+        if (result == 3)
+            EXPECT_EQ(text, c.expected.second) << c.setting << " / " << c.code;
+        else
+            EXPECT_NE(text.find(c.expected.second), std::string::npos) << text;
+    }
+}
+
+TEST_F(DemoDriverHostTest, SettingsAreReadOncePerInstitution) {
+    Run(100004, 1);
+    Run(100004, 1);
+    Run(100004, 2);
+    EXPECT_EQ(source->asked, (std::vector<int>{1, 2}));
+}
+
+TEST_F(DemoDriverHostTest, WithoutItsSettingsTheDriverRefusesWithTheModulesReason) {
+    source->answer = 3;
+    const auto [result, error] = Run(100004);
+    EXPECT_EQ(result, 3);
+    EXPECT_NE(error.find("您指定的医保接口ID在系统保险机构列表中不存在！"), std::string::npos)
+        << error;
+}
+
+TEST_F(DemoDriverHostTest, TheCentresJournalSurvivesARestart) {
+    source->failures = "100407:中心网络中断";
+    Unload();
+    Load();
+    EXPECT_EQ(Run(100004).first, 1);
+    EXPECT_EQ(Run(100407).first, 3);
+    EXPECT_EQ(Journal(), (std::vector<std::pair<int, int>>{{1, 100407}}))
+        << "questions about the driver are not journaled";
+    Unload();
+    Load();
+    EXPECT_EQ(Run(100407).first, 3);
+    EXPECT_EQ(Journal(), (std::vector<std::pair<int, int>>{{1, 100407}, {2, 100407}}));
 }
 
 } // namespace

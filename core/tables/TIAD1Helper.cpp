@@ -1,0 +1,25 @@
+#include "tables/TIAD1Helper.h"
+
+#include "tables/TableStore.h"
+#include "xml/DataSetXmlWriter.h"
+
+void TIAD1Helper::CreateFields() {
+    AddFields({HInt("IAD01"), HInt("IAA01"), HText("IAD03", 32), HText("IAD04", 64),
+               HText("ABBRP", 10), HText("ABBRW", 10), HText("IAD07", 128), HText("BAK02", 32),
+               HText("IAD09", 4), HInt("ENABL"), HCur("IAD11"), HText("ABW01", 1), HDate("IAD13"),
+               HDate("IAD14"), HText("IAD15", 128), HText("IAD16", 128), HText("IAD17", 128),
+               HText("IAD18", 128), HInt("IAD19")});
+}
+
+void TIAD1Helper::SaveCurrentRow() {
+    PostIfEditing();
+    vx::core::ITableStore& store = vx::core::TableStore();
+    vx::ComPtr<vx::hostapi::TVXXMLDocument> document = store.CreateXmlDocument();
+    vx::core::DataSetXmlOptions options;
+    options.rowLimit = 1;
+    options.advance = true;
+    vx::core::WriteDataSetXML(Table(), *document, NodePath, options);
+    store.ExecuteNamed(SqlSave,
+                       {{"Document", vx::Variant(RootXml(*document)), vx::FieldType::Memo, 0}},
+                       nullptr, "保存保险疾病目录");
+}

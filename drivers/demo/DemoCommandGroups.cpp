@@ -1,0 +1,11 @@
+// The command groups of the demo driver; a new group file adds its function here.
+#include "DemoCommands.h"
+
+namespace vx::demo {
+
+void AddAllCommandGroups(CommandTable& table) {
+    AddBaseCommands(table);
+    AddOutpatientCommands(table);
+}
+
+} // namespace vx::demo

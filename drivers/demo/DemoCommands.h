@@ -1,0 +1,53 @@
+#pragma once
+// The demo driver's command table. Commands come in groups, one source file per group
+// (DemoBaseCommands.cpp, ...); each group file defines one Add...Commands function that puts
+// its commands into the table, and DemoCommandGroups.cpp calls every group's function.
+//
+// To add a command: write `int MyCommand(DemoCall& call)` in the group's file (it reads and
+// rewrites call.xml, may use call.driver.State() and call.driver.Settings(call.institution),
+// throws VxError with a Chinese message to fail), and add it to the table in the group's
+// Add...Commands function: table.Add(100407, &MyCommand). 100004 then answers
+// IsImplement="1" for it, and the failure setting applies to it.
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vx::demo {
+
+class DemoDriver;
+
+/// One call as a command sees it.
+struct DemoCall {
+    DemoDriver& driver;
+    int code;
+    int institution; ///< IAA01 the module passed
+    std::string& xml; ///< request in, answer out
+};
+
+/// Returns the result code: 1 done, 0 nothing to do; throws VxError to fail (result 3).
+using DemoCommand = std::function<int(DemoCall& call)>;
+
+class CommandTable {
+public:
+    /// Adds or replaces the command of `code`.
+    void Add(int code, DemoCommand command) { m_commands[code] = std::move(command); }
+    const DemoCommand* Find(int code) const {
+        const auto found = m_commands.find(code);
+        return found == m_commands.end() ? nullptr : &found->second;
+    }
+    bool Contains(int code) const { return m_commands.contains(code); }
+
+private:
+    std::map<int, DemoCommand> m_commands;
+};
+
+/// Commands every driver answers (100004).
+void AddBaseCommands(CommandTable& table);
+
+/// Outpatient card reading, registration, checkout and refund (DemoOutpatientCommands.cpp).
+void AddOutpatientCommands(CommandTable& table);
+
+/// Every group's commands; the one place that lists the groups.
+void AddAllCommandGroups(CommandTable& table);
+
+} // namespace vx::demo

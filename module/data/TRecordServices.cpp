@@ -1,0 +1,33 @@
+#include "data/TRecordServices.h"
+
+#include "data/TCoreDM.h"
+#include "frame/TVxApplication.h"
+#include "records/TVXSIPayments.h"
+#include "services/TVersionUtils.h"
+
+int TRecordServices::CompareDBVersion(const std::string& version) {
+    return TVersionUtils::CompareDBVersion(version);
+}
+
+vx::core::RecordUser TRecordServices::CurrentUser() {
+    return {VXUserInfo::Empid(), VXUserInfo::EmpName()};
+}
+
+void TRecordServices::OpenText(const std::string& text, vx::MemTable& into) {
+    CoreDM().OpenSQLTextIntoMemTable(into, text, {}, false, true, false);
+}
+
+void RecordServicesListener(std::uint8_t event) {
+    switch (static_cast<LifecycleEvent>(event)) {
+    case LifecycleEvent::Connected:
+        if (!vx::core::RecordServicesPtr())
+            vx::core::InstallRecordServices(std::make_shared<TRecordServices>());
+        break;
+    case LifecycleEvent::Disconnecting:
+        vx::core::InstallRecordServices(nullptr);
+        ResetPaymentsHelper();
+        break;
+    case LifecycleEvent::ClosingConfirmed:
+        break;
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The module's answer to what the exchange records need beyond the table store: the database
+// version (TVersionUtils), the operator (VXUserInfo) and record-built query texts (CoreDM).
+#include "records/RecordServices.h"
+
+#include <cstdint>
+
+class TRecordServices final : public vx::core::IRecordServices {
+public:
+    int CompareDBVersion(const std::string& version) override;
+    vx::core::RecordUser CurrentUser() override;
+    void OpenText(const std::string& text, vx::MemTable& into) override;
+};
+
+/// The lifecycle listener: installs the services on 0; on 1 removes them and drops the
+/// payments helper's caches with them.
+void RecordServicesListener(std::uint8_t event);

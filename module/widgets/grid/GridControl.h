@@ -1,0 +1,71 @@
+#pragma once
+// The grid every window uses: a QTableView over a GridView's data with bands above the header,
+// a footer with totals below it, a group-by box, a row indicator with or without row numbers,
+// sorting by a header click and a header menu for column visibility and grouping.
+//
+// Usage:
+//   auto* grid = new GridControl(parent);
+//   grid->setObjectName("GridIAH1");          // the grid's name in saved layouts
+//   grid->SetDataSet(&kbmIAH1);               // a MemTable; not owned
+//   GridView& v = grid->View();
+//   v.AddColumn("IAH02", "编码");             // or v.CreateAllColumns()
+//   v.AddFooterItem(v.Column(0), SummaryKind::Count, "共(0)条");
+//   v.Options().footer = true; v.NotifyChanged();
+// The view announces changes and the control follows; user actions (resize, move, sort) are
+// written back into the view, so a layout saved afterwards holds them.
+#include "grid/GridProxyModel.h"
+#include "grid/GridView.h"
+
+#include <QTableView>
+#include <QWidget>
+
+class QLabel;
+
+namespace vx::widgets {
+
+class GridControl final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit GridControl(QWidget* parent = nullptr);
+    ~GridControl() override;
+
+    GridView& View() { return *m_view; }
+    const GridView& View() const { return *m_view; }
+    QTableView* TableView() const { return m_table; }
+    GridProxyModel& DisplayModel() { return *m_proxy; }
+    const GridProxyModel& DisplayModel() const { return *m_proxy; }
+
+    void SetDataSet(MemTable* table);
+    void SetModel(QAbstractItemModel* model);
+
+    /// The widths, order, visibility and switches of the view, shown now (normally this
+    /// follows the view's layoutChanged signal by itself).
+    void ApplyView();
+    /// The band captions and footer texts as painted (for tests and export).
+    QWidget* BandHeader() const { return m_bandHeader; }
+    QWidget* Footer() const { return m_footer; }
+    QLabel* GroupBox() const { return m_groupBox; }
+    /// The x position and width of a source column in this widget's coordinates (-1 hidden).
+    QRect ColumnRect(int sourceColumn) const;
+
+private:
+    void OnSectionClicked(int section);
+    void OnSectionResized(int section, int oldSize, int newSize);
+    void OnSectionMoved();
+    void OnHeaderMenu(const QPoint& pos);
+    void UpdateGroupBox();
+    void UpdateIndicator();
+    void FollowTableRow(int row);
+
+    GridView* m_view;
+    GridProxyModel* m_proxy;
+    QTableView* m_table;
+    QWidget* m_bandHeader;
+    QWidget* m_footer;
+    QLabel* m_groupBox;
+    bool m_applying = false;
+    bool m_following = false;
+};
+
+} // namespace vx::widgets

@@ -1,0 +1,342 @@
+// The demo centre's outpatient commands through the driver's entry points: card reading,
+// settlement amounts, refunds, and what survives a restart of the driver.
+#include "com/ComObject.h"
+#include "com/ComPtr.h"
+#include "connection/DbConnectionObject.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "hostapi/Interfaces.h"
+#include "support/FakeHost.h"
+#include "values/Currency.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace vx::test {
+namespace {
+
+using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
+
+std::filesystem::path ProgramFolder() {
+    if (const char* binDir = std::getenv("VX_BIN_DIR"))
+        return binDir;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("bin") : self.parent_path().parent_path() / "bin";
+}
+
+/// The module as the driver reaches it for its settings: no parameters at all.
+class NoParameters final : public hostapi::IVXExtention, public ComObjectBase {
+public:
+    VX_IMPLEMENT_IUNKNOWN
+    HRESULT Version(double& v) override {
+        v = 1.0;
+        return S_OK;
+    }
+    HRESULT Name(std::string& n) override {
+        n = "Vx.Insurance";
+        return S_OK;
+    }
+    HRESULT LastError(std::string& text) override {
+        text.clear();
+        return S_OK;
+    }
+    HRESULT ModuleHandle(VxHandle& handle) override {
+        handle = 0;
+        return S_OK;
+    }
+    HRESULT Initialized(VxBool16& initialized) override {
+        initialized = VX_TRUE16;
+        return S_OK;
+    }
+    HRESULT Execute(int code, int, std::string& text, int& result) override {
+        result = code == 100002 ? 1 : 0;
+        text = "<Root><IAJ1/></Root>";
+        return S_OK;
+    }
+    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
+        result = 0;
+        return S_OK;
+    }
+
+protected:
+    void* FindInterface(const GUID& iid) override {
+        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
+            iid == IidOf<hostapi::IVXExtention>())
+            return static_cast<hostapi::IVXExtention*>(this);
+        return nullptr;
+    }
+};
+
+struct Answer {
+    int result = -1;
+    std::string error;
+    pugi::xml_document document;
+    std::string Attr(const char* section, const char* name) const {
+        return document.child("Root").child(section).child("Ie").attribute(name).value();
+    }
+};
+
+constexpr const char* kWang = "310104196505123614"; // 在职, balance 1523.60
+constexpr const char* kLi = "310105195211032022";   // 退休, balance 860.25
+constexpr const char* kChen = "310107199002203017"; // 在职, balance 0
+constexpr const char* kZhaoCard = "YB3102000004";   // 居民, institution 2
+
+class DemoOutpatientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = ProgramFolder() / "libVXSI_Demo.so";
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "not built: " << file;
+        work = std::filesystem::temp_directory_path() /
+               ("vx_demo_outpatient_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(work);
+        host = ComPtr<FakeHost>(new FakeHost());
+        host->pathInfo.WorkPath = work.string() + "/";
+        host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(new NoParameters());
+        Load();
+    }
+    void TearDown() override {
+        Unload();
+        std::filesystem::remove_all(work);
+    }
+    void Load() {
+        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
+        hostapi::IVXExtention* raw = nullptr;
+        ASSERT_EQ(create(&raw, host.Get()), S_OK);
+        driver = ComPtr<hostapi::IVXExtention>::Attach(raw);
+    }
+    void Unload() {
+        driver.Reset();
+        if (handle)
+            dlclose(handle);
+        handle = nullptr;
+    }
+    std::unique_ptr<Answer> Run(int code, int institution, std::string text) {
+        auto answer = std::make_unique<Answer>();
+        EXPECT_EQ(driver->Execute(code, institution, text, answer->result), S_OK);
+        if (answer->result == 3)
+            driver->LastError(answer->error);
+        else
+            answer->document.load_string(text.c_str());
+        return answer;
+    }
+    std::unique_ptr<Answer> ReadCard(const std::string& idNumber, const std::string& card = "",
+                                     int institution = 1) {
+        return Run(100210, institution,
+                   "<Root><PersonInfo><Ie RecordID=\"1\" Location=\"1\" IDNumber=\"" + idNumber +
+                       "\"/></PersonInfo><IAR1><Ie RecordID=\"1\" IAK04=\"" + card +
+                       "\"/></IAR1></Root>");
+    }
+    std::unique_ptr<Answer> Checkout(const std::string& idNumber, const std::string& total,
+                                     int institution = 1) {
+        const auto card = ReadCard(idNumber, "", institution);
+        EXPECT_EQ(card->result, 1) << card->error;
+        return Run(100407, institution,
+                   "<Root><CheckoutInfo><Ie RecordID=\"1\" VAC01=\"6\"/><VAIList><VAI01>63"
+                   "</VAI01></VAIList></CheckoutInfo><PayInfo><Ie RecordID=\"1\" IAS37=\"" +
+                       total + "\"/></PayInfo><IAR1><Ie RecordID=\"1\" IAK04=\"" +
+                       card->Attr("IAR1", "IAK04") + "\"/></IAR1></Root>");
+    }
+    std::unique_ptr<Answer> Refund(const std::string& serial) {
+        return Run(100408, 1,
+                   "<Root><RefundInfo><Ie RecordID=\"1\" VAC01=\"6\" VAK01=\"0\"/></RefundInfo>"
+                   "<IAR1><Ie RecordID=\"1\"/></IAR1><PayInfo><Ie RecordID=\"1\" IAS12=\"" +
+                       serial + "\"/></PayInfo></Root>");
+    }
+
+    std::filesystem::path file, work;
+    ComPtr<FakeHost> host;
+    ComPtr<hostapi::IVXExtention> driver;
+    void* handle = nullptr;
+};
+
+TEST_F(DemoOutpatientTest, ACardIsFoundByIdNumberOrCardNumber) {
+    const auto byId = ReadCard(kWang);
+    ASSERT_EQ(byId->result, 1) << byId->error;
+    EXPECT_EQ(byId->Attr("PersonInfo", "PtName"), "王建国");
+    EXPECT_EQ(byId->Attr("PersonInfo", "BirthDay"), "1965-05-12 00:00:00:000");
+    EXPECT_EQ(byId->Attr("IAR1", "IAK04"), "YB3101000001");
+    EXPECT_EQ(byId->Attr("IAR1", "IAR43"), "在职");
+    EXPECT_EQ(byId->Attr("IAR1", "IAR33"), "1523.6");
+    EXPECT_EQ(byId->Attr("IAR1", "IAB02"), "310100");
+
+    // The centre's name for this card differs from the hospital's "赵小梅".
+    const auto byCard = ReadCard("", kZhaoCard, 2);
+    ASSERT_EQ(byCard->result, 1) << byCard->error;
+    EXPECT_EQ(byCard->Attr("PersonInfo", "PtName"), "赵晓梅");
+    EXPECT_EQ(byCard->Attr("PersonInfo", "IDNumber"), "310112201507084421");
+}
+
+TEST_F(DemoOutpatientTest, UnknownPeopleAndOtherInstitutionsAreRefusedWithAReason) {
+    struct Case {
+        const char* id;
+        const char* card;
+        int institution;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"110101199001011234", "", 1, "没有该参保人"},
+        {"", "", 1, "请提供参保人的身份证号或医保卡号"},
+        {kWang, "", 2, "不属于该保险机构"},
+    };
+    for (const Case& c : cases) {
+        const auto answer = ReadCard(c.id, c.card, c.institution);
+        EXPECT_EQ(answer->result, 3) << c.id;
+        EXPECT_NE(answer->error.find(c.reason), std::string::npos) << answer->error;
+    }
+}
+
+TEST_F(DemoOutpatientTest, CheckoutSplitsTheTotalExactly) {
+    struct Case {
+        const char* person;
+        int institution;
+        const char* total;
+        const char* fund;
+        const char* account;
+        const char* cash;
+    };
+    // Each case runs on fresh balances: 在职 70%, 退休 85%, 居民 60% from the fund; the account
+    // pays the rest in whole fen as far as its balance goes.
+    const Case cases[] = {
+        {kWang, 1, "426", "298.2", "127.8", "0"},
+        {kWang, 1, "100.01", "70.01", "30", "0"},      // 70.007 rounds up to 70.01
+        {kWang, 1, "0.05", "0.04", "0.01", "0"},       // 0.035 rounds half away from zero
+        {kWang, 1, "10.0049", "7", "3", "0.0049"},     // sub-fen stays with cash
+        {kWang, 1, "6000", "4200", "1523.6", "276.4"}, // balance runs out
+        {kLi, 1, "333.33", "283.33", "50", "0"},       // 283.3305 rounds down
+        {kChen, 1, "99.99", "69.99", "0", "30"},       // empty account: cash pays
+        {"310112201507084421", 2, "255.58", "153.35", "0", "102.23"},
+        {kChen, 1, "0", "0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        Unload();
+        std::filesystem::remove_all(work);
+        Load();
+        const auto answer = Checkout(c.person, c.total, c.institution);
+        ASSERT_EQ(answer->result, 1) << answer->error;
+        EXPECT_EQ(answer->Attr("PayInfo", "IAS45"), c.fund) << c.total;
+        EXPECT_EQ(answer->Attr("PayInfo", "IAS46"), c.account) << c.total;
+        EXPECT_EQ(answer->Attr("PayInfo", "IAS40"), c.cash) << c.total;
+        const Currency sum = *Currency::Parse(answer->Attr("PayInfo", "IAS45")) +
+                             *Currency::Parse(answer->Attr("PayInfo", "IAS46")) +
+                             *Currency::Parse(answer->Attr("PayInfo", "IAS40"));
+        EXPECT_EQ(sum, *Currency::Parse(c.total)) << c.total;
+        EXPECT_EQ(answer->Attr("PayInfo", "IAS31"), "1");
+        EXPECT_FALSE(answer->Attr("PayInfo", "IAS12").empty());
+    }
+}
+
+TEST_F(DemoOutpatientTest, ANegativeOrMissingTotalIsRefused) {
+    EXPECT_EQ(Checkout(kWang, "-1")->result, 3);
+    EXPECT_EQ(Checkout(kWang, "abc")->result, 3);
+}
+
+TEST_F(DemoOutpatientTest, ARefundIsAcceptedOnceAndTheAccountGetsItsShareBack) {
+    const auto settled = Checkout(kWang, "426");
+    ASSERT_EQ(settled->result, 1) << settled->error;
+    const std::string serial = settled->Attr("PayInfo", "IAS12");
+    EXPECT_EQ(ReadCard(kWang)->Attr("IAR1", "IAR33"), "1395.8");
+
+    const auto refunded = Refund(serial);
+    ASSERT_EQ(refunded->result, 1) << refunded->error;
+    EXPECT_EQ(refunded->Attr("PayInfo", "IAS31"), "3");
+    EXPECT_EQ(ReadCard(kWang)->Attr("IAR1", "IAR33"), "1523.6");
+
+    const auto again = Refund(serial);
+    EXPECT_EQ(again->result, 3);
+    EXPECT_EQ(again->error, "该结算(流水号" + serial + ")已在医保中心退费，不能重复退费！");
+    EXPECT_EQ(ReadCard(kWang)->Attr("IAR1", "IAR33"), "1523.6") << "no second credit";
+    EXPECT_EQ(Refund("JS0")->result, 3) << "unknown settlement";
+}
+
+TEST_F(DemoOutpatientTest, SettlementsAndBalancesSurviveAReloadOfTheDriver) {
+    const auto settled = Checkout(kLi, "333.33");
+    ASSERT_EQ(settled->result, 1) << settled->error;
+    const std::string serial = settled->Attr("PayInfo", "IAS12");
+    Unload();
+    Load();
+    EXPECT_EQ(ReadCard(kLi)->Attr("IAR1", "IAR33"), "810.25");
+    const auto second = Checkout(kLi, "1");
+    EXPECT_NE(second->Attr("PayInfo", "IAS12"), serial) << "serial numbers go on";
+    ASSERT_EQ(Refund(serial)->result, 1);
+    Unload();
+    Load();
+    EXPECT_EQ(Refund(serial)->result, 3) << "the refund is remembered";
+}
+
+TEST_F(DemoOutpatientTest, RegistrationIsKeptUntilUndoneAndBlocksWhileSettled) {
+    const std::string reg = "<Root><RegInfo><Ie RecordID=\"1\" VAC01=\"6\"/></RegInfo><PayInfo>"
+                            "<Ie RecordID=\"1\"/></PayInfo><IAR1><Ie RecordID=\"1\" IAK04=\""
+                            "YB3101000001\"/></IAR1></Root>";
+    const auto registered = Run(100401, 1, reg);
+    ASSERT_EQ(registered->result, 1) << registered->error;
+    const std::string regNo = registered->Attr("IAR1", "IAR25");
+    EXPECT_EQ(regNo.substr(0, 2), "GH");
+    EXPECT_EQ(Run(100401, 1, reg)->result, 3) << "registered twice";
+
+    const std::string undo = "<Root><RegInfo><Ie RecordID=\"1\" VAC01=\"6\"/></RegInfo><IAR1><Ie "
+                             "RecordID=\"1\" IAR25=\"" +
+                             regNo + "\"/></IAR1></Root>";
+    const auto settled = Checkout(kWang, "10");
+    const auto blocked = Run(100403, 1, undo);
+    EXPECT_EQ(blocked->result, 3);
+    EXPECT_NE(blocked->error.find("请先退费再退号"), std::string::npos) << blocked->error;
+    ASSERT_EQ(Refund(settled->Attr("PayInfo", "IAS12"))->result, 1);
+    EXPECT_EQ(Run(100403, 1, undo)->result, 1);
+    EXPECT_EQ(Run(100403, 1, undo)->result, 3) << "undone twice";
+}
+
+TEST_F(DemoOutpatientTest, TheHospitalsSettlementRowFollowsTheCentre) {
+    auto hospital = std::make_shared<db::Connection>("sqlite::memory:");
+    hospital->Execute(
+        "create table IAS1 (IAS01 integer primary key, VAI01 integer, IAR01 integer, ACF01 "
+        "integer, IAA01 integer, IAB02 varchar(10), IAI03 varchar(10), IAK05 varchar(50), IAR25 "
+        "varchar(50), IAS12 varchar(50), IAS28 timestamp, IAS31 integer, IAS32 numeric(18,4), "
+        "IAS33 numeric(18,4), BCE01 integer, BCE03 varchar(20), IAS37 numeric(18,4), IAS38 "
+        "numeric(18,4), IAS39 numeric(18,4), IAS40 numeric(18,4), IAS41 numeric(18,4), IAS42 "
+        "numeric(18,4), IAQ13 numeric(18,4), IAS45 numeric(18,4), IAS46 numeric(18,4), VAI01C "
+        "varchar(255), IsSuccess integer)");
+    host->Library().connectionObject = core::MakeDbConnectionObject(hospital);
+    const auto settled = Checkout(kWang, "426");
+    ASSERT_EQ(settled->result, 1) << settled->error;
+    const std::string serial = settled->Attr("PayInfo", "IAS12");
+    auto row = [&] {
+        db::Query query(*hospital);
+        query.SetText("select IAS12, IAS31, IAS45, IAS46, IAS40 from IAS1");
+        query.Open();
+        EXPECT_TRUE(query.Next());
+        std::string text;
+        for (int i = 0; i < 5; ++i)
+            text += query.Value(i).AsText() + " ";
+        return text;
+    };
+    EXPECT_EQ(row(), serial + " 1 298.2 127.8 0 ");
+    ASSERT_EQ(Refund(serial)->result, 1);
+    EXPECT_EQ(row(), serial + " 3 298.2 127.8 0 ");
+}
+
+TEST_F(DemoOutpatientTest, NoticeAndCompletionFindTheCentresSettlement) {
+    const auto settled = Checkout(kWang, "426");
+    const std::string serial = settled->Attr("PayInfo", "IAS12");
+    const std::string pay = "<PayInfo><Ie RecordID=\"1\" IAS12=\"" + serial +
+                            "\" IAS31=\"0\"/>"
+                            "</PayInfo>";
+    EXPECT_EQ(Run(100409, 1, "<Root><CheckoutInfo/>" + pay + "</Root>")->result, 1);
+    const auto completed = Run(100416, 1, "<Root><RegInfo/><IAR1/>" + pay + "</Root>");
+    ASSERT_EQ(completed->result, 1) << completed->error;
+    EXPECT_EQ(completed->Attr("PayInfo", "IAS31"), "1");
+    EXPECT_EQ(completed->Attr("PayInfo", "IAS45"), "298.2");
+    const auto unknown = Run(100416, 1, "<Root><PayInfo><Ie IAS12=\"JS9\"/></PayInfo></Root>");
+    EXPECT_EQ(unknown->result, 3);
+}
+
+} // namespace
+} // namespace vx::test

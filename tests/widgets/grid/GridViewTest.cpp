@@ -1,0 +1,149 @@
+// The grid's state without pixels: totals, bands, automatic widths, sorting and grouping of
+// the shown rows.
+#include "grid/GridProxyModel.h"
+#include "grid/GridView.h"
+#include "widgets/grid/GridTestSupport.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+
+namespace vx::widgets {
+namespace {
+
+class GridOverFees : public testing::Test {
+protected:
+    void SetUp() override {
+        test::FillFees(table);
+        view.SetDataSet(&table);
+        view.CreateAllColumns();
+    }
+    GridColumn& Col(const char* field) { return *view.ColumnByField(field); }
+    QString Total(const char* field, SummaryKind kind, const char* format = "0.######") {
+        view.AddFooterItem(Col(field), kind, QString::fromUtf8(format));
+        return view.FooterText(view.FooterItems().back());
+    }
+
+    MemTable table;
+    GridView view;
+};
+
+TEST_F(GridOverFees, ColumnsTakeTheFieldsLabels) {
+    ASSERT_EQ(view.ColumnCount(), 5);
+    EXPECT_EQ(view.Column(0).caption.toStdString(), "项目");
+    EXPECT_EQ(Col("amount").sourceColumn, 3); // field names are case-blind
+}
+
+TEST_F(GridOverFees, TotalsOfEveryKind) {
+    EXPECT_EQ(Total("AMOUNT", SummaryKind::Sum, "合计(0.######)").toStdString(), "合计(234.0331)");
+    EXPECT_EQ(Total("PRICE", SummaryKind::Sum).toStdString(), "33.7333"); // exact money
+    EXPECT_EQ(Total("QTY", SummaryKind::Average).toStdString(), "3.25");
+    EXPECT_EQ(Total("QTY", SummaryKind::Max).toStdString(), "7");
+    EXPECT_EQ(Total("AMOUNT", SummaryKind::Min, "最小值(0.######)").toStdString(), "最小值(0.2)");
+    EXPECT_EQ(Total("DAY", SummaryKind::Max).toStdString(), "2026-03-03");
+    EXPECT_EQ(Total("ITEM", SummaryKind::Count, "共(0)条").toStdString(), "共(4)条");
+    EXPECT_EQ(Total("ITEM", SummaryKind::Sum).toStdString(), ""); // texts have no sum
+    EXPECT_EQ(Total("ITEM", SummaryKind::None).toStdString(), "");
+}
+
+TEST_F(GridOverFees, TotalsFollowEditsAndTheFilter) {
+    view.AddFooterItem(Col("AMOUNT"), SummaryKind::Sum, "0.######");
+    const GridSummaryItem& sum = view.FooterItems().back();
+    EXPECT_EQ(view.FooterText(sum).toStdString(), "234.0331");
+    table.First();
+    table.Edit();
+    table.FieldByName("AMOUNT").SetAsString("1.0001");
+    table.Post();
+    EXPECT_EQ(view.FooterText(sum).toStdString(), "234.8332");
+    table.SetFilter([](const RowRef& row) { return row.Value("ITEM").AsText() == "青霉素"; });
+    EXPECT_EQ(view.FooterText(sum).toStdString(), "1.3001");
+}
+
+TEST_F(GridOverFees, BandsWithoutVisibleColumnsAreHidden) {
+    const int money = view.AddBand("金额");
+    const int outer = view.AddBand("费用");
+    const int inner = view.AddBand("明细", outer);
+    const int empty = view.AddBand("其他");
+    Col("PRICE").band = money;
+    Col("AMOUNT").band = money;
+    Col("ITEM").band = inner;
+    Col("QTY").band = empty;
+    Col("QTY").visible = false;
+    view.UpdateBandVisibility();
+    EXPECT_TRUE(view.Band(money).visible);
+    EXPECT_TRUE(view.Band(outer).visible); // through its child band
+    EXPECT_TRUE(view.Band(inner).visible);
+    EXPECT_FALSE(view.Band(empty).visible);
+    Col("ITEM").visible = false;
+    view.UpdateBandVisibility();
+    EXPECT_FALSE(view.Band(outer).visible);
+}
+
+TEST_F(GridOverFees, AutoWidthMeasuresCaptionAndTheFirstRows) {
+    Col("QTY").sorting = false;
+    Col("DAY").sizing = false;
+    Col("DAY").width = 55;
+    const int band = view.AddBand("一个很长的带区标题");
+    Col("PRICE").band = band;
+    view.AutoSizeColumns([](const QString& text) { return int(text.size()) * 10; });
+    EXPECT_EQ(Col("ITEM").width, 3 * 10 + 30);        // "青霉素" is wider than "项目"
+    EXPECT_EQ(Col("QTY").width, 2 * 10 + 10);         // no sorting: +10
+    EXPECT_EQ(Col("AMOUNT").width, 8 * 10 + 30);      // "233.3331"
+    EXPECT_EQ(Col("PRICE").width, 9 * 10 + 30);       // the band's caption counts instead
+    EXPECT_EQ(Col("DAY").width, 55);                  // may not be sized
+}
+
+TEST_F(GridOverFees, ChangesInsideAnUpdateAreAnnouncedOnce) {
+    QSignalSpy spy(&view, &GridView::layoutChanged);
+    view.BeginUpdate();
+    view.SetColumnIndex(Col("DAY"), 0);
+    view.AddFooterItem(Col("QTY"), SummaryKind::Sum, {});
+    view.NotifyChanged();
+    view.EndUpdate();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(view.Column(0).fieldName, "DAY");
+    EXPECT_EQ(view.Column(1).fieldName, "ITEM");
+}
+
+TEST_F(GridOverFees, SortingAndGroupingOrderTheShownRows) {
+    GridProxyModel rows(view);
+    EXPECT_EQ(rows.rowCount(), 4);
+    view.SetSort(view.IndexOf(Col("AMOUNT")), Qt::DescendingOrder);
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.SourceRow(0), 3);
+    EXPECT_EQ(rows.index(0, 3).data().toString().toStdString(), "233.3331");
+
+    view.SetSort(view.IndexOf(Col("DAY")), Qt::AscendingOrder);
+    Col("ITEM").groupIndex = 0;
+    view.RefreshGroups();
+    // Groups by item bytes: 床位费, 挂号费, 青霉素 (UTF-8 order), days ascending inside.
+    ASSERT_EQ(rows.rowCount(), 7);
+    EXPECT_TRUE(rows.IsGroupRow(0));
+    EXPECT_EQ(rows.SourceRow(1), 3);
+    EXPECT_TRUE(rows.IsGroupRow(4));
+    EXPECT_EQ(rows.index(4, 1).data().toString().toStdString(), "项目: 青霉素 (2)");
+    EXPECT_EQ(rows.SourceRow(5), 0); // 03-01
+    EXPECT_EQ(rows.SourceRow(6), 2); // 03-02
+    EXPECT_EQ(rows.RowOfSource(2), 6);
+}
+
+TEST(GridOverModel, UnboundColumnsShowModelColumnsByPosition) {
+    QStandardItemModel model(3, 2);
+    for (int r = 0; r < 3; ++r) {
+        model.setData(model.index(r, 0), QStringLiteral("r%1").arg(r));
+        model.setData(model.index(r, 1), 1.5 * (r + 1));
+    }
+    GridView view;
+    view.SetModel(&model);
+    view.CreateAllColumns();
+    EXPECT_FALSE(view.DataBound());
+    ASSERT_EQ(view.ColumnCount(), 2);
+    EXPECT_EQ(view.ValueClassOf(view.Column(1)), ValueClass::Numeric);
+    view.AddFooterItem(view.Column(1), SummaryKind::Sum, QStringLiteral("合计(0.######)"));
+    EXPECT_EQ(view.FooterText(view.FooterItems().back()).toStdString(), "合计(9)");
+    model.setData(model.index(0, 1), 10.0);
+    EXPECT_EQ(view.FooterText(view.FooterItems().back()).toStdString(), "合计(17.5)");
+}
+
+} // namespace
+} // namespace vx::widgets
