@@ -1,0 +1,44 @@
+#pragma once
+// The insurance panel as a vertical grid: one caption and one editor per row of
+// OutCheckoutPanel. Editors are named after their field (IAA01, IAB02, …) inside the panel;
+// 保险机构, 分管机构 and 医疗类别 are lists, 医保疾病名称 has a button that opens the picker.
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class OutCheckoutPanel;
+class QComboBox;
+class QLineEdit;
+
+namespace vx {
+class MemTable;
+}
+
+class OutCheckoutPanelView final : public QWidget {
+public:
+    /// `institutions`: the kbmIAA1 rows (IAA01, IAA03).
+    OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable& institutions, QWidget* parent);
+
+    /// Called (through the window's guard) when the clerk picks another institution.
+    std::function<void(int institution)> onInstitution;
+    /// Called when the disease row's button is pressed, with the row's text.
+    std::function<void(const std::string& text)> onDisease;
+
+    /// Shows the panel's values and lists.
+    void Refresh();
+    /// Focuses the editor of `field`.
+    void FocusField(const std::string& field);
+    QWidget* Editor(const std::string& field) const;
+
+private:
+    void Store(const std::string& field, const QString& text);
+    static void FillCombo(QComboBox& box, vx::MemTable& rows, const char* valueField,
+                          const char* textField, const QString& current);
+
+    OutCheckoutPanel& m_panel;
+    vx::MemTable& m_institutions;
+    std::map<std::string, QWidget*> m_editors;
+    bool m_refreshing = false;
+};

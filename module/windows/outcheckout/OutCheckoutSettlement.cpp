@@ -1,0 +1,355 @@
+// The settlement and refund pages of OutCheckoutLogic.
+#include "windows/outcheckout/OutCheckoutLogic.h"
+
+#include "data/TCoreDM.h"
+#include "errors/VxError.h"
+#include "frame/TVxApplication.h"
+#include "records/RecordServices.h"
+#include "records/TOutCheckoutParam.h"
+#include "records/TOutRefundParam.h"
+#include "records/TOutptRegParam.h"
+#include "records/TVXSIPayments.h"
+#include "tables/TIAR1Helper.h"
+#include "text/Format.h"
+#include "text/Utf8.h"
+#include "windows/outcheckout/OutCheckoutSupport.h"
+#include "xml/XmlDocument.h"
+
+#include <set>
+
+using vx::VxError;
+using namespace outcheckout;
+
+namespace {
+
+/// Copies every column `target` has from the current row of `source` into a new row.
+void AppendCurrentRow(const vx::MemTable& source, vx::MemTable& target) {
+    target.Append();
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        const vx::Field& from = source.Fields(i);
+        if (target.FindField(from.Name())) target.SetFieldValue(from.Name(), from.Value());
+    }
+    if (target.FindField("Selected")) target.SetFieldValue("Selected", vx::Variant(false));
+    target.Post();
+}
+
+/// "yyyy-mm-dd 00:00:00" of the date's day.
+std::string DayStart(vx::DateTime date) {
+    return date.DatePart().ToDateTimeText();
+}
+
+} // namespace
+
+// --- settlement list --------------------------------------------------------------------------
+
+void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
+    if (settleStart.UnixMs() == 0) throw VxError("挂号开始日期不能为空！");
+    if (settleEnd.UnixMs() == 0) throw VxError("挂号结束日期不能为空！");
+    const std::string typed = vx::Trim(text);
+    if (typed.empty()) return;
+    if (append && !(SettlementListLoaded() && !kbmVAK1.IsEmpty()))
+        throw VxError("请先检索主单结算信息！");
+    OutCheckoutPicked row;
+    if (!Pick({SqlRegistrations, typed, DateRange(settleStart, settleEnd), {"VAA01", "VAC01"}},
+              row))
+        return;
+    const int visitId = IntOf(row["VAC01"]);
+    LoadCheckouts(visitId, append);
+    if (append) return;
+    kbmVAK1.First();
+    LoadDetails();
+    m_visit->LoadByVisit(visitId);
+    ShowVisitIn(Page::Settlement);
+}
+
+void OutCheckoutLogic::LoadCheckouts(int visitId, bool append) {
+    // Module text with an integer in it: the only fragment the statement receives.
+    const std::string condition = vx::Format(" and a.VAA07 = %d", {vx::Variant(visitId)});
+    const SqlArg args[] = {SqlArg::Fragment(condition), SqlArg::Fragment(condition)};
+    vx::MemTable rows;
+    CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false, SqlCheckouts);
+
+    m_loadingCheckouts = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_loadingCheckouts};
+    if (!m_checkoutsCreated) {
+        kbmVAK1.Close();
+        kbmVAK1.ClearFields();
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            vx::FieldDef def = rows.Def(i);
+            def.readOnly = false;
+            def.required = false;
+            kbmVAK1.AddField(def);
+        }
+        kbmVAK1.AddField("Selected", vx::FieldType::Boolean).SetDisplayLabel("医保结算");
+        kbmVAK1.Open();
+        m_checkoutsCreated = true;
+    }
+    if (!append) kbmVAK1.EmptyTable();
+    std::set<int> present;
+    for (int i = 0; i < kbmVAK1.RecordCount(); ++i)
+        present.insert(kbmVAK1.RowAt(i).Value("VAK01").AsInt());
+    {
+        vx::ControlsOff quiet(kbmVAK1);
+        const vx::MemTableHandlers saved = kbmVAK1.Handlers();
+        kbmVAK1.Handlers().afterScroll = nullptr;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            // A checkout already in the list is not added twice.
+            if (!present.insert(CurrentInt(rows, "VAK01")).second) continue;
+            AppendCurrentRow(rows, kbmVAK1);
+        }
+        kbmVAK1.Handlers() = saved;
+    }
+    kbmVAK1.First();
+}
+
+void OutCheckoutLogic::OnCheckoutScrolled() {
+    if (m_loadingCheckouts || !Loaded(kbmVAK1) || kbmVAK1.ControlsDisabled()) return;
+    const int id = CurrentInt(kbmVAK1, "VAK01");
+    if (TVxApplication* bridge = AppBridgePtr())
+        bridge->WriteLog(0, "医保公共程序", vx::Format("VAK01=%d", {vx::Variant(id)}), "加载明细");
+    LoadDetails();
+}
+
+void OutCheckoutLogic::LoadDetails() {
+    if (!Loaded(kbmVAK1) || CurrentInt(kbmVAK1, "VAK01") == 0) {
+        if (kbmVAJ1.Active()) kbmVAJ1.EmptyTable();
+        return;
+    }
+    const SqlArg id(CurrentInt(kbmVAK1, "VAK01"));
+    TCoreDM& dm = CoreDM();
+    const std::string text =
+        DetailTablesFor(dm.GetFormattedSQL(SqlDetails, std::span(&id, 1)),
+                        CurrentInt(kbmVAK1, "PARTS"));
+    dm.OpenSQLTextIntoMemTable(kbmVAJ1, text, nullptr, false, true, false);
+}
+
+void OutCheckoutLogic::SelectAll(bool selected) {
+    if (!Loaded(kbmVAK1)) return;
+    const vx::Bookmark here = kbmVAK1.GetBookmark();
+    {
+        vx::ControlsOff quiet(kbmVAK1);
+        const vx::MemTableHandlers saved = kbmVAK1.Handlers();
+        kbmVAK1.Handlers().afterScroll = nullptr;
+        for (kbmVAK1.First(); !kbmVAK1.Eof(); kbmVAK1.Next()) {
+            kbmVAK1.Edit();
+            kbmVAK1.SetFieldValue("Selected", vx::Variant(selected));
+            kbmVAK1.Post();
+        }
+        if (kbmVAK1.BookmarkValid(here)) kbmVAK1.GotoBookmark(here);
+        kbmVAK1.Handlers() = saved;
+    }
+}
+
+void OutCheckoutLogic::DropCurrentCheckout() {
+    if (!Loaded(kbmVAK1)) return;
+    const std::string question =
+        vx::Format("请确认是否要删除结账单据号“%s”和结账金额为“%f”的门诊结算单记录？",
+                   {vx::Variant(CurrentText(kbmVAK1, "VAI04")),
+                    vx::Variant(kbmVAK1.FieldByName("VAK08").AsFloat())});
+    if (m_ui.confirm && !m_ui.confirm(question)) return;
+    kbmVAK1.Delete();
+    if (kbmVAJ1.Active()) kbmVAJ1.Close();
+}
+
+// --- settlement -------------------------------------------------------------------------------
+
+void OutCheckoutLogic::Settle() {
+    if (!SettlementListLoaded()) throw VxError("请检索需要结算的记录");
+    if (kbmVAK1.State() == vx::TableState::Edit || kbmVAK1.State() == vx::TableState::Insert)
+        kbmVAK1.Post();
+    bool anySelected = false;
+    for (int i = 0; i < kbmVAK1.RecordCount(); ++i)
+        anySelected = anySelected || kbmVAK1.RowAt(i).Value("Selected").AsBool();
+    if (!anySelected) throw VxError("未勾选需要结算的结账记录，请先勾选！");
+    OutCheckoutPanel& panel = m_setPanel;
+    if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
+    NeedInstitution(Page::Settlement, panel.Institution());
+
+    TCoreDM& dm = CoreDM();
+    TIAR1Helper& visit = *m_visit;
+    const int visitId = CurrentInt(kbmVAK1, "VAA07");
+    vx::MemTable registered;
+    dm.OpenSQLTextIntoMemTable(
+        registered,
+        vx::Format("Select IAR01, IAR32 from IAR1 where VAA07=%d and ACF01=0 order by IAR01 desc",
+                   {vx::Variant(visitId)}),
+        nullptr, false, true, false);
+    registered.First();
+    if (Loaded(registered)) {
+        visit.LoadByRegistration(CurrentInt(registered, "IAR01"));
+        for (const char* field : {"IAB02", "IAI03", "IAD03", "IAD04"})
+            visit.SetValue(field, panel.Value(field));
+    } else {
+        visit.SetValue("VAA01", vx::Variant(CurrentInt(kbmVAK1, "VAA01")));
+        visit.SetValue("VAA07", vx::Variant(visitId));
+        visit.SetValue("ACF01", vx::Variant(1));
+        panel.WriteTo(visit, true);
+    }
+    if (visit.GetIAR32() == 0) visit.SetIAR32(1);
+    visit.PostIfEditing();
+    visit.Save();
+
+    // The bills of every ticked checkout, working tables before the archive.
+    auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
+    vx::Currency total;
+    std::vector<int> bills;
+    for (int i = 0; i < kbmVAK1.RecordCount(); ++i) {
+        const vx::RowRef row = kbmVAK1.RowAt(i);
+        if (!row.Value("Selected").AsBool()) continue;
+        total = total + row.Value("VAK08").AsCurrency();
+        const int checkoutId = row.Value("VAK01").AsInt();
+        vx::MemTable ids;
+        dm.OpenSQLTextIntoMemTable(
+            ids,
+            vx::Format("Select VAI01 from VAI1 with(nolock) where VAK01 = %d\r\nunion all\r\n"
+                       "Select VAI01 from VAI1_2 with(nolock) where VAK01 = %d",
+                       {vx::Variant(checkoutId), vx::Variant(checkoutId)}),
+            nullptr, false, true, false);
+        for (ids.First(); !ids.Eof(); ids.Next()) bills.push_back(CurrentInt(ids, "VAI01"));
+    }
+    checkout->VAIList = bills;
+    std::string idText;
+    for (int id : bills) idText += std::to_string(id) + ",";
+
+    vx::core::IRecordServices* services = vx::core::RecordServicesPtr();
+    const int visitSql = services && services->CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
+                             ? TOutptRegParam::OldRegistrationSql
+                             : TOutptRegParam::NewRegistrationSql;
+    vx::MemTable visitRow;
+    const SqlArg visitArg(visit.GetVAA07());
+    dm.OpenFormattedSQLIntoMemTable(visitRow, std::span(&visitArg, 1), nullptr, false, true,
+                                    false, visitSql);
+    visitRow.First();
+    if (Loaded(visitRow)) {
+        checkout->SetVAA01(CurrentInt(visitRow, "VAA01"));
+        checkout->SetVAA03(CurrentText(visitRow, "VAA03"));
+        checkout->SetVAC02(CurrentText(visitRow, "VAC02"));
+        checkout->SetVAC01(visit.GetVAA07());
+        checkout->SetVAA05(CurrentText(visitRow, "VAA05"));
+        checkout->SetBCK01B(CurrentInt(visitRow, "BCK01A"));
+        checkout->SetBCK02B(CurrentText(visitRow, "BCK02A"));
+        checkout->SetBCK03B(CurrentText(visitRow, "BCK03A"));
+        checkout->SetBDP02(CurrentText(visitRow, "BDP02"));
+        checkout->SetStartBillNo("");
+        checkout->SetStartReceiptNo("");
+        checkout->SetBCE01A(CurrentInt(visitRow, "BCE01A"));
+        checkout->SetBCE02A(CurrentText(visitRow, "BCE02A"));
+        checkout->SetBCE03A(CurrentText(visitRow, "BCE03A"));
+        checkout->SetBillMode(1);
+        checkout->SetAloneCall(1);
+    }
+
+    m_payments = std::make_unique<TVXSIPayments>();
+    m_payments->AfterConstruction();
+    TVXSIPayments& pay = *m_payments;
+    pay.SetInstitution(visit.GetIAA01());
+    pay.EmptyTable();
+    pay.Append();
+    pay.SetVAI01(0);
+    pay.SetACF01(1);
+    PaymentsHelper().FillFromRegistration(pay, visit);
+    pay.SetIAS26(0);
+    pay.SetIAS31(0);
+    for (auto setter : {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38,
+                        &TVXSIPayments::SetIAS39, &TVXSIPayments::SetIAS40,
+                        &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
+                        &TVXSIPayments::SetIAQ13})
+        (pay.*setter)(total);
+    pay.SetVAI01C(idText);
+    pay.SetIsSuccess(0);
+    pay.Post();
+
+    std::string xml = Document(*checkout, pay, visit);
+    const int result = m_centre->Execute(CmdSettle, visit.GetIAA01(), xml);
+    if (result == 2) throw VxError("保险接口未处理医保结算，本次结算未完成！");
+    CheckResult(result);
+
+    vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
+    pay.ReadXML(*answer, TVXSIPayments::NodePath);
+    ReadVisitAnswer(visit, *answer);
+    if (visit.GetIAR32() != 4) {
+        visit.SetIAR32(4);
+        visit.Save();
+    }
+
+    std::string notice = Document(*checkout, pay, visit);
+    m_centre->Execute(CmdSettled, visit.GetIAA01(), notice);
+
+    pay.First();
+    m_lastAmounts = {pay.IAS45(), pay.IAS46(), pay.IAS40()};
+    Inform(vx::Format("医保结算成功！报销总额=%f, 账户支付=%f, 现金支付=%f",
+                      {vx::Variant(m_lastAmounts.reimbursed), vx::Variant(m_lastAmounts.account),
+                       vx::Variant(m_lastAmounts.cash)}));
+    ClearPanel(panel);
+    kbmVAK1.EmptyTable();
+    if (kbmVAJ1.Active()) kbmVAJ1.EmptyTable();
+}
+
+// --- refund page ------------------------------------------------------------------------------
+
+void OutCheckoutLogic::SearchSettlements(std::string& text) {
+    text = vx::Trim(text);
+    if (text.empty()) return;
+    if (refundInstitution < 1) {
+        if (m_ui.focus) m_ui.focus("cmbIAA01");
+        throw VxError("请先选择保险机构！");
+    }
+    OutCheckoutPicked row;
+    if (!Pick({SqlRefundPatients, text, {vx::Variant(refundInstitution)}, {"VAA01", "VAA05", "VAA03"}},
+              row))
+        return;
+    const SqlArg args[] = {SqlArg(refundInstitution), SqlArg(IntOf(row["VAA01"])),
+                           SqlArg(DayStart(refundStart)), SqlArg(DayStart(refundEnd.AddDays(1)))};
+    TCoreDM& dm = CoreDM();
+    const std::string statement = dm.GetFormattedSQL(SqlSettlements, args) + " and IAS1.IAS31 = 1";
+    dm.OpenSQLTextIntoMemTable(kbmIAS1, statement, nullptr, false, true, false);
+    kbmIAS1.First();
+    if (!Loaded(kbmIAS1))
+        throw VxError(vx::Format(
+            "未查找到病人(姓名：%s, 门诊号：%s)收费记录，请确认查询起止日期范围是否正确！",
+            {vx::Variant(row["VAA05"]), vx::Variant(row["VAA03"])}));
+    Inform("查询完毕！");
+}
+
+void OutCheckoutLogic::Refund() {
+    if (!Loaded(kbmIAS1)) throw VxError("请检索需要退费的医保结算记录");
+    const int checkoutId = CurrentInt(kbmIAS1, "VAK01");
+    if (checkoutId > 0)
+        throw VxError(vx::Format(
+            "当前选择的医保结算记录有关联HIS结账记录(VAK01=%d)，不能单独退费！",
+            {vx::Variant(checkoutId)}));
+    if (m_ui.confirm && !m_ui.confirm("请确认是否要退费当前选择医保记录？")) return;
+
+    TIAR1Helper& visit = *m_visit;
+    visit.EmptyTable();
+    visit.LoadByRegistration(CurrentInt(kbmIAS1, "IAR01"));
+    const int institution = CurrentInt(kbmIAS1, "IAA01");
+    m_payments = std::make_unique<TVXSIPayments>();
+    m_payments->AfterConstruction();
+    m_payments->SetInstitution(institution);
+    m_payments->LoadStored(CurrentInt(kbmIAS1, "IAS01"));
+
+    auto refund = TVXSIDataSet::Create<TOutRefundParam>();
+    refund->SetVAK01(0);
+    refund->SetVAA01(CurrentInt(kbmIAS1, "VAA01"));
+    refund->SetVAA03(CurrentText(kbmIAS1, "VAA03"));
+    refund->SetVAC01(CurrentInt(kbmIAS1, "VAC01"));
+    refund->SetVAA05(CurrentText(kbmIAS1, "VAA05"));
+    refund->SetBCK01B(CurrentInt(kbmIAS1, "BCK01"));
+    refund->SetBCK02B(CurrentText(kbmIAS1, "BCK02"));
+    refund->SetBCK03B(CurrentText(kbmIAS1, "BCK03"));
+    refund->SetBDP02(CurrentText(kbmIAS1, "BDP02"));
+    refund->SetBCE01A(CurrentInt(kbmIAS1, "BCE01"));
+    refund->SetBCE02A(CurrentText(kbmIAS1, "BCE02A"));
+    refund->SetBCE03A(CurrentText(kbmIAS1, "BCE03A"));
+    refund->SetAloneCall(1);
+
+    std::string xml = Document(*refund, visit, *m_payments);
+    const int result = m_centre->Execute(CmdRefund, institution, xml);
+    CheckResult(result);
+    Inform("医保退费成功！");
+    kbmIAS1.Delete();
+}

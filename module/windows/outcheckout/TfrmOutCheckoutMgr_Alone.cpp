@@ -1,0 +1,406 @@
+#include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
+
+#include "frame/ActionGuard.h"
+#include "frame/msgbox/TMsgBoxEx.h"
+#include "grid/GridControl.h"
+#include "hostapi/Records.h"
+#include "windows/outcheckout/OutCheckoutPanelView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+using vx::widgets::GridControl;
+
+struct ColumnSpec {
+    const char* field;
+    const char* caption;
+};
+
+GridControl* MakeGrid(QWidget* parent, const char* name, vx::MemTable& table,
+                      std::initializer_list<ColumnSpec> columns) {
+    auto* grid = new GridControl(parent);
+    grid->setObjectName(name);
+    grid->SetDataSet(&table);
+    for (const ColumnSpec& c : columns) {
+        vx::widgets::GridColumn& column = grid->View().AddColumn(c.field, QString::fromUtf8(c.caption));
+        column.editing = false;
+    }
+    grid->View().NotifyChanged();
+    return grid;
+}
+
+/// A titled box around a grid: the grid's level caption.
+QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(content);
+    return box;
+}
+
+vx::DateTime FromQDate(const QDate& date) {
+    return date.isValid() ? vx::DateTime::FromParts(date.year(), date.month(), date.day())
+                          : vx::DateTime();
+}
+
+QDate ToQDate(vx::DateTime date) {
+    return QDate(date.Year(), date.Month(), date.Day());
+}
+
+QDateEdit* MakeDate(QWidget* parent, const char* name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat("yyyy-MM-dd");
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+} // namespace
+
+TfrmOutCheckoutMgr_Alone::TfrmOutCheckoutMgr_Alone(QWidget* parent,
+                                                   std::unique_ptr<OutCheckoutCentre> centre)
+    : TCForm(parent) {
+    setWindowTitle(QString::fromUtf8(OutCheckoutLogic::Caption));
+    m_logic = std::make_unique<OutCheckoutLogic>(DefaultUi(), std::move(centre));
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QTabWidget(Body());
+    m_pages->setObjectName("pcMain");
+    m_pages->addTab(BuildRegistrationPage(), "门诊挂号管理");
+    m_pages->addTab(BuildSettlementPage(), "门诊结算");
+    m_pages->addTab(BuildRefundPage(), "门诊退费");
+    layout->addWidget(m_pages);
+    resize(1100, 680);
+}
+
+TfrmOutCheckoutMgr_Alone::~TfrmOutCheckoutMgr_Alone() = default;
+
+void TfrmOutCheckoutMgr_Alone::AfterConstruction() {
+    TCForm::AfterConstruction();
+    vx::RunGuarded(this, [this] {
+        m_logic->Open(vx::DateTime::Now());
+        FillInstitutionBox();
+        RefreshView();
+    });
+}
+
+OutCheckoutUi TfrmOutCheckoutMgr_Alone::DefaultUi() {
+    OutCheckoutUi ui;
+    ui.confirm = [this](const std::string& text) {
+        return ShowMsgBoxOwned(this, text, {}, OutCheckoutLogic::Caption, {},
+                               vx::hostapi::MsgStyle::Question | vx::hostapi::MsgStyle::YesNo) ==
+               vx::hostapi::MsgResult::Yes;
+    };
+    ui.inform = [this](const std::string& text, const std::string& title) {
+        ShowMsgBoxOwned(this, text, {}, title, {}, vx::hostapi::MsgStyle::Information);
+    };
+    ui.warn = [this](const std::string& text) {
+        ShowMsgBoxOwned(this, text, {}, OutCheckoutLogic::Caption, {},
+                        vx::hostapi::MsgStyle::Warning);
+    };
+    ui.focus = [this](const std::string& control) {
+        if (control == "cmbIAA01") {
+            cmbIAA01->setFocus();
+            return;
+        }
+        const auto dot = control.find('.');
+        OutCheckoutPanelView* panel =
+            control.rfind("cvg_Insure_MZJS", 0) == 0 ? cvg_Insure_MZJS : cvg_Insure;
+        if (panel && dot != std::string::npos) panel->FocusField(control.substr(dot + 1));
+    };
+    return ui;
+}
+
+void TfrmOutCheckoutMgr_Alone::SetUi(OutCheckoutUi ui) {
+    OutCheckoutUi merged = DefaultUi();
+    if (ui.confirm) merged.confirm = std::move(ui.confirm);
+    if (ui.inform) merged.inform = std::move(ui.inform);
+    if (ui.warn) merged.warn = std::move(ui.warn);
+    if (ui.pick) merged.pick = std::move(ui.pick);
+    if (ui.focus) merged.focus = std::move(ui.focus);
+    // The logic keeps its tables; only the clerk's side is replaced.
+    m_logic->SetUi(std::move(merged));
+}
+
+QAction* TfrmOutCheckoutMgr_Alone::AddCommand(QWidget* bar, const char* name, const char* caption,
+                                              std::function<void()> handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(name);
+    bar->addAction(action);
+    vx::ConnectAction(action, this, [this, handler = std::move(handler)] { Run(handler); });
+    return action;
+}
+
+void TfrmOutCheckoutMgr_Alone::Run(const std::function<void()>& operation) {
+    // Whatever the outcome, the window shows what the logic holds afterwards.
+    struct Refresh {
+        TfrmOutCheckoutMgr_Alone* window;
+        ~Refresh() { window->RefreshView(); }
+    } refresh{this};
+    TakeDates();
+    operation();
+}
+
+void TfrmOutCheckoutMgr_Alone::TakeDates() {
+    OutCheckoutLogic& logic = *m_logic;
+    logic.regDate = FromQDate(dtRegDate_GH->date());
+    logic.settleStart = FromQDate(dtRegDateStart_MZJS->date());
+    logic.settleEnd = FromQDate(dtRegDateEnd_MZJS->date());
+    logic.refundStart = FromQDate(edtDateStart->date());
+    logic.refundEnd = FromQDate(edtDateEnd->date());
+    logic.refundInstitution = cmbIAA01->currentData().toInt();
+}
+
+QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
+    OutCheckoutLogic& logic = *m_logic;
+    auto* page = new QWidget(this);
+    page->setObjectName("tsMZGH");
+    auto* layout = new QVBoxLayout(page);
+    auto* bar = new QToolBar("门诊挂号", page);
+    bar->setObjectName("barMZGH");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_readCardGH = AddCommand(bar, "act_ReadCard_GH", "医保刷卡", [this] {
+        // The button stays disabled until the operation ends, whatever the outcome.
+        m_readCardGH->setEnabled(false);
+        struct Enable {
+            QAction* action;
+            ~Enable() { action->setEnabled(true); }
+        } enable{m_readCardGH};
+        m_logic->ReadCard(OutCheckoutLogic::Page::Registration);
+    });
+    AddCommand(bar, "act_Register_GH", "医保门诊挂号", [this] { m_logic->Register(); });
+    AddCommand(bar, "act_Cancel_GH", "医保门诊退号", [this] { m_logic->CancelRegistration(); });
+    layout->addWidget(bar);
+
+    auto* search = new QHBoxLayout();
+    search->addWidget(new QLabel("挂号日期", page));
+    dtRegDate_GH = MakeDate(page, "dtRegDate_GH");
+    search->addWidget(dtRegDate_GH);
+    btnRegNoSearch_GH = new QLineEdit(page);
+    btnRegNoSearch_GH->setObjectName("btnRegNoSearch_GH");
+    btnRegNoSearch_GH->setPlaceholderText("请输入门诊号检索挂号记录");
+    btnRegNoSearch_GH->setToolTip("请输入门诊号检索挂号记录");
+    search->addWidget(btnRegNoSearch_GH, 1);
+    auto* find = new QPushButton("检索", page);
+    find->setObjectName("btnRegNoSearch_GH_Find");
+    search->addWidget(find);
+    auto searchReg = [this] {
+        Run([this] { m_logic->SearchRegistration(btnRegNoSearch_GH->text().toStdString()); });
+    };
+    vx::ConnectButton(find, this, searchReg);
+    vx::ConnectGuarded(btnRegNoSearch_GH, &QLineEdit::returnPressed, this, searchReg);
+    layout->addLayout(search);
+
+    auto* split = new QSplitter(Qt::Horizontal, page);
+    m_gridMZGH = MakeGrid(split, "grdMZGH", logic.kbmMZGH,
+                          {{"VAC02", "就诊号"}, {"BCB02", "号别"}, {"BAO02", "号类"},
+                           {"BCB03", "类别"}, {"VAC06", "复诊"}, {"BBY05", "项目"},
+                           {"BCK03", "科室"}, {"BCE03A", "医生"}, {"VAC09", "号序"},
+                           {"VAA02", "卡号"}, {"VAA03", "门诊号"}, {"VAA05", "姓名"},
+                           {"ABW01", "性别"}, {"BDP02", "病人类别"}, {"ABC02", "费别"},
+                           {"VAC36", "挂号时间"}, {"BCE03A", "操作员"}, {"VAC45", "状态"},
+                           {"VAC70", "结算状态"}, {"VAA34", "电话"}, {"VAA35", "移动电话"},
+                           {"VAA33", "住址"}});
+    split->addWidget(Level(split, "挂号信息", m_gridMZGH));
+    cvg_Insure = new OutCheckoutPanelView(logic.Panel(OutCheckoutLogic::Page::Registration),
+                                          logic.kbmIAA1, split);
+    cvg_Insure->setObjectName("cvg_Insure");
+    cvg_Insure->onInstitution = [this](int id) {
+        Run([this, id] { m_logic->ChangeInstitution(OutCheckoutLogic::Page::Registration, id); });
+    };
+    cvg_Insure->onDisease = [this](const std::string& text) {
+        Run([this, text] { m_logic->PickDisease(OutCheckoutLogic::Page::Registration, text); });
+    };
+    split->addWidget(cvg_Insure);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    return page;
+}
+
+QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
+    OutCheckoutLogic& logic = *m_logic;
+    auto* page = new QWidget(this);
+    page->setObjectName("tsMZJS");
+    auto* layout = new QVBoxLayout(page);
+    auto* bar = new QToolBar("门诊结算", page);
+    bar->setObjectName("barMZJS");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_readCardMZJS = AddCommand(bar, "act_ReadCard_MZJS", "医保刷卡", [this] {
+        m_readCardMZJS->setEnabled(false);
+        struct Enable {
+            QAction* action;
+            ~Enable() { action->setEnabled(true); }
+        } enable{m_readCardMZJS};
+        m_logic->ReadCard(OutCheckoutLogic::Page::Settlement);
+    });
+    AddCommand(bar, "act_Settle_MZJS", "医保门诊结算", [this] { m_logic->Settle(); });
+    AddCommand(bar, "act_DeleteCheckout_MZJS", "删除门诊结算单",
+               [this] { m_logic->DropCurrentCheckout(); });
+    layout->addWidget(bar);
+
+    auto* search = new QHBoxLayout();
+    search->addWidget(new QLabel("挂号起止日期", page));
+    dtRegDateStart_MZJS = MakeDate(page, "dtRegDateStart_MZJS");
+    dtRegDateEnd_MZJS = MakeDate(page, "dtRegDateEnd_MZJS");
+    search->addWidget(dtRegDateStart_MZJS);
+    search->addWidget(dtRegDateEnd_MZJS);
+    btnRegNoSearch_MZJS = new QLineEdit(page);
+    btnRegNoSearch_MZJS->setObjectName("btnRegNoSearch_MZJS");
+    btnRegNoSearch_MZJS->setPlaceholderText("请输入门诊号检索挂号记录");
+    btnRegNoSearch_MZJS->setToolTip("请输入门诊号检索挂号记录");
+    search->addWidget(btnRegNoSearch_MZJS, 1);
+    auto* main = new QPushButton("主单", page);
+    main->setObjectName("btnMain_MZJS");
+    main->setDefault(true);
+    auto* more = new QPushButton("追加", page);
+    more->setObjectName("btnAppend_MZJS");
+    search->addWidget(main);
+    search->addWidget(more);
+    auto searchMain = [this] {
+        Run([this] { m_logic->SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(), false); });
+    };
+    vx::ConnectButton(main, this, searchMain);
+    vx::ConnectGuarded(btnRegNoSearch_MZJS, &QLineEdit::returnPressed, this, searchMain);
+    vx::ConnectButton(more, this, [this] {
+        Run([this] { m_logic->SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(), true); });
+    });
+    layout->addLayout(search);
+
+    auto* split = new QSplitter(Qt::Horizontal, page);
+    auto* lists = new QSplitter(Qt::Vertical, split);
+    m_gridVAK1 = MakeGrid(lists, "grdVAK1", logic.kbmVAK1,
+                          {{"Selected", "医保结算"}, {"VAA03", "门诊号"}, {"BCB02", "号别"},
+                           {"BCK03A", "就诊科室"}, {"VAA05", "姓名"}, {"ABW01", "性别"},
+                           {"VAA10", "年龄"}, {"VAI04", "结账单据号"}, {"VAK08", "结账金额"},
+                           {"VAK13", "结帐时间"}});
+    m_gridVAK1->View().Column(0).editing = true;
+    m_gridVAK1->View().NotifyChanged();
+    auto* menu = new QMenu(m_gridVAK1);
+    menu->setObjectName("pmVAK1");
+    AddCommand(menu, "act_SelectAll_MZJS", "全部选择", [this] { m_logic->SelectAll(true); });
+    AddCommand(menu, "act_ClearSelection_MZJS", "清除选择", [this] { m_logic->SelectAll(false); });
+    m_gridVAK1->TableView()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_gridVAK1->TableView(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) {
+                menu->popup(m_gridVAK1->TableView()->viewport()->mapToGlobal(at));
+            });
+    lists->addWidget(Level(lists, "门诊结算单", m_gridVAK1));
+    m_gridVAJ1 = MakeGrid(lists, "grdVAJ1", logic.kbmVAJ1,
+                          {{"VAI04", "单据号"}, {"BDN02", "类别"}, {"BBY05", "名称"},
+                           {"BBY06", "规格"}, {"ABF02", "费别"}, {"VAJ35", "单位"},
+                           {"BBY08", "单位"}, {"CountNexts", "数次"}, {"VAJ25", "总量"},
+                           {"VAJ33", "单价"}, {"SuitMoney", "应收金额"}, {"FactMoney", "实收金额"},
+                           {"VAJ36", "全额"}, {"VAJ38", "结账金额"}, {"yhje", "打折优惠"},
+                           {"jmyh", "减免优惠"}, {"BCK03", "开单科室"}, {"BCE03B", "医生"},
+                           {"BCK03A", "执行科室"}, {"ABC02", "类型"}, {"BCE03A", "划价人"},
+                           {"VAJ57", "摘要"}, {"VAJ05", ""}});
+    m_gridVAJ1->View().Column(m_gridVAJ1->View().ColumnCount() - 1).showCaption = false;
+    lists->addWidget(Level(lists, "费用明细", m_gridVAJ1));
+    split->addWidget(lists);
+    cvg_Insure_MZJS = new OutCheckoutPanelView(logic.Panel(OutCheckoutLogic::Page::Settlement),
+                                               logic.kbmIAA1, split);
+    cvg_Insure_MZJS->setObjectName("cvg_Insure_MZJS");
+    cvg_Insure_MZJS->onInstitution = [this](int id) {
+        Run([this, id] { m_logic->ChangeInstitution(OutCheckoutLogic::Page::Settlement, id); });
+    };
+    cvg_Insure_MZJS->onDisease = [this](const std::string& text) {
+        Run([this, text] { m_logic->PickDisease(OutCheckoutLogic::Page::Settlement, text); });
+    };
+    split->addWidget(cvg_Insure_MZJS);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    return page;
+}
+
+QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
+    OutCheckoutLogic& logic = *m_logic;
+    auto* page = new QWidget(this);
+    page->setObjectName("tsMZTF");
+    auto* layout = new QVBoxLayout(page);
+    auto* bar = new QToolBar("门诊退费", page);
+    bar->setObjectName("barMZTF");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    AddCommand(bar, "act_Refund", "医保门诊退费", [this] { m_logic->Refund(); });
+    layout->addWidget(bar);
+
+    auto* search = new QHBoxLayout();
+    search->addWidget(new QLabel("医保结算起止日期", page));
+    edtDateStart = MakeDate(page, "edtDateStart");
+    edtDateEnd = MakeDate(page, "edtDateEnd");
+    search->addWidget(edtDateStart);
+    search->addWidget(edtDateEnd);
+    search->addWidget(new QLabel("保险机构", page));
+    cmbIAA01 = new QComboBox(page);
+    cmbIAA01->setObjectName("cmbIAA01");
+    cmbIAA01->setMinimumWidth(140);
+    search->addWidget(cmbIAA01);
+    search->addWidget(new QLabel("病人检索", page));
+    edtKeyWord = new QLineEdit(page);
+    edtKeyWord->setObjectName("edtKeyWord");
+    edtKeyWord->setPlaceholderText("请输入门诊号或姓名拼音码检索病人起止时间段内结账记录");
+    edtKeyWord->setToolTip("请输入门诊号或姓名拼音码检索病人起止时间段内结账记录");
+    search->addWidget(edtKeyWord, 1);
+    auto* find = new QPushButton("检索", page);
+    find->setObjectName("btnKeyWord");
+    search->addWidget(find);
+    auto searchRefund = [this] {
+        Run([this] {
+            std::string text = edtKeyWord->text().toStdString();
+            m_logic->SearchSettlements(text);
+            edtKeyWord->setText(QString::fromStdString(text));
+        });
+    };
+    vx::ConnectButton(find, this, searchRefund);
+    vx::ConnectGuarded(edtKeyWord, &QLineEdit::returnPressed, this, searchRefund);
+    layout->addLayout(search);
+
+    m_gridIAS1 = MakeGrid(page, "grdIAS1", logic.kbmIAS1,
+                          {{"VAA03", "门诊号"}, {"IAR25", "社保登记号"}, {"IAI03", "医疗类别"},
+                           {"VAA05", "姓名"}, {"ABW01", "性别"}, {"VAA10", "年龄"},
+                           {"VAA15", "身份证号"}, {"IAS37", "总金额"}, {"IAS39", "医保返回总额"},
+                           {"IAS40", "现金"}, {"IAS45", "赔付总额"}, {"IAS46", "个人账户支付"},
+                           {"IAS28", "结算时间"}, {"BCE03A", "医生"}, {"BCK03", "就诊科室"},
+                           {"IAK04", "医保卡号"}, {"IAK05", "保险号"}, {"IAS12", "中心结算流水号"},
+                           {"IAS31", "状态"}});
+    layout->addWidget(m_gridIAS1, 1);
+    return page;
+}
+
+void TfrmOutCheckoutMgr_Alone::FillInstitutionBox() {
+    OutCheckoutLogic& logic = *m_logic;
+    const QSignalBlocker block(cmbIAA01);
+    cmbIAA01->clear();
+    vx::MemTable& rows = logic.kbmIAA1;
+    if (rows.Active() && rows.FindField("IAA01") && rows.FindField("IAA03"))
+        for (int i = 0; i < rows.RecordCount(); ++i)
+            cmbIAA01->addItem(QString::fromStdString(rows.RowAt(i).Value("IAA03").AsText()),
+                              rows.RowAt(i).Value("IAA01").AsInt());
+    cmbIAA01->setCurrentIndex(cmbIAA01->findData(logic.refundInstitution));
+}
+
+void TfrmOutCheckoutMgr_Alone::RefreshView() {
+    OutCheckoutLogic& logic = *m_logic;
+    dtRegDate_GH->setDate(ToQDate(logic.regDate));
+    dtRegDateStart_MZJS->setDate(ToQDate(logic.settleStart));
+    dtRegDateEnd_MZJS->setDate(ToQDate(logic.settleEnd));
+    edtDateStart->setDate(ToQDate(logic.refundStart));
+    edtDateEnd->setDate(ToQDate(logic.refundEnd));
+    cvg_Insure->Refresh();
+    cvg_Insure_MZJS->Refresh();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The outpatient independent settlement window (window 14): insurance registration of an
+// existing hospital registration, insurance settlement of outpatient checkouts charged in the
+// hospital system, and refund of independent settlements. The rules live in OutCheckoutLogic;
+// this class lays out the three pages and runs every command through the frame's guard.
+#include "frame/forms/TCForm.h"
+#include "windows/outcheckout/OutCheckoutLogic.h"
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace vx::widgets {
+class GridControl;
+}
+
+class OutCheckoutPanelView;
+
+class TfrmOutCheckoutMgr_Alone : public TCForm {
+    Q_OBJECT
+public:
+    static constexpr int CommandId = 14;
+    /// `centre` null: the module's insurance adapter.
+    explicit TfrmOutCheckoutMgr_Alone(QWidget* parent = nullptr,
+                                      std::unique_ptr<OutCheckoutCentre> centre = {});
+    ~TfrmOutCheckoutMgr_Alone() override;
+
+    OutCheckoutLogic& Logic() { return *m_logic; }
+    /// Shows what the logic holds: panels, dates, boxes.
+    void RefreshView();
+    /// Replaces the clerk's answers and picker (tests).
+    void SetUi(OutCheckoutUi ui);
+
+protected:
+    void AfterConstruction() override;
+
+private:
+    QWidget* BuildRegistrationPage();
+    QWidget* BuildSettlementPage();
+    QWidget* BuildRefundPage();
+    QAction* AddCommand(QWidget* bar, const char* name, const char* caption,
+                        std::function<void()> handler);
+    OutCheckoutUi DefaultUi();
+    void TakeDates();
+    void Run(const std::function<void()>& operation);
+    void FillInstitutionBox();
+
+    std::unique_ptr<OutCheckoutLogic> m_logic;
+    QTabWidget* m_pages = nullptr;
+    QDateEdit* dtRegDate_GH = nullptr;
+    QLineEdit* btnRegNoSearch_GH = nullptr;
+    QDateEdit* dtRegDateStart_MZJS = nullptr;
+    QDateEdit* dtRegDateEnd_MZJS = nullptr;
+    QLineEdit* btnRegNoSearch_MZJS = nullptr;
+    QDateEdit* edtDateStart = nullptr;
+    QDateEdit* edtDateEnd = nullptr;
+    QComboBox* cmbIAA01 = nullptr;
+    QLineEdit* edtKeyWord = nullptr;
+    OutCheckoutPanelView* cvg_Insure = nullptr;
+    OutCheckoutPanelView* cvg_Insure_MZJS = nullptr;
+    vx::widgets::GridControl* m_gridMZGH = nullptr;
+    vx::widgets::GridControl* m_gridVAK1 = nullptr;
+    vx::widgets::GridControl* m_gridVAJ1 = nullptr;
+    vx::widgets::GridControl* m_gridIAS1 = nullptr;
+    QAction* m_readCardGH = nullptr;
+    QAction* m_readCardMZJS = nullptr;
+};

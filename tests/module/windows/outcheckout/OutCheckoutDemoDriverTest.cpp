@@ -1,0 +1,164 @@
+// The outpatient settlement operations end to end: the window's logic in this process, its
+// commands through the insurance adapter, the host, the module library and the demo driver
+// library, as the running host does it.
+#include "module/windows/outcheckout/OutCheckoutFixture.h"
+
+#include "db/Query.h"
+#include "insurance/TVXSIAdapter.h"
+#include "records/TVXSIPayments.h"
+#include "tables/TIAR1Helper.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
+using ReleaseFn = int (*)();
+
+fs::path BuiltFolder() {
+    if (const char* binDir = std::getenv("VX_BIN_DIR")) return binDir;
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+}
+
+/// A library opened as the host opens it, closed at the end.
+struct Library {
+    void* handle = nullptr;
+    ComPtr<hostapi::IVXExtention> component;
+    ~Library() { Close(); }
+    void Close() {
+        component.Reset();
+        if (handle) {
+            if (auto release = reinterpret_cast<ReleaseFn>(dlsym(handle, "ReleaseInstance")))
+                release();
+            dlclose(handle);
+            handle = nullptr;
+        }
+    }
+    bool Open(const fs::path& file, hostapi::IVxApplication* host) {
+        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return false;
+        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
+        hostapi::IVXExtention* raw = nullptr;
+        if (!create || create(&raw, host) != S_OK) return false;
+        component = ComPtr<hostapi::IVXExtention>::Attach(raw);
+        return true;
+    }
+};
+
+class OutCheckoutDemoDriverTest : public OutCheckoutFixture {
+protected:
+    void SetUp() override {
+        const fs::path built = BuiltFolder();
+        if (!fs::exists(built / "libVXInsurance.so") || !fs::exists(built / "libVXSI_Demo.so"))
+            GTEST_SKIP() << "module or demo driver not built in " << built;
+        OutCheckoutFixture::SetUp();
+        if (IsSkipped()) return;
+        EnsureQtApplication();
+        m_home = fs::temp_directory_path() / ("vx_outcheckout_home_" + std::to_string(::getpid()));
+        fs::remove_all(m_home);
+        for (const char* folder : {"bin", "work", "config"}) fs::create_directories(m_home / folder);
+        // The host finds drivers in its program folder; the file only has to be there.
+        std::ofstream(m_home / "bin" / "libVXSI_Demo.so") << "driver";
+        host->pathInfo.BinPath = (m_home / "bin").string() + "/";
+        host->pathInfo.WorkPath = (m_home / "work").string() + "/";
+        host->pathInfo.ConfigPath = (m_home / "config").string() + "/";
+    }
+    /// Loads the driver and the module library; the failure setting must be stored before.
+    void StartCentre() {
+        const fs::path built = BuiltFolder();
+        ASSERT_TRUE(m_driver.Open(built / "libVXSI_Demo.so", host.Get())) << dlerror();
+        host->components["libVXSI_Demo.so"] = m_driver.component;
+        ASSERT_TRUE(m_module.Open(built / "libVXInsurance.so", host.Get())) << dlerror();
+        host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(m_module.component.Get());
+        CreateSIAdapter();
+    }
+    void TearDown() override {
+        if (SIAdapterPtr()) DestroySIAdapter();
+        if (host) {
+            host->extensionModules.clear();
+            host->components.clear();
+        }
+        // The driver outlives the module, which releases it while finalising.
+        m_module.Close();
+        m_driver.Close();
+        OutCheckoutFixture::TearDown();
+        if (!m_home.empty()) fs::remove_all(m_home);
+    }
+    std::unique_ptr<OutCheckoutLogic> AdapterLogic() {
+        return std::make_unique<OutCheckoutLogic>(TestUi());
+    }
+
+private:
+    fs::path m_home;
+    Library m_driver;
+    Library m_module;
+};
+
+TEST_P(OutCheckoutDemoDriverTest, RegistersAndSettlesWithTheDemoCentre) {
+    StartCentre();
+    auto logic = AdapterLogic();
+    logic->Open(DateTime::Now());
+    logic->SearchRegistration("MZ0001");
+    logic->ReadCard(OutCheckoutLogic::Page::Registration);
+    OutCheckoutPanel& reg = logic->Panel(OutCheckoutLogic::Page::Registration);
+    EXPECT_EQ(reg.Text("IAK05"), "310100000001");
+    EXPECT_EQ(reg.Text("IAR43"), "在职");
+    EXPECT_TRUE(warned.empty());
+
+    logic->Register();
+    EXPECT_EQ(informed.back(), "医保挂号成功！");
+    EXPECT_EQ(Scalar("select IAR32 from IAR1 where VAA07 = 201 and ACF01 = 0"), 1);
+    EXPECT_EQ(Text("select IAR25 from IAR1 where VAA07 = 201").substr(0, 2), "GH");
+
+    logic->SearchCheckouts("MZ0001", false);
+    ASSERT_EQ(logic->kbmVAK1.RecordCount(), 3);
+    logic->SelectAll(true);
+    logic->ReadCard(OutCheckoutLogic::Page::Settlement);
+    logic->Settle();
+    // 62.50 for a person at work: the fund pays 70 %, the account the rest.
+    EXPECT_EQ(informed.back(), "医保结算成功！报销总额=43.75, 账户支付=18.75, 现金支付=0.00");
+    EXPECT_EQ(Scalar("select count(*) from IAR1"), 1);
+    EXPECT_EQ(Scalar("select IAR32 from IAR1 where VAA07 = 201"), 4);
+    ASSERT_NE(logic->Payments(), nullptr);
+    EXPECT_EQ(logic->Payments()->FieldByName("IAS12").AsString().substr(0, 2), "JS");
+}
+
+TEST_P(OutCheckoutDemoDriverTest, TheCentresFailureSettingReachesTheClerkPerCommand) {
+    db->Execute("insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04, IAJ05, ROWNR, RONLY) values "
+                "(1, 1, '演示接口', '失败命令', '100407:中心网络中断;100401:挂号服务停用', 1, 2)");
+    StartCentre();
+    auto logic = AdapterLogic();
+    logic->Open(DateTime::Now());
+    logic->SearchRegistration("MZ0001");
+    logic->ReadCard(OutCheckoutLogic::Page::Registration);
+    try {
+        logic->Register();
+        ADD_FAILURE() << "registration went through";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "挂号服务停用");
+    }
+    EXPECT_EQ(Scalar("select coalesce(IAR32, 0) from IAR1"), 0);
+
+    logic->SearchCheckouts("MZ0001", false);
+    logic->SelectAll(true);
+    logic->ReadCard(OutCheckoutLogic::Page::Settlement);
+    try {
+        logic->Settle();
+        ADD_FAILURE() << "settlement went through";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "中心网络中断");
+    }
+    EXPECT_EQ(Scalar("select IAR32 from IAR1"), 1);
+    EXPECT_EQ(logic->kbmVAK1.RecordCount(), 3);
+    EXPECT_TRUE(informed.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OutCheckoutDemoDriverTest,
+                         ::testing::Values("sqlite", "postgresql"));
+
+} // namespace
+} // namespace vx::test

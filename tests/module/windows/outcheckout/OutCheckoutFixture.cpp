@@ -1,0 +1,391 @@
+#include "module/windows/outcheckout/OutCheckoutFixture.h"
+
+#include "connection/DbConnectionObject.h"
+#include "db/Procedures.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+#include "errors/VxError.h"
+#include "frame/CoreDataWiring.h"
+#include "records/TVXSIPayments.h"
+#include "text/Utf8.h"
+
+#include <pugixml.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceRoot() {
+    // tests/module/windows/outcheckout/ -> the tree's root
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path();
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Unique() {
+    static std::atomic<int> counter{0};
+    return std::to_string(::getpid()) + "_" + std::to_string(++counter);
+}
+
+/// The repository's texts for `backend` ("sqlite" or "postgresql"): "-- @N" blocks, a block
+/// marked with the backend preferred over the common one.
+std::map<int, std::string> RepositoryTexts(const std::string& backend) {
+    std::map<int, std::string> common, own;
+    std::istringstream in(ReadFile(SourceRoot() / "host" / "sql" / "repository.sql"));
+    std::string line, text;
+    std::map<int, std::string>* target = nullptr;
+    int number = 0;
+    auto flush = [&] {
+        if (target) (*target)[number] = Trim(text);
+        target = nullptr;
+        text.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("-- @", 0) == 0) {
+            flush();
+            std::istringstream head(line.substr(4));
+            std::string word;
+            head >> number >> word;
+            if (word == "sqlite" || word == "postgresql")
+                target = word == backend ? &own : nullptr;
+            else
+                target = &common;
+            continue;
+        }
+        if (target) text += line + "\n";
+    }
+    flush();
+    for (auto& [n, t] : own) common[n] = t;
+    return common;
+}
+
+std::string Stamp(int hour, int minute = 0) {
+    const DateTime now = DateTime::Now();
+    return DateTime::FromParts(now.Year(), now.Month(), now.Day(), hour, minute).ToDateTimeText();
+}
+
+/// The insured-visit save as the hospital database offers it, reduced to what the window
+/// needs: the document's row by IAR01 (0 adds one), its id back as one row.
+void SaveVisit(db::Connection& connection, db::ProcedureCall& call) {
+    pugi::xml_document document;
+    const std::string xml = call.Arg(1).AsText();
+    if (!document.load_string(xml.c_str())) throw VxError("IAR1 document is not XML");
+    pugi::xml_node row = document.child("Root").child("IAR1").child("Ie");
+    if (!row) throw VxError("IAR1 document without a row");
+    db::Query columns(connection);
+    columns.SetText("select * from IAR1 where 1 = 0");
+    columns.Open();
+    std::set<std::string> known;
+    for (int i = 0; i < columns.ColumnCount(); ++i) {
+        std::string name = columns.Column(i).name;
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (name != "IAR01" && name != "IAR22" && name != "IAR50" && name != "MEMO")
+            known.insert(name);
+    }
+    int id = call.Arg(0).AsInt();
+    if (id <= 0) {
+        db::Query next(connection);
+        next.SetText("select coalesce(max(IAR01), 0) + 1 from IAR1");
+        next.Open();
+        next.Next();
+        id = next.Value(0).AsInt();
+        db::Query insert(connection);
+        insert.SetText("insert into IAR1 (IAR01, ACF01, IAA01) values (:id, 0, 0)");
+        insert.SetParam("id", Variant(id));
+        insert.ExecSQL();
+    }
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        std::string name = a.name();
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (!known.contains(name)) continue;
+        db::Query update(connection);
+        update.SetText("update IAR1 set " + name + " = :v where IAR01 = :id");
+        const bool number = name == "ACF01" || name == "VAA01" || name == "VAA07" ||
+                            name == "IAA01" || name == "IAR32" || name == "IAK22" ||
+                            name == "IAR26" || name == "IAR49";
+        const bool money = name == "IAR33" || name == "IAR34" || name == "IAR35" ||
+                           (name.rfind("IAR5", 0) == 0 && name.size() == 5) || name == "IAR60";
+        if (number)
+            update.SetParam("v", Variant(Variant(a.value()).AsInt()));
+        else if (money)
+            update.SetParam("v", Variant(Variant(a.value()).AsCurrency()));
+        else
+            update.SetParam("v", Variant(std::string(a.value())));
+        update.SetParam("id", Variant(id));
+        update.ExecSQL();
+    }
+    db::RowSet rows({{"IAR01", FieldType::Integer, 0}});
+    rows.AddRow({Variant(id)});
+    call.SetRows(std::move(rows));
+}
+
+} // namespace
+
+int ScriptedCentre::Execute(int code, int institution, std::string& xml) {
+    calls.push_back({code, institution, xml});
+    const auto found = answers.find(code);
+    if (found == answers.end()) return 1;
+    return found->second(institution, xml);
+}
+
+const ScriptedCentre::Call* ScriptedCentre::Last(int code) const {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+        if (it->code == code) return &*it;
+    return nullptr;
+}
+
+void OutCheckoutFixture::SetUp() {
+    ModuleFixture::SetUp();
+    const std::string backend = GetParam();
+    m_dir = fs::temp_directory_path() / ("vx_outcheckout_" + Unique());
+    fs::create_directories(m_dir);
+    std::string text;
+    if (backend == "postgresql") {
+        const char* server = std::getenv("VX_TEST_PG");
+        if (!server || !*server) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+        m_server = server;
+        m_schema = "vx_outcheckout_" + Unique();
+        db::Connection(m_server).Execute("create schema " + m_schema);
+        text = m_server + ";Schema=" + m_schema;
+    } else {
+        text = "sqlite:" + (m_dir / "hospital.db").string();
+    }
+    db = std::make_shared<db::Connection>(text);
+    CreateSchema();
+    InsertRows();
+    db::ProcedureRegistry::Global().RegisterProcedure("Test_IAR1_Save", &SaveVisit);
+    host->Library().connectionMode = 1;
+    host->Library().connectionObject = core::MakeDbConnectionObject(db);
+    host->Library().userValues["DBVer"] = "2.20.1";
+    host->Library().userValues["Empid"] = "21";
+    host->Library().userValues["EmpName"] = "李医生";
+    LoadStatements();
+    BindAndConnect();
+    ConnectCoreDataModule();
+    ResetPaymentsHelper();
+}
+
+void OutCheckoutFixture::TearDown() {
+    ResetPaymentsHelper();
+    ModuleFixture::TearDown();
+    db.reset();
+    if (!m_schema.empty()) {
+        try {
+            db::Connection(m_server).Execute("drop schema " + m_schema + " cascade");
+        } catch (...) {
+        }
+    }
+    fs::remove_all(m_dir);
+}
+
+void OutCheckoutFixture::CreateSchema() {
+    for (const char* file : {"01_hospital.sql", "02_insurance.sql", "03_host.sql"})
+        for (const std::string& statement :
+             db::sql::SplitStatements(ReadFile(SourceRoot() / "host" / "demo" / "schema" / file)))
+            db->Execute(statement);
+}
+
+void OutCheckoutFixture::InsertRows() {
+    const std::vector<std::string> rows = {
+        "insert into Core_Settings values ('DBVer', '2.20.1')",
+        "insert into BDN1 values ('4', '治疗')",
+        "insert into ABF1 values ('05', '治疗费', 1)",
+        "insert into BCK1 (BCK01, BCK02, BCK03) values (11, '0101', '内科门诊')",
+        "insert into BCE1 (BCE01, BCE02, BCE03, BCK01) values (21, 'D01', '李医生', 11)",
+        "insert into BBY1 (BBY01, BBY04, BBY05, BBY08, BDN01, ABF01) "
+        "values (31, 'T001', '诊查费', '次', '4', '05')",
+        "insert into VAA1 (VAA01, VAA02, VAA03, VAA05, ABW01, VAA10, VAA15, BDP02, ABC02, ABBRP) "
+        "values (101, 'K101', 'MZ0001', '王建国', '1', 40, '310104196505123614', '医保', '普通', "
+        "'WJG')",
+        "insert into VAC1 (VAC01, VAA01, VAC02, BCB02, VAC36, BCK01A, BCE01A) "
+        "values (201, 101, 'JZ0001', '普通号', '" + Stamp(9) + "', 11, 21)",
+        "insert into VAK1 (VAK01, VAA01, VAA07, ACF01, VAK08, VAK13) values "
+        "(401, 101, 201, 1, 30, '" + Stamp(10) + "'), (402, 101, 201, 1, 20, '" + Stamp(10, 30) +
+            "'), (403, 101, 201, 1, 12.5, '" + Stamp(11) + "')",
+        "insert into VAI1 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, VAK01) "
+        "values (301, 101, 201, 0, 'GH301', '" + Stamp(9) + "', 2, 1, 5, null), "
+        "(311, 101, 201, 1, 'SF311', '" + Stamp(10) + "', 1, 1, 18, 401), "
+        "(312, 101, 201, 1, 'SF312', '" + Stamp(10) + "', 1, 1, 12, 401), "
+        "(313, 101, 201, 1, 'SF313', '" + Stamp(10) + "', 1, 1, 20, 402)",
+        "insert into VAI1_2 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, VAK01) "
+        "values (321, 101, 201, 1, 'SF321', '" + Stamp(11) + "', 1, 1, 12.5, 403)",
+        "insert into VAJ1 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ25, VAJ33, VAJ36, VAJ38, "
+        "VAJ46, BCE01A, BCE01B, BCK01C, BCK01D) values "
+        "(501, 311, 101, 201, 1, 31, 1, 18, 18, 18, '" + Stamp(10) + "', 21, 21, 11, 11), "
+        "(502, 312, 101, 201, 1, 31, 1, 12, 12, 12, '" + Stamp(10) + "', 21, 21, 11, 11), "
+        "(503, 313, 101, 201, 1, 31, 2, 10, 20, 20, '" + Stamp(10) + "', 21, 21, 11, 11)",
+        "insert into VAJ1_2 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ25, VAJ33, VAJ36, VAJ38, "
+        "VAJ46, VAJ57) values (521, 321, 101, 201, 1, 31, 1, 12.5, 12.5, 12.5, '" + Stamp(11) +
+            "', '归档')",
+        "insert into IAA1 (IAA01, IAA02, IAA03, IAA06, ROWNR) values "
+        "(1, 'ZG', '城镇职工医保', 'libVXSI_Demo.so', 1), (2, 'JM', '城乡居民医保', "
+        "'libVXSI_Demo.so', 2)",
+        "insert into IAB1 values (1, '01', '市本级', 1), (2, '02', '开发区', 1), "
+        "(3, '09', '居民中心', 2)",
+        "insert into IAI1 values (1, 1, '11', '普通门诊', 1, 1), (2, 1, '21', '住院', 2, 0), "
+        "(3, 1, '14', '门诊慢病', 3, 0), (4, 2, '11', '居民门诊', 1, 1)",
+        "insert into IAD1 (IAD01, IAA01, IAD03, IAD04, ABBRP) values "
+        "(1, 1, 'J00', '急性鼻咽炎', 'JXBYY'), (2, 1, 'I10', '原发性高血压', 'YFXGXY')",
+    };
+    for (const std::string& sql : rows) db->Execute(sql);
+}
+
+void OutCheckoutFixture::LoadStatements() {
+    const std::string backend = GetParam();
+    for (const auto& [number, text] : RepositoryTexts(backend))
+        host->Library().sqlTexts[number] = text;
+    // The insured-visit record's own statements, when the repository does not have them yet.
+    auto& texts = host->Library().sqlTexts;
+    texts.try_emplace(2373, "select * from IAR1 where IAR01 = %d");
+    texts.try_emplace(2441, "select * from IAR1 where VAA07 = %d order by IAR01 desc");
+    // Saved through this test's handler, which the test binary registers itself.
+    texts[2194] = "exec Test_IAR1_Save :IAR01, :Document";
+}
+
+std::unique_ptr<OutCheckoutLogic> OutCheckoutFixture::MakeLogic() {
+    auto scripted = std::make_unique<ScriptedCentre>();
+    centre = scripted.get();
+    return std::make_unique<OutCheckoutLogic>(TestUi(), std::move(scripted));
+}
+
+OutCheckoutUi OutCheckoutFixture::TestUi() {
+    OutCheckoutUi ui;
+    ui.inform = [this](const std::string& text, const std::string&) { informed.push_back(text); };
+    ui.warn = [this](const std::string& text) { warned.push_back(text); };
+    ui.confirm = [this](const std::string& text) {
+        questions.push_back(text);
+        return answerYes;
+    };
+    ui.pick = [this](const OutCheckoutPick& pick, OutCheckoutPicked& row) {
+        picks.push_back(pick);
+        const auto rows = PickerRows(pick);
+        if (pickRow <= 0 || pickRow > int(rows.size())) return false;
+        for (const auto& [name, value] : rows[std::size_t(pickRow - 1)]) row[name] = value;
+        return true;
+    };
+    return ui;
+}
+
+std::vector<std::map<std::string, std::string>>
+OutCheckoutFixture::PickerRows(const OutCheckoutPick& pick) {
+    db::Query query(*db);
+    query.SetText(host->Library().sqlTexts.at(pick.sqlNumber));
+    for (db::Parameter& p : query.Parameters()) {
+        if (SameTextIgnoringCase(p.name, "Text"))
+            p.value = pick.text;
+        else if (SameTextIgnoringCase(p.name, "TextLike"))
+            p.value = "%" + pick.text + "%";
+        else if ((p.name[0] == 'P' || p.name[0] == 'p') && p.name.size() > 1) {
+            const std::size_t index = std::size_t(std::stoi(p.name.substr(1)));
+            p.value = index < pick.args.size() ? pick.args[index] : Variant();
+        }
+    }
+    query.Open();
+    std::vector<std::map<std::string, std::string>> rows;
+    while (query.Next()) {
+        std::map<std::string, std::string> row;
+        for (int i = 0; i < query.ColumnCount(); ++i) {
+            std::string name = query.Column(i).name;
+            for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+            row[name] = query.Value(i).AsText();
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void OutCheckoutFixture::AnswerLikeACentre() {
+    centre->answers[OutCheckoutLogic::CmdReadCard] = [](int, std::string& xml) {
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str());
+        pugi::xml_node root = doc.child("Root");
+        root.child("PersonInfo").child("Ie").attribute("PtName").set_value("王建国");
+        pugi::xml_node visit = root.child("IAR1").child("Ie");
+        if (!visit) visit = root.child("IAR1").append_child("Ie");
+        for (auto [name, value] : {std::pair{"IAK05", "YB0001"}, {"IAK04", "KA0001"},
+                                   {"IAR43", "在职"}, {"IAR33", "88.5"}, {"IAR45", "职工医保"},
+                                   {"IAK22", "0"}}) {
+            if (!visit.attribute(name)) visit.append_attribute(name);
+            visit.attribute(name).set_value(value);
+        }
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw);
+        xml = out.str();
+        return 1;
+    };
+    centre->answers[OutCheckoutLogic::CmdRegister] = [](int, std::string& xml) {
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str());
+        pugi::xml_node visit = doc.child("Root").child("IAR1").child("Ie");
+        if (!visit.attribute("IAR25")) visit.append_attribute("IAR25");
+        visit.attribute("IAR25").set_value("DJ-0001");
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw);
+        xml = out.str();
+        return 1;
+    };
+    centre->answers[OutCheckoutLogic::CmdSettle] = [this](int institution, std::string& xml) {
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str());
+        pugi::xml_node pay = doc.child("Root").child("PayInfo").child("Ie");
+        const Currency total = Variant(pay.attribute("IAS37").value()).AsCurrency();
+        const Currency reimbursed = Currency::FromScaled(total.Scaled() * 6 / 10);
+        const Currency account = Currency::FromScaled(100000);
+        const Currency cash = total - reimbursed - account;
+        for (auto [name, value] : {std::pair{"IAS45", reimbursed}, {"IAS46", account},
+                                   {"IAS40", cash}}) {
+            if (!pay.attribute(name)) pay.append_attribute(name);
+            pay.attribute(name).set_value(Variant(value).AsText().c_str());
+        }
+        // The driver side keeps the settlement, as a centre's driver does.
+        const int registration = Variant(pay.attribute("IAR01").value()).AsInt();
+        db::Query next(*db);
+        next.SetText("select coalesce(max(IAS01), 0) + 1 from IAS1");
+        next.Open();
+        next.Next();
+        const int id = next.Value(0).AsInt();
+        db::Query insert(*db);
+        insert.SetText("insert into IAS1 (IAS01, IAR01, ACF01, IAA01, IAK05, IAS28, IAS31, IAS37, "
+                       "IAS40, IAS45, IAS46, VAI01C, IAS12) values (:id, :r, 1, :i, 'YB0001', "
+                       ":t, 1, :a, :c, :re, :ac, :ids, 'ZX-1')");
+        insert.SetParam("id", Variant(id)).SetParam("r", Variant(registration));
+        insert.SetParam("i", Variant(institution)).SetParam("t", Variant(DateTime::Now()));
+        insert.SetParam("a", Variant(total)).SetParam("c", Variant(cash));
+        insert.SetParam("re", Variant(reimbursed)).SetParam("ac", Variant(account));
+        insert.SetParam("ids", Variant(std::string(pay.attribute("VAI01C").value())));
+        insert.ExecSQL();
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw);
+        xml = out.str();
+        return 1;
+    };
+}
+
+int OutCheckoutFixture::Scalar(const std::string& sql) {
+    db::Query query(*db);
+    query.SetText(sql);
+    query.Open();
+    return query.Next() ? query.Value(0).AsInt() : -1;
+}
+
+std::string OutCheckoutFixture::Text(const std::string& sql) {
+    db::Query query(*db);
+    query.SetText(sql);
+    query.Open();
+    return query.Next() ? query.Value(0).AsText() : std::string("(none)");
+}
+
+} // namespace vx::test

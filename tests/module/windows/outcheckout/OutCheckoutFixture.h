@@ -1,0 +1,82 @@
+#pragma once
+// A module bound to a fake host whose connection is a fresh demo-shaped hospital database (a
+// SQLite file, or a schema of its own in the server of VX_TEST_PG), with the host's statement
+// texts, one patient with a registration, two charged checkouts and one archived checkout,
+// and a scripted insurance centre.
+#include "module/ModuleFixture.h"
+
+#include "db/Connection.h"
+#include "windows/outcheckout/OutCheckoutLogic.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+/// The centre as the tests script it: per command a result and an answer, every request kept.
+class ScriptedCentre final : public OutCheckoutCentre {
+public:
+    struct Call {
+        int code;
+        int institution;
+        std::string request;
+    };
+    /// Answer: rewrites the request into the reply; returns the result.
+    using Answer = std::function<int(int institution, std::string& xml)>;
+
+    int Execute(int code, int institution, std::string& xml) override;
+    std::string LastError() const override { return lastError; }
+    int DefaultInstitution(vx::MemTable& institutions) override { return defaultInstitution; }
+
+    std::map<int, Answer> answers; ///< missing: result 1, the request as reply
+    std::vector<Call> calls;
+    std::string lastError;
+    int defaultInstitution = 1; ///< as the adapter answers for the demo rows (ROWNR 1)
+
+    const Call* Last(int code) const;
+};
+
+class OutCheckoutFixture : public ModuleFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// The logic with the scripted centre, the host's picker replaced by one that runs the
+    /// statement with the request's values bound and takes row `pickRow` (0: nothing picked).
+    std::unique_ptr<OutCheckoutLogic> MakeLogic();
+    OutCheckoutUi TestUi();
+    /// Runs a picker statement as the host does and returns its rows' values as text.
+    std::vector<std::map<std::string, std::string>> PickerRows(const OutCheckoutPick& pick);
+
+    /// The centre's usual answers: card of 王建国, registration number, settlement amounts
+    /// (reimbursed 60 %, account 10, rest cash) stored in IAS1 as a driver does.
+    void AnswerLikeACentre();
+
+    int Scalar(const std::string& sql);
+    std::string Text(const std::string& sql);
+
+    std::shared_ptr<db::Connection> db;
+    ScriptedCentre* centre = nullptr; ///< owned by the logic made last
+    int pickRow = 1;
+    std::vector<std::string> informed, warned, questions;
+    bool answerYes = true;
+    std::vector<OutCheckoutPick> picks;
+
+    // The demo rows.
+    static constexpr int Institution = 1, Patient = 101, Visit = 201, RegistrationBill = 301,
+                         CheckoutA = 401, CheckoutB = 402, CheckoutArchived = 403;
+
+private:
+    void CreateSchema();
+    void InsertRows();
+    void LoadStatements();
+
+    std::filesystem::path m_dir;
+    std::string m_server, m_schema;
+};
+
+} // namespace vx::test
