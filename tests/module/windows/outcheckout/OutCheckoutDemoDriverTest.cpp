@@ -98,7 +98,7 @@ private:
     Library m_module;
 };
 
-TEST_P(OutCheckoutDemoDriverTest, RegistersAndSettlesWithTheDemoCentre) {
+TEST_P(OutCheckoutDemoDriverTest, RegistersSettlesAndRefundsWithTheDemoCentre) {
     StartCentre();
     auto logic = AdapterLogic();
     logic->Open(DateTime::Now());
@@ -125,6 +125,16 @@ TEST_P(OutCheckoutDemoDriverTest, RegistersAndSettlesWithTheDemoCentre) {
     EXPECT_EQ(Scalar("select IAR32 from IAR1 where VAA07 = 201"), 4);
     ASSERT_NE(logic->Payments(), nullptr);
     EXPECT_EQ(logic->Payments()->FieldByName("IAS12").AsString().substr(0, 2), "JS");
+
+    // The centre stored the settlement in the hospital's IAS1; the refund page finds it there.
+    EXPECT_EQ(Scalar("select IAS31 from IAS1"), 1);
+    std::string patient = "MZ0001";
+    logic->SearchSettlements(patient);
+    ASSERT_EQ(logic->kbmIAS1.RecordCount(), 1);
+    logic->Refund();
+    EXPECT_EQ(informed.back(), "医保退费成功！");
+    EXPECT_EQ(logic->kbmIAS1.RecordCount(), 0);
+    EXPECT_EQ(Scalar("select IAS31 from IAS1"), 3);
 }
 
 TEST_P(OutCheckoutDemoDriverTest, TheCentresFailureSettingReachesTheClerkPerCommand) {
