@@ -107,6 +107,11 @@ exec Insur_IAF1_Save :Operation, :IAF01, :IAA01, :IAF03, :IAF04, :ABBRP, :ABBRW,
 -- @2219 保存保险类别(命名参数); 操作: 1/2 新增或修改, 3 删除
 exec Insur_IAY1_Save :Operation, :IAY01, :IAA01, :IAY03, :IAY04
 
+-- @2232 撤销一次住院已上传的费用明细, 参数: VAE01, 原上传状态, 新上传状态
+update IAQ1 set IAQ02 = %2:d
+where IAQ02 = %1:d
+  and VAJ01 in (select VAJ01 from VAJ1 where VAA07 = %0:d and ACF01 = 2)
+
 -- @2251 保险机构(选择框与接口加载), 按次序
 select IAA01, IAA02, IAA03, IAA04, IAA05, IAA06, IAA07, ROWNR, IAA01A, ENABL, RONLY
 from IAA1 with(nolock)
