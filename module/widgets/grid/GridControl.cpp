@@ -157,10 +157,8 @@ GridControl::GridControl(QWidget* parent) : QWidget(parent) {
     connect(m_view, &GridView::layoutChanged, this, &GridControl::ApplyView);
     connect(m_view, &GridView::groupingChanged, this, [this] { ApplyView(); });
     connect(m_view, &GridView::totalsChanged, m_footer, qOverload<>(&QWidget::update));
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
-        UpdateIndicator();
-        m_footer->update();
-    });
+    // A reload may bring other fields: columns are bound anew, so their sections too.
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &GridControl::ApplyView);
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &GridControl::UpdateIndicator);
     // The clerk's row becomes the table's current row.
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

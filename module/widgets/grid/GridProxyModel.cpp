@@ -14,6 +14,13 @@ GridProxyModel::GridProxyModel(GridView& view, QObject* parent)
     ConnectSource();
     connect(&m_view, &GridView::dataSetChanged, this, [this] { ConnectSource(); });
     connect(&m_view, &GridView::layoutChanged, this, [this] {
+        if (ShowsPlaceholders() || (SourceColumnCount() == 0 && m_view.ColumnCount() > 0)) {
+            // The number of columns shown follows the view's columns: a reset, not a rename.
+            beginResetModel();
+            IndexColumns();
+            endResetModel();
+            return;
+        }
         IndexColumns();
         emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
     });
@@ -95,8 +102,21 @@ void GridProxyModel::ConnectSource() {
         Rebuild();
 }
 
+int GridProxyModel::SourceColumnCount() const {
+    return m_source ? m_source->columnCount() : 0;
+}
+
 void GridProxyModel::IndexColumns() {
-    m_columnOf.assign(std::size_t(std::max(0, m_source ? m_source->columnCount() : 0)), nullptr);
+    // A table that has no fields yet (never loaded) still shows the grid's columns, empty.
+    m_placeholders = SourceColumnCount() == 0 && m_view.ColumnCount() > 0;
+    if (m_placeholders) {
+        m_columnOf.clear();
+        for (int i = 0; i < m_view.ColumnCount(); ++i)
+            m_columnOf.push_back(&m_view.Column(i));
+        m_firstVisibleSource = 0;
+        return;
+    }
+    m_columnOf.assign(std::size_t(std::max(0, SourceColumnCount())), nullptr);
     m_firstVisibleSource = -1;
     for (int i = 0; i < m_view.ColumnCount(); ++i) {
         const GridColumn& column = m_view.Column(i);
@@ -207,17 +227,19 @@ int GridProxyModel::RowOfSource(int sourceRow) const {
 }
 
 int GridProxyModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_source)
+    if (parent.isValid() || !m_source || m_placeholders)
         return 0;
     return m_mapped ? int(m_rows.size()) : m_source->rowCount();
 }
 
 int GridProxyModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
+    if (parent.isValid())
+        return 0;
+    return m_placeholders ? int(m_columnOf.size()) : SourceColumnCount();
 }
 
 QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !m_source)
+    if (!index.isValid() || !m_source || m_placeholders)
         return {};
     const int source = SourceRow(index.row());
     if (source >= 0)
@@ -259,11 +281,12 @@ QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, in
         if (const GridColumn* column = ColumnAt(section))
             return column->caption;
     }
-    return m_source ? m_source->headerData(section, orientation, role) : QVariant();
+    return m_source && !m_placeholders ? m_source->headerData(section, orientation, role)
+                                       : QVariant();
 }
 
 Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {
-    if (!index.isValid() || !m_source)
+    if (!index.isValid() || !m_source || m_placeholders)
         return Qt::NoItemFlags;
     const int source = SourceRow(index.row());
     if (source < 0)

@@ -1,6 +1,7 @@
 #pragma once
 // The rows a grid shows: the source rows, sorted by the view's sort column and grouped by its
-// group columns (a header row before every group). Columns are the source's, unchanged.
+// group columns (a header row before every group). Columns are the source's, unchanged; a
+// table without fields yet shows the grid's own columns, empty.
 // Without sorting and grouping the rows pass straight through (no index is built), so large
 // tables cost nothing here.
 #include "grid/GridView.h"
@@ -45,6 +46,8 @@ private:
         int count = 0;
     };
     bool Mapped() const { return m_mapped; }
+    bool ShowsPlaceholders() const { return m_placeholders; }
+    int SourceColumnCount() const;
     void ConnectSource();
     void IndexColumns();
     int Compare(int a, int b, int column) const;
@@ -58,6 +61,7 @@ private:
     std::vector<Group> m_groups;
     std::vector<const GridColumn*> m_columnOf; ///< by source column
     int m_firstVisibleSource = 0;
+    bool m_placeholders = false; ///< columns are the view's, the source has none
 };
 
 } // namespace vx::widgets

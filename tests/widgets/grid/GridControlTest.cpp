@@ -139,3 +139,38 @@ TEST_F(GridControlTest, AnExportThatCannotBeWrittenSaysWhy) {
 
 } // namespace
 } // namespace vx::widgets
+
+namespace vx::widgets {
+namespace {
+
+// A window opens its grids before their tables are loaded: the clerk still sees the columns.
+TEST(GridControlUnloadedTest, ShowsItsColumnsBeforeTheTableHasFieldsThenTheData) {
+    test::EnsureQtApplication();
+    MemTable table;
+    GridControl grid;
+    grid.SetDataSet(&table);
+    grid.View().AddColumn("VAA03", QStringLiteral("门诊号"));
+    grid.View().AddColumn("VAA05", QStringLiteral("姓名"));
+    grid.View().NotifyChanged();
+    GridProxyModel& shown = grid.DisplayModel();
+    ASSERT_EQ(shown.columnCount(), 2);
+    EXPECT_EQ(shown.rowCount(), 0);
+    EXPECT_EQ(shown.headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+
+    table.AddField("VAA01", FieldType::Integer);
+    table.AddField("VAA05", FieldType::String, 32);
+    table.AddField("VAA03", FieldType::String, 20);
+    table.Open();
+    table.Append();
+    table.FieldByName("VAA05").SetAsString("王建国");
+    table.FieldByName("VAA03").SetAsString("MZ000015");
+    table.Post();
+    ASSERT_EQ(shown.columnCount(), 3);
+    ASSERT_EQ(shown.rowCount(), 1);
+    EXPECT_EQ(shown.headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+    EXPECT_EQ(shown.index(0, 1).data().toString(), QStringLiteral("王建国"));
+    EXPECT_TRUE(grid.TableView()->isColumnHidden(0)) << "VAA01 has no grid column";
+}
+
+} // namespace
+} // namespace vx::widgets
