@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "hostapi/Interfaces.h"
 #include "support/FakeHost.h"
+#include "support/LoadedLibrary.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -12,7 +13,6 @@
 #include <sstream>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -20,33 +20,18 @@
 namespace vx::test {
 namespace {
 
-using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
-
-/// Where the host and its drivers are built: VX_BIN_DIR, else "bin" beside the tests' folder.
-std::filesystem::path ProgramFolder() {
-    if (const char* binDir = std::getenv("VX_BIN_DIR")) return binDir;
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("bin") : self.parent_path().parent_path() / "bin";
-}
-
 class DemoDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path file = ProgramFolder() / "libVXSI_Demo.so";
+        const std::filesystem::path file = BuiltFolder() / "libVXSI_Demo.so";
         if (!std::filesystem::exists(file)) GTEST_SKIP() << "not built: " << file;
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
-        ASSERT_NE(create, nullptr);
-        ASSERT_NE(dlsym(handle, "ReleaseInstance"), nullptr);
-        hostapi::IVXExtention* raw = nullptr;
-        ASSERT_EQ(create(&raw, nullptr), S_OK);
-        driver = ComPtr<hostapi::IVXExtention>::Attach(raw);
+        ASSERT_EQ(library.Open(file, nullptr), "");
+        ASSERT_NE(library.Symbol("ReleaseInstance"), nullptr);
+        driver = library.component;
     }
     void TearDown() override {
         driver.Reset();
-        if (handle) dlclose(handle);
+        library.Close();
     }
     /// Sends 100004 for `request` and returns (result, IsImplement or "(none)").
     std::pair<int, std::string> AskImplements(std::string request) {
@@ -58,15 +43,15 @@ protected:
         return {result, answer ? answer.value() : "(none)"};
     }
 
+    LoadedLibrary library;
     ComPtr<hostapi::IVXExtention> driver;
-    void* handle = nullptr;
 };
 
 TEST_F(DemoDriverTest, TheDriverClassStaysHidden) {
     // The class's vtable and constructor would be exported with default visibility.
     for (const char* hidden : {"_ZTVN2vx4demo10DemoDriverE",
                                "_ZN2vx4demo10DemoDriverC1EPNS_7hostapi14IVxApplicationE"})
-        EXPECT_EQ(dlsym(handle, hidden), nullptr) << hidden;
+        EXPECT_EQ(library.Symbol(hidden), nullptr) << hidden;
 }
 
 TEST_F(DemoDriverTest, ImplementsAnswersPerCommand) {
@@ -146,7 +131,7 @@ protected:
 class DemoDriverHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = ProgramFolder() / "libVXSI_Demo.so";
+        file = BuiltFolder() / "libVXSI_Demo.so";
         if (!std::filesystem::exists(file)) GTEST_SKIP() << "not built: " << file;
         work = std::filesystem::temp_directory_path() /
                ("vx_demo_driver_" + std::to_string(::getpid()));
@@ -162,17 +147,12 @@ protected:
         std::filesystem::remove_all(work);
     }
     void Load() {
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
-        hostapi::IVXExtention* raw = nullptr;
-        ASSERT_EQ(create(&raw, host.Get()), S_OK);
-        driver = ComPtr<hostapi::IVXExtention>::Attach(raw);
+        ASSERT_EQ(library.Open(file, host.Get()), "");
+        driver = library.component;
     }
     void Unload() {
         driver.Reset();
-        if (handle) dlclose(handle);
-        handle = nullptr;
+        library.Close();
     }
     std::pair<int, std::string> Run(int code, int institution = 1) {
         std::string text = "<Root><Param NamingServices=\"100004\"/></Root>";
@@ -195,8 +175,8 @@ protected:
     std::filesystem::path file, work;
     ComPtr<FakeHost> host;
     ComPtr<ParameterSource> source;
+    LoadedLibrary library;
     ComPtr<hostapi::IVXExtention> driver;
-    void* handle = nullptr;
 };
 
 TEST_F(DemoDriverHostTest, TheFailureSettingMakesChosenCommandsFail) {

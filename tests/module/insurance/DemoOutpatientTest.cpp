@@ -7,28 +7,18 @@
 #include "db/Query.h"
 #include "hostapi/Interfaces.h"
 #include "support/FakeHost.h"
+#include "support/LoadedLibrary.h"
 #include "values/Currency.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace vx::test {
 namespace {
-
-using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
-
-std::filesystem::path ProgramFolder() {
-    if (const char* binDir = std::getenv("VX_BIN_DIR"))
-        return binDir;
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("bin") : self.parent_path().parent_path() / "bin";
-}
 
 /// The module as the driver reaches it for its settings: no parameters at all.
 class NoParameters final : public hostapi::IVXExtention, public ComObjectBase {
@@ -90,7 +80,7 @@ constexpr const char* kZhaoCard = "YB3102000004";   // 居民, institution 2
 class DemoOutpatientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = ProgramFolder() / "libVXSI_Demo.so";
+        file = BuiltFolder() / "libVXSI_Demo.so";
         if (!std::filesystem::exists(file))
             GTEST_SKIP() << "not built: " << file;
         work = std::filesystem::temp_directory_path() /
@@ -106,18 +96,12 @@ protected:
         std::filesystem::remove_all(work);
     }
     void Load() {
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
-        hostapi::IVXExtention* raw = nullptr;
-        ASSERT_EQ(create(&raw, host.Get()), S_OK);
-        driver = ComPtr<hostapi::IVXExtention>::Attach(raw);
+        ASSERT_EQ(library.Open(file, host.Get()), "");
+        driver = library.component;
     }
     void Unload() {
         driver.Reset();
-        if (handle)
-            dlclose(handle);
-        handle = nullptr;
+        library.Close();
     }
     std::unique_ptr<Answer> Run(int code, int institution, std::string text) {
         auto answer = std::make_unique<Answer>();
@@ -154,8 +138,8 @@ protected:
 
     std::filesystem::path file, work;
     ComPtr<FakeHost> host;
+    LoadedLibrary library; // outlives `driver`, which points into it
     ComPtr<hostapi::IVXExtention> driver;
-    void* handle = nullptr;
 };
 
 TEST_F(DemoOutpatientTest, ACardIsFoundByIdNumberOrCardNumber) {

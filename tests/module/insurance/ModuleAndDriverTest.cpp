@@ -8,12 +8,12 @@
 #include "hostapi/Interfaces.h"
 #include "module/ModuleFixture.h"
 #include "support/FakeHost.h"
+#include "support/LoadedLibrary.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -22,37 +22,6 @@ namespace vx::test {
 namespace {
 
 namespace fs = std::filesystem;
-using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
-using ReleaseFn = int (*)();
-
-fs::path BuiltFolder() {
-    if (const char* binDir = std::getenv("VX_BIN_DIR")) return binDir;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-}
-
-/// A library opened as the host opens it, closed at the end.
-struct Library {
-    void* handle = nullptr;
-    ComPtr<hostapi::IVXExtention> component;
-    ~Library() {
-        component.Reset();
-        if (handle) {
-            if (auto release = reinterpret_cast<ReleaseFn>(dlsym(handle, "ReleaseInstance")))
-                release();
-            dlclose(handle);
-        }
-    }
-    void Open(const fs::path& file, hostapi::IVxApplication* host) {
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
-        ASSERT_NE(create, nullptr);
-        hostapi::IVXExtention* raw = nullptr;
-        ASSERT_EQ(create(&raw, host), S_OK);
-        component = ComPtr<hostapi::IVXExtention>::Attach(raw);
-    }
-};
-
 class ModuleAndDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,9 +58,9 @@ protected:
             "select IAJ01, IAA01, IAJ03, IAJ04, IAJ05, ROWNR, RONLY, IAJ08 from IAJ1 "
             "where IAA01 = %d";
 
-        driver.Open(built / "libVXSI_Demo.so", host.Get());
+        ASSERT_EQ(driver.Open(built / "libVXSI_Demo.so", host.Get()), "");
         host->components["libVXSI_Demo.so"] = driver.component;
-        module.Open(built / "libVXInsurance.so", host.Get());
+        ASSERT_EQ(module.Open(built / "libVXInsurance.so", host.Get()), "");
         host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(module.component.Get());
     }
     void TearDown() override {
@@ -108,8 +77,8 @@ protected:
 
     ComPtr<FakeHost> host;
     // The driver outlives the module, which releases it while finalising.
-    Library driver;
-    Library module;
+    LoadedLibrary driver;
+    LoadedLibrary module;
 
 private:
     fs::path m_dir;

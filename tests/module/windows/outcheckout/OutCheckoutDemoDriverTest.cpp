@@ -7,48 +7,15 @@
 #include "insurance/TVXSIAdapter.h"
 #include "records/TVXSIPayments.h"
 #include "tables/TIAR1Helper.h"
+#include "support/LoadedLibrary.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fstream>
 
 namespace vx::test {
 namespace {
 
 namespace fs = std::filesystem;
-using CreateFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
-using ReleaseFn = int (*)();
-
-fs::path BuiltFolder() {
-    if (const char* binDir = std::getenv("VX_BIN_DIR")) return binDir;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-}
-
-/// A library opened as the host opens it, closed at the end.
-struct Library {
-    void* handle = nullptr;
-    ComPtr<hostapi::IVXExtention> component;
-    ~Library() { Close(); }
-    void Close() {
-        component.Reset();
-        if (handle) {
-            if (auto release = reinterpret_cast<ReleaseFn>(dlsym(handle, "ReleaseInstance")))
-                release();
-            dlclose(handle);
-            handle = nullptr;
-        }
-    }
-    bool Open(const fs::path& file, hostapi::IVxApplication* host) {
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return false;
-        auto create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateInstance"));
-        hostapi::IVXExtention* raw = nullptr;
-        if (!create || create(&raw, host) != S_OK) return false;
-        component = ComPtr<hostapi::IVXExtention>::Attach(raw);
-        return true;
-    }
-};
-
 class OutCheckoutDemoDriverTest : public OutCheckoutFixture {
 protected:
     void SetUp() override {
@@ -70,9 +37,9 @@ protected:
     /// Loads the driver and the module library; the failure setting must be stored before.
     void StartCentre() {
         const fs::path built = BuiltFolder();
-        ASSERT_TRUE(m_driver.Open(built / "libVXSI_Demo.so", host.Get())) << dlerror();
+        ASSERT_EQ(m_driver.Open(built / "libVXSI_Demo.so", host.Get()), "");
         host->components["libVXSI_Demo.so"] = m_driver.component;
-        ASSERT_TRUE(m_module.Open(built / "libVXInsurance.so", host.Get())) << dlerror();
+        ASSERT_EQ(m_module.Open(built / "libVXInsurance.so", host.Get()), "");
         host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(m_module.component.Get());
         CreateSIAdapter();
     }
@@ -94,8 +61,8 @@ protected:
 
 private:
     fs::path m_home;
-    Library m_driver;
-    Library m_module;
+    LoadedLibrary m_driver;
+    LoadedLibrary m_module;
 };
 
 TEST_P(OutCheckoutDemoDriverTest, RegistersSettlesAndRefundsWithTheDemoCentre) {
