@@ -19,10 +19,7 @@ bool BeginRowEdit(MemTable& table) {
     return true;
 }
 
-namespace {
-
-template <class Write> void WriteRow(TVXSIDataSet& record, Write write) {
-    MemTable& table = record.Table();
+void WriteRow(MemTable& table, const std::function<void(MemTable&)>& write) {
     const bool started = BeginRowEdit(table);
     try {
         write(table);
@@ -35,14 +32,12 @@ template <class Write> void WriteRow(TVXSIDataSet& record, Write write) {
     }
 }
 
-} // namespace
-
 void SetRowValue(TVXSIDataSet& record, std::string_view field, const Variant& value) {
-    WriteRow(record, [&](MemTable& table) { table.SetFieldValue(field, value); });
+    WriteRow(record.Table(), [&](MemTable& table) { table.SetFieldValue(field, value); });
 }
 
 void SetRowText(TVXSIDataSet& record, std::string_view field, std::string_view text) {
-    WriteRow(record, [&](MemTable& table) { table.FieldByName(field).SetAsString(text); });
+    WriteRow(record.Table(), [&](MemTable& table) { table.FieldByName(field).SetAsString(text); });
 }
 
 } // namespace vx::core

@@ -4,6 +4,7 @@
 #include "values/FieldType.h"
 #include "values/Variant.h"
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -30,5 +31,9 @@ void SetRowText(TVXSIDataSet& record, std::string_view field, std::string_view t
 /// Puts the current row into edit state unless it is editing or inserting already (an empty
 /// table gets a new row); true when this call started the edit.
 bool BeginRowEdit(MemTable& table);
+
+/// Runs `write` on the current row under the setter rule: an edit started here is posted
+/// afterwards, or cancelled when `write` throws.
+void WriteRow(MemTable& table, const std::function<void(MemTable&)>& write);
 
 } // namespace vx::core

@@ -78,22 +78,14 @@ void TOutptRegParam::LoadRegistration(int id) {
         return;
     rows.First();
 
-    vx::MemTable& table = Table();
-    const bool started = vx::core::BeginRowEdit(table);
-    try {
+    vx::core::WriteRow(Table(), [&](vx::MemTable& table) {
         for (const char* name : kRequired)
             table.SetFieldValue(name, rows.FieldByName(name).Value());
         for (const char* name : kOptional) {
             const vx::Field* column = rows.FindField(name);
             table.SetFieldValue(name, column ? column->Value() : vx::Variant());
         }
-        if (started)
-            table.Post();
-    } catch (...) {
-        if (started)
-            table.Cancel();
-        throw;
-    }
+    });
 }
 
 void TOutptRegParam::SetABW01(const std::string& v) {

@@ -315,20 +315,12 @@ void TVXSIPayments_Helper::FillFromRegistration(TVXSIPayments& payments,
     static constexpr const char* kCopied[] = {"IAR01", "IAA01", "IAB02", "IAI03", "IAK05", "IAR24",
                                               "IAR25", "IAC02", "IAC03", "IAD03", "IAD04"};
     const vx::core::RecordUser user = vx::core::RecordServices().CurrentUser();
-    vx::MemTable& table = payments.Table();
-    const bool started = vx::core::BeginRowEdit(table);
-    try {
+    vx::core::WriteRow(payments.Table(), [&](vx::MemTable& table) {
         for (const char* name : kCopied)
             table.SetFieldValue(name, registration.FieldByName(name).Value());
         table.SetFieldValue("BCE01", user.employeeId);
         table.SetFieldValue("BCE03", user.name);
-        if (started)
-            table.Post();
-    } catch (...) {
-        if (started)
-            table.Cancel();
-        throw;
-    }
+    });
 }
 
 TVXSIPayments_Helper& PaymentsHelper() {
