@@ -8,6 +8,7 @@
 #include "hostapi/Interfaces.h"
 #include "support/FakeHost.h"
 #include "support/LoadedLibrary.h"
+#include "support/ParameterSource.h"
 #include "values/Currency.h"
 
 #include <gtest/gtest.h>
@@ -19,49 +20,6 @@
 
 namespace vx::test {
 namespace {
-
-/// The module as the driver reaches it for its settings: no parameters at all.
-class NoParameters final : public hostapi::IVXExtention, public ComObjectBase {
-public:
-    VX_IMPLEMENT_IUNKNOWN
-    HRESULT Version(double& v) override {
-        v = 1.0;
-        return S_OK;
-    }
-    HRESULT Name(std::string& n) override {
-        n = "Vx.Insurance";
-        return S_OK;
-    }
-    HRESULT LastError(std::string& text) override {
-        text.clear();
-        return S_OK;
-    }
-    HRESULT ModuleHandle(VxHandle& handle) override {
-        handle = 0;
-        return S_OK;
-    }
-    HRESULT Initialized(VxBool16& initialized) override {
-        initialized = VX_TRUE16;
-        return S_OK;
-    }
-    HRESULT Execute(int code, int, std::string& text, int& result) override {
-        result = code == 100002 ? 1 : 0;
-        text = "<Root><IAJ1/></Root>";
-        return S_OK;
-    }
-    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
-        result = 0;
-        return S_OK;
-    }
-
-protected:
-    void* FindInterface(const GUID& iid) override {
-        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
-            iid == IidOf<hostapi::IVXExtention>())
-            return static_cast<hostapi::IVXExtention*>(this);
-        return nullptr;
-    }
-};
 
 struct Answer {
     int result = -1;
@@ -88,7 +46,8 @@ protected:
         std::filesystem::remove_all(work);
         host = ComPtr<FakeHost>(new FakeHost());
         host->pathInfo.WorkPath = work.string() + "/";
-        host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(new NoParameters());
+        // No failure setting: the centre answers every command.
+        host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(new ParameterSource());
         Load();
     }
     void TearDown() override {

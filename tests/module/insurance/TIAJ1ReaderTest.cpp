@@ -1,6 +1,7 @@
 // The parameter store's writing side: save to the database through the host's document
 // statement (both backends), the workstation file, the XML answer read back, the SQL script.
 #include "module/ModuleFixture.h"
+#include "support/TestDatabase.h"
 
 #include "frame/CoreDataWiring.h"
 
@@ -45,18 +46,9 @@ protected:
     void Open(const std::string& backend) {
         m_dir = fs::temp_directory_path() / ("vx_iaj1_" + Unique());
         fs::create_directories(m_dir / "config");
-        std::string text;
-        if (backend == "postgresql") {
-            const char* server = std::getenv("VX_TEST_PG");
-            if (!server || !*server) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
-            m_server = server;
-            m_schema = "vx_iaj1_" + Unique();
-            db::Connection(m_server).Execute("create schema " + m_schema);
-            text = m_server + ";Schema=" + m_schema;
-        } else {
-            text = "sqlite:" + (m_dir / "hospital.db").string();
-        }
-        db = std::make_shared<db::Connection>(text);
+        m_database = TestDatabase::Create(backend);
+        if (!m_database) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+        db = m_database->Shared();
         db->Execute("create table IAJ1 (IAJ01 integer not null primary key, "
                     "IAA01 integer not null, IAJ03 varchar(64) not null, "
                     "IAJ04 varchar(128) not null, IAJ05 varchar(1024), ROWNR integer, "
@@ -87,12 +79,7 @@ protected:
     void TearDown() override {
         ModuleFixture::TearDown();
         db.reset();
-        if (!m_schema.empty()) {
-            try {
-                db::Connection(m_server).Execute("drop schema " + m_schema + " cascade");
-            } catch (...) {
-            }
-        }
+        m_database.reset();
         fs::remove_all(m_dir);
     }
 
@@ -144,7 +131,7 @@ protected:
 
 private:
     fs::path m_dir;
-    std::string m_server, m_schema;
+    std::unique_ptr<TestDatabase> m_database;
 };
 
 class ReaderSaveTest : public ReaderFixture, public ::testing::WithParamInterface<const char*> {

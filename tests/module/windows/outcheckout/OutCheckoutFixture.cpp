@@ -1,4 +1,5 @@
 #include "module/windows/outcheckout/OutCheckoutFixture.h"
+#include "sql/SqlRepository.h"
 
 #include "connection/DbConnectionObject.h"
 #include "db/Procedures.h"
@@ -33,43 +34,6 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string Unique() {
-    static std::atomic<int> counter{0};
-    return std::to_string(::getpid()) + "_" + std::to_string(++counter);
-}
-
-/// The repository's texts for `backend` ("sqlite" or "postgresql"): "-- @N" blocks, a block
-/// marked with the backend preferred over the common one.
-std::map<int, std::string> RepositoryTexts(const std::string& backend) {
-    std::map<int, std::string> common, own;
-    std::istringstream in(ReadFile(SourceRoot() / "host" / "sql" / "repository.sql"));
-    std::string line, text;
-    std::map<int, std::string>* target = nullptr;
-    int number = 0;
-    auto flush = [&] {
-        if (target) (*target)[number] = Trim(text);
-        target = nullptr;
-        text.clear();
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("-- @", 0) == 0) {
-            flush();
-            std::istringstream head(line.substr(4));
-            std::string word;
-            head >> number >> word;
-            if (word == "sqlite" || word == "postgresql")
-                target = word == backend ? &own : nullptr;
-            else
-                target = &common;
-            continue;
-        }
-        if (target) text += line + "\n";
-    }
-    flush();
-    for (auto& [n, t] : own) common[n] = t;
-    return common;
 }
 
 std::string Stamp(int hour, int minute = 0) {
@@ -150,20 +114,9 @@ const ScriptedCentre::Call* ScriptedCentre::Last(int code) const {
 void OutCheckoutFixture::SetUp() {
     ModuleFixture::SetUp();
     const std::string backend = GetParam();
-    m_dir = fs::temp_directory_path() / ("vx_outcheckout_" + Unique());
-    fs::create_directories(m_dir);
-    std::string text;
-    if (backend == "postgresql") {
-        const char* server = std::getenv("VX_TEST_PG");
-        if (!server || !*server) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
-        m_server = server;
-        m_schema = "vx_outcheckout_" + Unique();
-        db::Connection(m_server).Execute("create schema " + m_schema);
-        text = m_server + ";Schema=" + m_schema;
-    } else {
-        text = "sqlite:" + (m_dir / "hospital.db").string();
-    }
-    db = std::make_shared<db::Connection>(text);
+    m_database = TestDatabase::Create(backend);
+    if (!m_database) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+    db = m_database->Shared();
     CreateSchema();
     InsertRows();
     db::ProcedureRegistry::Global().RegisterProcedure("Test_IAR1_Save", &SaveVisit);
@@ -182,13 +135,7 @@ void OutCheckoutFixture::TearDown() {
     ResetPaymentsHelper();
     ModuleFixture::TearDown();
     db.reset();
-    if (!m_schema.empty()) {
-        try {
-            db::Connection(m_server).Execute("drop schema " + m_schema + " cascade");
-        } catch (...) {
-        }
-    }
-    fs::remove_all(m_dir);
+    m_database.reset();
 }
 
 void OutCheckoutFixture::CreateSchema() {
@@ -244,9 +191,10 @@ void OutCheckoutFixture::InsertRows() {
 }
 
 void OutCheckoutFixture::LoadStatements() {
-    const std::string backend = GetParam();
-    for (const auto& [number, text] : RepositoryTexts(backend))
-        host->Library().sqlTexts[number] = text;
+    const auto repository = host::SqlRepository::Load(host::SqlRepository::FindFile(""));
+    const db::SqlDialect dialect = db->Dialect();
+    for (int number : repository.Numbers())
+        host->Library().sqlTexts[number] = repository.Text(number, dialect);
     // The insured-visit record's own statements, when the repository does not have them yet.
     auto& texts = host->Library().sqlTexts;
     texts.try_emplace(2373, "select * from IAR1 where IAR01 = %d");

@@ -6,6 +6,7 @@
 #include "module/ModuleFixture.h"
 
 #include "db/Connection.h"
+#include "support/TestDatabase.h"
 #include "windows/outcheckout/OutCheckoutLogic.h"
 
 #include <filesystem>
@@ -75,8 +76,7 @@ private:
     void InsertRows();
     void LoadStatements();
 
-    std::filesystem::path m_dir;
-    std::string m_server, m_schema;
+    std::unique_ptr<TestDatabase> m_database;
 };
 
 } // namespace vx::test
