@@ -57,8 +57,11 @@ TEST_P(OutCheckoutWindowTest, ShowsThreePagesWithTheirCommandsAndTheInstitution)
         {"act_Settle_MZJS", "医保门诊结算"},    {"act_DeleteCheckout_MZJS", "删除门诊结算单"},
         {"act_SelectAll_MZJS", "全部选择"},     {"act_ClearSelection_MZJS", "清除选择"},
         {"act_Refund", "医保门诊退费"}};
-    for (const auto& [name, caption] : actions)
-        if (QAction* action = Action(*window, name)) EXPECT_EQ(action->text(), caption);
+    for (const auto& [name, caption] : actions) {
+        QAction* action = Action(*window, name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->text(), caption);
+    }
     // The insurance panel twice, both on the first institution.
     EXPECT_EQ(EditorText(*window, "cvg_Insure", "IAA01"), "城镇职工医保");
     EXPECT_EQ(EditorText(*window, "cvg_Insure_MZJS", "IAA01"), "城镇职工医保");
