@@ -295,28 +295,9 @@ void OutCheckoutLogic::Register() {
 
     visit.Save();
 
-    m_payments = std::make_unique<TVXSIPayments>();
-    m_payments->AfterConstruction();
-    TVXSIPayments& pay = *m_payments;
-    pay.SetInstitution(visit.GetIAA01());
-    pay.EmptyTable();
-    pay.Append();
-    pay.SetVAI01(billId);
-    pay.SetACF01(0);
-    PaymentsHelper().FillFromRegistration(pay, visit);
-    pay.SetIAS26(0);
-    pay.SetIAS31(0);
+    TVXSIPayments& pay = StartPaymentRow(visit, billId, 0, amount, std::to_string(billId));
     pay.SetIAS32(visit.GetIAR33());
     pay.SetIAS33(visit.GetIAR33());
-    pay.SetIAS37(amount);
-    pay.SetIAS38(amount);
-    pay.SetIAS39(amount);
-    pay.SetIAS40(amount);
-    pay.SetIAS41(amount);
-    pay.SetIAS42(amount);
-    pay.SetIAQ13(amount);
-    pay.SetVAI01C(std::to_string(billId));
-    pay.SetIsSuccess(0);
     pay.Post();
 
     auto reg = TVXSIDataSet::Create<TOutptRegParam>();

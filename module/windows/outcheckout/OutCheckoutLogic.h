@@ -145,6 +145,12 @@ private:
     void CheckResult(int result);
     void Inform(const std::string& text);
     void OnCheckoutScrolled();
+    /// A new payment record set for `institution`, kept as Payments().
+    TVXSIPayments& NewPayments(int institution);
+    /// One payment row of the visit not yet sent: bill `billId`, business kind `acf01`, every
+    /// amount `amount`, the bill ids `billIds`; left in insert state for the caller's fields.
+    TVXSIPayments& StartPaymentRow(const TIAR1Helper& visit, int billId, int acf01,
+                                   vx::Currency amount, const std::string& billIds);
 
     OutCheckoutUi m_ui;
     std::unique_ptr<OutCheckoutCentre> m_centre;

@@ -242,24 +242,7 @@ void OutCheckoutLogic::Settle() {
         checkout->SetAloneCall(1);
     }
 
-    m_payments = std::make_unique<TVXSIPayments>();
-    m_payments->AfterConstruction();
-    TVXSIPayments& pay = *m_payments;
-    pay.SetInstitution(visit.GetIAA01());
-    pay.EmptyTable();
-    pay.Append();
-    pay.SetVAI01(0);
-    pay.SetACF01(1);
-    PaymentsHelper().FillFromRegistration(pay, visit);
-    pay.SetIAS26(0);
-    pay.SetIAS31(0);
-    for (auto setter : {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38,
-                        &TVXSIPayments::SetIAS39, &TVXSIPayments::SetIAS40,
-                        &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
-                        &TVXSIPayments::SetIAQ13})
-        (pay.*setter)(total);
-    pay.SetVAI01C(idText);
-    pay.SetIsSuccess(0);
+    TVXSIPayments& pay = StartPaymentRow(visit, 0, 1, total, idText);
     pay.Post();
 
     std::string xml = Document(*checkout, pay, visit);
@@ -327,10 +310,7 @@ void OutCheckoutLogic::Refund() {
     visit.EmptyTable();
     visit.LoadByRegistration(CurrentInt(kbmIAS1, "IAR01"));
     const int institution = CurrentInt(kbmIAS1, "IAA01");
-    m_payments = std::make_unique<TVXSIPayments>();
-    m_payments->AfterConstruction();
-    m_payments->SetInstitution(institution);
-    m_payments->LoadStored(CurrentInt(kbmIAS1, "IAS01"));
+    NewPayments(institution).LoadStored(CurrentInt(kbmIAS1, "IAS01"));
 
     auto refund = TVXSIDataSet::Create<TOutRefundParam>();
     refund->SetVAK01(0);
@@ -352,4 +332,32 @@ void OutCheckoutLogic::Refund() {
     CheckResult(result);
     Inform("医保退费成功！");
     kbmIAS1.Delete();
+}
+
+TVXSIPayments& OutCheckoutLogic::NewPayments(int institution) {
+    m_payments = std::make_unique<TVXSIPayments>();
+    m_payments->AfterConstruction();
+    m_payments->SetInstitution(institution);
+    return *m_payments;
+}
+
+TVXSIPayments& OutCheckoutLogic::StartPaymentRow(const TIAR1Helper& visit, int billId, int acf01,
+                                                 vx::Currency amount,
+                                                 const std::string& billIds) {
+    TVXSIPayments& pay = NewPayments(visit.GetIAA01());
+    pay.EmptyTable();
+    pay.Append();
+    pay.SetVAI01(billId);
+    pay.SetACF01(acf01);
+    PaymentsHelper().FillFromRegistration(pay, visit);
+    pay.SetIAS26(0);
+    pay.SetIAS31(0);
+    for (auto setter : {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38,
+                        &TVXSIPayments::SetIAS39, &TVXSIPayments::SetIAS40,
+                        &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
+                        &TVXSIPayments::SetIAQ13})
+        (pay.*setter)(amount);
+    pay.SetVAI01C(billIds);
+    pay.SetIsSuccess(0);
+    return pay;
 }
