@@ -26,27 +26,14 @@ bool IEquals(std::string_view a, std::string_view b) {
 }
 
 ValueClass ClassOfField(FieldType type) {
-    switch (type) {
-    case FieldType::Unknown:
+    if (type == FieldType::Unknown)
         return ValueClass::None;
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt:
+    if (IsNumericField(type))
         return ValueClass::Numeric;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
+    switch (StorageKindOf(type)) {
+    case StorageKind::DateTime:
         return ValueClass::DateTime;
-    case FieldType::String:
-    case FieldType::WideString:
-    case FieldType::FixedChar:
-    case FieldType::Memo:
-    case FieldType::FmtMemo:
+    case StorageKind::Text:
         return ValueClass::Text;
     default:
         return ValueClass::Other;
