@@ -163,9 +163,16 @@ from IAI1
 where IAA01 = %d and (ACF01 = %d or ACF01 = 3 or ACF01 is null)
 order by IAI03
 
--- @2474 门诊挂号: 检索时绑定 :P0/:P1 挂号起止时间与检索文本 :TextLike; 读取一条挂号时绑定 :VAC01
-select b.VAC02, b.BCB02, cast(null as varchar(20)) as BAO02, cast(null as varchar(20)) as BCB03,
-       b.VAC06, cast(null as varchar(128)) as BBY05, c.BCK03, d.BCE03 as BCE03A, b.VAC09,
+-- @2474 门诊挂号(号类、类别由号别得出, 项目为挂号单的收费项目): 检索时绑定 :P0/:P1 挂号起止时间与检索文本 :TextLike; 读取一条挂号时绑定 :VAC01
+select b.VAC02, b.BCB02,
+       cast(case when b.BCB02 like '%%急诊%%' then '急诊' else '门诊' end as varchar(20)) as BAO02,
+       cast(case when b.BCB02 like '%%主任%%' then '专家' else '普通' end as varchar(20)) as BCB03,
+       b.VAC06,
+       coalesce((select min(y.BBY05) from VAI1 i join VAJ1 j on j.VAI01 = i.VAI01
+                 join BBY1 y on y.BBY01 = j.BBY01 where i.VAA07 = b.VAC01 and i.VAI16 = 2),
+                (select min(y.BBY05) from VAI1_2 i join VAJ1_2 j on j.VAI01 = i.VAI01
+                 join BBY1 y on y.BBY01 = j.BBY01 where i.VAA07 = b.VAC01 and i.VAI16 = 2)) as BBY05,
+       c.BCK03, d.BCE03 as BCE03A, b.VAC09,
        a.VAA02, a.VAA03, a.VAA05, a.ABW01, a.BDP02, a.ABC02, b.VAC36, b.VAC45, b.VAC70,
        a.VAA34, a.VAA35, a.VAA33, a.VAA01, b.VAC01, a.VAA15, a.VAA10
 from VAC1 b
@@ -178,7 +185,7 @@ where b.VAC01 = :VAC01
             or b.VAC02 like :TextLike))
 order by b.VAC36, b.VAC01
 
--- @2475 一次就诊的门诊结账单(在用表与归档表), 参数: 条件两次(模块生成, 如 " and a.VAA07 = 12")
+-- @2475 一次就诊尚未医保结算的门诊结账单(在用表与归档表; 已提交结算 IAS31=1 的结账单或其单据不再列出), 参数: 条件两次(模块生成, 如 " and a.VAA07 = 12")
 select a.VAK01, a.VAA01, a.VAA07, p.VAA03, b.BCB02, c.BCK03 as BCK03A, p.VAA05, p.ABW01, p.VAA10,
        p.VAA15, p.BDP02,
        (select min(i.VAI04) from VAI1 i where i.VAK01 = a.VAK01) as VAI04,
@@ -187,7 +194,13 @@ from VAK1 a
 join VAA1 p on p.VAA01 = a.VAA01
 left join VAC1 b on b.VAC01 = a.VAA07
 left join BCK1 c on c.BCK01 = b.BCK01A
-where a.ACF01 = 1 and exists (select 1 from VAI1 i where i.VAK01 = a.VAK01) %s
+where a.ACF01 = 1 and exists (select 1 from VAI1 i where i.VAK01 = a.VAK01)
+  and not exists (select 1 from IAS1 s
+                  where s.IAS31 = 1 and s.ACF01 = 1
+                    and (s.VAK01 = a.VAK01
+                         or exists (select 1 from VAI1 i
+                                    where i.VAK01 = a.VAK01
+                                      and (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))) %s
 union all
 select a.VAK01, a.VAA01, a.VAA07, p.VAA03, b.BCB02, c.BCK03 as BCK03A, p.VAA05, p.ABW01, p.VAA10,
        p.VAA15, p.BDP02,
@@ -198,8 +211,34 @@ join VAA1 p on p.VAA01 = a.VAA01
 left join VAC1 b on b.VAC01 = a.VAA07
 left join BCK1 c on c.BCK01 = b.BCK01A
 where a.ACF01 = 1 and exists (select 1 from VAI1_2 i where i.VAK01 = a.VAK01)
-  and not exists (select 1 from VAI1 i where i.VAK01 = a.VAK01) %s
+  and not exists (select 1 from VAI1 i where i.VAK01 = a.VAK01)
+  and not exists (select 1 from IAS1 s
+                  where s.IAS31 = 1 and s.ACF01 = 1
+                    and (s.VAK01 = a.VAK01
+                         or exists (select 1 from VAI1_2 i
+                                    where i.VAK01 = a.VAK01
+                                      and (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))) %s
 order by VAK13, VAK01
+
+-- @2476 门诊结账单的单据及其是否已在提交的医保结算中(SETTLED 1), 参数: 结账单ID列表(模块生成, 如 "401,402")
+select i.VAK01, i.VAI01, 1 as PARTS,
+       case when exists (select 1 from IAS1 s
+                         where s.IAS31 = 1 and s.ACF01 = 1
+                           and (s.VAK01 = i.VAK01
+                                or (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))
+            then 1 else 0 end as SETTLED
+from VAI1 i with(nolock)
+where i.VAK01 in (%s)
+union all
+select i.VAK01, i.VAI01, 2 as PARTS,
+       case when exists (select 1 from IAS1 s
+                         where s.IAS31 = 1 and s.ACF01 = 1
+                           and (s.VAK01 = i.VAK01
+                                or (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))
+            then 1 else 0 end as SETTLED
+from VAI1_2 i with(nolock)
+where i.VAK01 in (%s)
+order by VAK01, PARTS, VAI01
 
 -- @1499 一张结账单的费用明细, 参数: VAK01; V_VAJ_FULL/V_VAI_FULL 由调用方换成在用表或归档表
 select i.VAI04, n.BDN02, y.BBY05, y.BBY06, f.ABF02, j.VAJ35, y.BBY08, j.VAJ23 as CountNexts,

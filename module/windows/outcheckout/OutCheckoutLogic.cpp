@@ -79,8 +79,14 @@ std::string DetailTablesFor(const std::string& text, int parts) {
 
 OutCheckoutLogic::OutCheckoutLogic(OutCheckoutUi ui, std::unique_ptr<OutCheckoutCentre> centre)
     : m_ui(std::move(ui)), m_centre(centre ? std::move(centre) : MakeAdapterCentre()),
-      m_visit(TVXSIDataSet::Create<TIAR1Helper>()) {
-    kbmVAK1.Handlers().afterScroll = [this](vx::MemTable&) { OnCheckoutScrolled(); };
+      m_regVisit(TVXSIDataSet::Create<TIAR1Helper>()),
+      m_setVisit(TVXSIDataSet::Create<TIAR1Helper>()) {
+    kbmVAK1.Handlers().afterScroll = [this](vx::MemTable&) {
+        if (m_ui.guard)
+            m_ui.guard([this] { OnCheckoutScrolled(); });
+        else
+            OnCheckoutScrolled();
+    };
 }
 
 OutCheckoutLogic::~OutCheckoutLogic() {
@@ -124,21 +130,69 @@ void OutCheckoutLogic::LoadPanelLists(OutCheckoutPanel& panel, int institution) 
                                     SqlCategories);
 }
 
-void OutCheckoutLogic::ClearPanel(OutCheckoutPanel& panel) {
-    panel.Clear();
-    m_visit->EmptyTable();
+void OutCheckoutLogic::ClearPanel(Page page) {
+    Panel(page).Clear();
+    Visit(page).EmptyTable();
 }
 
 void OutCheckoutLogic::ShowVisitIn(Page page) {
     OutCheckoutPanel& panel = Panel(page);
-    if (m_visit->IsEmpty()) {
-        ClearPanel(panel);
+    TIAR1Helper& visit = Visit(page);
+    if (visit.IsEmpty()) {
+        ClearPanel(page);
         return;
     }
-    m_visit->First();
-    const int institution = m_visit->GetIAA01();
+    visit.First();
+    const int institution = visit.GetIAA01();
     if (institution != panel.Institution()) ChangeInstitution(page, institution);
-    panel.ReadFrom(*m_visit);
+    panel.ReadFrom(visit);
+}
+
+TIAR1Helper& OutCheckoutLogic::RecordFor(Page page, int visitId) {
+    TIAR1Helper& visit = Visit(page);
+    int& owner = RecordOwner(page);
+    if (owner != visitId) {
+        visit.EmptyTable();
+        owner = visitId;
+    }
+    if (!visit.IsEmpty()) {
+        visit.First();
+        const int held = visit.GetVAA07();
+        if (held != 0 && held != visitId) visit.EmptyTable();
+    }
+    return visit;
+}
+
+int OutCheckoutLogic::CurrentVisit(Page page) const {
+    return page == Page::Registration ? CurrentInt(kbmMZGH, "VAC01") : m_setVisitId;
+}
+
+std::vector<OutCheckoutLogic::StoredVisit> OutCheckoutLogic::StoredRecords(int visitId) const {
+    vx::MemTable rows;
+    CoreDM().OpenSQLTextIntoMemTable(
+        rows,
+        vx::Format("Select IAR01, ACF01, IAR32 from IAR1 where VAA07=%d order by IAR01 desc",
+                   {vx::Variant(visitId)}),
+        nullptr, false, true, false);
+    std::vector<StoredVisit> records;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        records.push_back({CurrentInt(rows, "IAR01"), CurrentInt(rows, "ACF01"),
+                           CurrentInt(rows, "IAR32")});
+    return records;
+}
+
+void OutCheckoutLogic::KeepOnlyOpenRecord(TIAR1Helper& visit, int visitId, int kind) {
+    if (visit.IsEmpty()) return;
+    visit.First();
+    const int held = visit.GetVAA07();
+    const bool open = visit.GetIAR01() > 0 && visit.GetInt("ACF01") == kind &&
+                      (held == 0 || held == visitId) &&
+                      (visit.GetIAR32() == VisitNew || (kind == 1 && visit.GetIAR32() == VisitRegistered));
+    if (open) return;
+    // A cancelled, settled or other kind of record stays as it is stored; this one is new.
+    visit.SetValue("IAR01", vx::Variant());
+    visit.SetIAR32(VisitNew);
+    visit.PostIfEditing();
 }
 
 void OutCheckoutLogic::NeedInstitution(Page page, int institution) const {
@@ -221,7 +275,7 @@ void OutCheckoutLogic::ReadCard(Page page) {
     person->SetIDNumber(CurrentText(source, "VAA15"));
     person->SetPtType(CurrentText(source, "BDP02"));
 
-    TIAR1Helper& visit = *m_visit;
+    TIAR1Helper& visit = RecordFor(page, CurrentVisit(page));
     for (const char* field : {"IAA01", "IAB02", "IAK04", "IAK05", "IAI03"})
         visit.SetValue(field, panel.Value(field));
     visit.PostIfEditing();
@@ -232,7 +286,7 @@ void OutCheckoutLogic::ReadCard(Page page) {
 
     vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
     person->ReadXML(*answer, TPersonalInfo::NodePath);
-    ReadVisitAnswer(visit, *answer);
+    MergeVisitAnswer(visit, *answer);
     const std::string cardName = person->IsEmpty() ? std::string() : person->PtName();
     if (!rowName.empty() && !cardName.empty() && rowName != cardName && m_ui.warn)
         m_ui.warn(vx::Format("当前病人姓名：%s，医保读卡返回姓名为:%s，不一致，请注意是否符合医保报销政策！",
@@ -262,7 +316,7 @@ void OutCheckoutLogic::SearchRegistration(const std::string& text) {
         dm.ExecuteDataSet(*query, true, 4, "挂号信息", true, false, false);
         kbmMZGH.LoadFromRowSource(*query, vx::LoadMode::Rebuild, true);
     }
-    m_visit->LoadByVisit(visitId);
+    RecordFor(Page::Registration, visitId).LoadByVisit(visitId);
     ShowVisitIn(Page::Registration);
 }
 
@@ -271,10 +325,17 @@ void OutCheckoutLogic::Register() {
     if (!Loaded(kbmMZGH)) throw VxError("请检索需要的挂号记录");
     if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
     NeedInstitution(Page::Registration, panel.Institution());
-
-    TIAR1Helper& visit = *m_visit;
-    if (panel.RegistrationId() > 0) visit.LoadByRegistration(panel.RegistrationId());
     const int visitId = CurrentInt(kbmMZGH, "VAC01");
+    for (const StoredVisit& stored : StoredRecords(visitId)) {
+        if (stored.state == VisitSettled)
+            throw VxError("当前就诊已医保结算，不能再医保挂号！");
+        if (stored.kind == 0 && stored.state == VisitRegistered)
+            throw VxError("当前挂号已医保挂号，不能重复医保挂号！");
+    }
+
+    TIAR1Helper& visit = RecordFor(Page::Registration, visitId);
+    if (panel.RegistrationId() > 0) visit.LoadByRegistration(panel.RegistrationId());
+    KeepOnlyOpenRecord(visit, visitId, 0);
     visit.SetValue("VAA01", vx::Variant(CurrentInt(kbmMZGH, "VAA01")));
     visit.SetValue("VAA07", vx::Variant(visitId));
     visit.SetValue("ACF01", vx::Variant(0));
@@ -309,12 +370,12 @@ void OutCheckoutLogic::Register() {
     const int result = m_centre->Execute(CmdRegister, visit.GetIAA01(), xml);
     CheckResult(result);
     vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
-    ReadVisitAnswer(visit, *answer);
-    visit.SetIAR32(1);
+    MergeVisitAnswer(visit, *answer);
+    visit.SetIAR32(VisitRegistered);
     visit.Save();
 
     Inform("医保挂号成功！");
-    ClearPanel(panel);
+    ClearPanel(Page::Registration);
     if (kbmMZGH.Active()) kbmMZGH.EmptyTable();
 }
 
@@ -324,18 +385,32 @@ void OutCheckoutLogic::CancelRegistration() {
     if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
     if (panel.RegistrationId() < 1) throw VxError("当前挂号记录无医保挂号，无需医保退号！");
 
-    TIAR1Helper& visit = *m_visit;
+    const int visitId = CurrentInt(kbmMZGH, "VAC01");
+    TIAR1Helper& visit = RecordFor(Page::Registration, visitId);
     visit.LoadByRegistration(panel.RegistrationId());
+    visit.First();
+    if (visit.GetVAA07() != visitId || visit.GetInt("ACF01") != 0)
+        throw VxError("当前医保登记不是该挂号的医保挂号记录，不能医保退号！");
+    switch (visit.GetIAR32()) {
+    case VisitRegistered:
+        break;
+    case VisitCancelled:
+        throw VxError("当前挂号记录已医保退号！");
+    case VisitSettled:
+        throw VxError("当前就诊已医保结算，不能医保退号！");
+    default:
+        throw VxError("当前挂号记录未完成医保挂号，无需医保退号！");
+    }
     auto reg = TVXSIDataSet::Create<TOutptRegParam>();
-    reg->SetVAC01(CurrentInt(kbmMZGH, "VAC01"));
+    reg->SetVAC01(visitId);
     reg->SetAloneCall(1);
     std::string xml = Document(*reg, visit);
     const int result = m_centre->Execute(CmdCancel, visit.GetIAA01(), xml);
     CheckResult(result);
-    visit.SetIAR32(2);
+    visit.SetIAR32(VisitCancelled);
     visit.Save();
 
     Inform("医保退号成功！");
-    ClearPanel(panel);
+    ClearPanel(Page::Registration);
     if (kbmMZGH.Active()) kbmMZGH.EmptyTable();
 }

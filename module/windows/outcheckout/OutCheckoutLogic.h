@@ -9,6 +9,12 @@
 // operation silently (the centre did not handle it). Nothing is rolled back: the insurance
 // visit record saved before a centre call stays saved when the call fails.
 //
+// Each page keeps the insurance visit record of the visit it shows, and every operation works
+// on the record of the visit it acts on: a record is never saved for another visit. A visit's
+// state (IAR32) only moves forward: registration takes a visit without a live registration,
+// cancellation a registered one, settlement a new or registered one, refund a settled one.
+// Bills that belong to a submitted settlement are neither offered nor sent again.
+//
 // Insurance commands go through an OutCheckoutCentre (by default the module's insurance
 // adapter); the clerk's answers and the data picker go through OutCheckoutUi, so tests run
 // every step without a display.
@@ -18,11 +24,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class TIAR1Helper;
+class TOutCheckoutParam;
 class TVXSIPayments;
+
+namespace vx::hostapi {
+class TVXXMLDocument;
+}
 
 /// Where the insurance commands go.
 class OutCheckoutCentre {
@@ -59,6 +71,9 @@ struct OutCheckoutUi {
     std::function<bool(const OutCheckoutPick& pick, OutCheckoutPicked& row)> pick;
     /// Puts the focus on a control ("IAA01" institution row of the page, "cmbIAA01", …).
     std::function<void(const std::string& control)> focus;
+    /// Runs what a list does by itself (loading the details of a new current row) so that a
+    /// failure is shown, never thrown into the caller. Unset: runs it as it is.
+    std::function<void(const std::function<void()>& handler)> guard;
 };
 
 class OutCheckoutLogic {
@@ -69,7 +84,10 @@ public:
     // Statements by SQL number.
     static constexpr int SqlInstitutions = 2251, SqlSubCentres = 2158, SqlCategories = 2254,
                          SqlRegistrations = 2474, SqlCheckouts = 2475, SqlDetails = 1499,
-                         SqlDiseases = 2715, SqlRefundPatients = 2363, SqlSettlements = 2365;
+                         SqlDiseases = 2715, SqlRefundPatients = 2363, SqlSettlements = 2365,
+                         SqlCheckoutBills = 2476;
+    // Registration states of the insurance visit record (IAR32).
+    static constexpr int VisitNew = 0, VisitRegistered = 1, VisitCancelled = 2, VisitSettled = 4;
     // Insurance commands.
     static constexpr int CmdReadCard = 100210, CmdRegister = 100401, CmdCancel = 100403,
                          CmdSettle = 100407, CmdRefund = 100408, CmdSettled = 100409;
@@ -124,7 +142,9 @@ public:
     void Refund();
 
     vx::MemTable kbmIAA1, kbmMZGH, kbmVAK1, kbmVAJ1, kbmIAS1;
-    TIAR1Helper& Visit() { return *m_visit; }
+    /// The insurance visit record of a page: the visit of the registration row, or the visit
+    /// the settlement list was searched for.
+    TIAR1Helper& Visit(Page page) { return page == Page::Registration ? *m_regVisit : *m_setVisit; }
     /// The payment rows of the latest settlement or refund request.
     TVXSIPayments* Payments() { return m_payments.get(); }
     /// The amounts shown after the latest settlement: 报销总额, 账户支付, 现金支付.
@@ -133,14 +153,57 @@ public:
     };
     const Amounts& LastAmounts() const { return m_lastAmounts; }
 
+    /// The bills of the chosen checkouts, in list order, working tables before the archive.
+    struct Bills {
+        std::vector<int> ids;
+        std::vector<int> settled; ///< those already in a submitted settlement
+    };
+
 private:
+    /// What the checks of a settlement let through: the ticked checkouts and their total.
+    struct Chosen {
+        std::vector<int> checkouts;
+        vx::Currency total;
+    };
+    /// An IAR1 row of a visit as stored.
+    struct StoredVisit {
+        int id = 0;
+        int kind = 0;
+        int state = 0;
+    };
+
     void LoadPanelLists(OutCheckoutPanel& panel, int institution);
-    void ClearPanel(OutCheckoutPanel& panel);
+    void ClearPanel(Page page);
+    /// The page's record, emptied first when it holds another visit than `visitId`.
+    TIAR1Helper& RecordFor(Page page, int visitId);
+    int& RecordOwner(Page page) { return page == Page::Registration ? m_regVisitId : m_setVisitId; }
+    /// The visit the page's operations act on: the registration row's, or the settlement's.
+    int CurrentVisit(Page page) const;
+    /// The visit's stored records, newest first.
+    std::vector<StoredVisit> StoredRecords(int visitId) const;
+    /// Registration and settlement start a new row unless the record is the visit's own
+    /// unfinished one of that kind.
+    static void KeepOnlyOpenRecord(TIAR1Helper& visit, int visitId, int kind);
+
+    // Settlement in steps.
+    Chosen CheckSettlement();
+    Bills CollectBills(const std::vector<int>& checkouts) const;
+    /// Bills already settled, or too many for the payment row's list of bill ids.
+    void RefuseBills(const Bills& bills);
+    TIAR1Helper& SaveSettlementVisit();
+    void FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,
+                             const Bills& bills) const;
+    void ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer, TVXSIPayments& pay) const;
+    void RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
+                          vx::hostapi::TVXXMLDocument& answer);
+    void ClearSettlementPage();
+
     void ShowVisitIn(Page page);
     void NeedInstitution(Page page, int institution) const;
     bool Pick(const OutCheckoutPick& pick, OutCheckoutPicked& row);
     std::vector<vx::Variant> DateRange(vx::DateTime from, vx::DateTime to) const;
-    void LoadCheckouts(int visitId, bool append);
+    /// The checkouts of `visitId` into the list; refused when any is not `patient`'s.
+    void LoadCheckouts(int visitId, bool append, int patient);
     /// Result handling of a centre call that may be "not provided" or "not handled".
     void CheckResult(int result);
     void Inform(const std::string& text);
@@ -154,7 +217,12 @@ private:
 
     OutCheckoutUi m_ui;
     std::unique_ptr<OutCheckoutCentre> m_centre;
-    std::unique_ptr<TIAR1Helper> m_visit;
+    std::unique_ptr<TIAR1Helper> m_regVisit, m_setVisit;
+    int m_regVisitId = 0, m_setVisitId = 0;
+    int m_settlePatient = 0; ///< the patient whose checkouts the settlement list holds
+    /// Bills the centre settled while the window is open, refused again even when nothing
+    /// local could record them.
+    std::set<int> m_settledBills;
     std::unique_ptr<TVXSIPayments> m_payments;
     OutCheckoutPanel m_regPanel, m_setPanel;
     bool m_checkoutsCreated = false;

@@ -1,9 +1,13 @@
 #include "windows/outcheckout/OutCheckoutPanel.h"
 
+#include "errors/VxError.h"
 #include "tables/TIAR1Helper.h"
+#include "text/Format.h"
 #include "text/Utf8.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -31,18 +35,29 @@ constexpr std::array<OutCheckoutPanelRow, 19> PanelRows = {{
     {"医保登记ID", "IAR01", FieldType::Integer},
 }};
 
-vx::Variant Converted(FieldType type, const vx::Variant& value) {
+/// A typed value stays as it is; typed text must be a whole number or an amount, else the
+/// clerk is told which row refused it.
+vx::Variant Converted(const OutCheckoutPanelRow& row, const vx::Variant& value) {
     if (value.IsNull()) return value;
-    switch (type) {
-    case FieldType::Integer:
-        if (value.IsText() && value.AsText().empty()) return vx::Variant();
-        return vx::Variant(value.AsInt());
-    case FieldType::Currency:
-        if (value.IsText() && value.AsText().empty()) return vx::Variant();
-        return vx::Variant(value.AsCurrency());
-    default:
+    if (row.type != FieldType::Integer && row.type != FieldType::Currency)
         return vx::Variant(value.AsText());
+    if (!value.IsText()) {
+        return row.type == FieldType::Integer ? vx::Variant(value.AsInt())
+                                              : vx::Variant(value.AsCurrency());
     }
+    const std::string text = vx::Trim(value.AsText());
+    if (text.empty()) return vx::Variant();
+    const std::optional<vx::Currency> amount = vx::Currency::Parse(text);
+    const bool whole = amount && amount->Scaled() % vx::Currency::Scale == 0 &&
+                       amount->Scaled() / vx::Currency::Scale >= INT32_MIN &&
+                       amount->Scaled() / vx::Currency::Scale <= INT32_MAX;
+    if (row.type == FieldType::Currency && amount) return vx::Variant(*amount);
+    if (row.type == FieldType::Integer && whole)
+        return vx::Variant(int(amount->Scaled() / vx::Currency::Scale));
+    throw vx::VxError(vx::Format(row.type == FieldType::Integer
+                                     ? "%s只能输入整数，“%s”无效！"
+                                     : "%s只能输入金额，“%s”无效！",
+                                 {vx::Variant(row.caption), vx::Variant(text)}));
 }
 
 } // namespace
@@ -79,7 +94,7 @@ int OutCheckoutPanel::Int(std::string_view field) const {
 void OutCheckoutPanel::SetValue(std::string_view field, const vx::Variant& value) {
     const int row = RowOf(field);
     if (row < 0) return;
-    m_values[std::size_t(row)] = Converted(PanelRows[std::size_t(row)].type, value);
+    m_values[std::size_t(row)] = Converted(PanelRows[std::size_t(row)], value);
 }
 
 bool OutCheckoutPanel::HasInsuranceNumber() const {

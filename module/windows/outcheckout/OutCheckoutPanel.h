@@ -32,7 +32,8 @@ public:
     const vx::Variant& Value(std::string_view field) const;
     std::string Text(std::string_view field) const;
     int Int(std::string_view field) const;
-    /// Stores the value converted to the row's type; empty text becomes null for numbers.
+    /// Stores the value converted to the row's type; empty text becomes null for numbers, text
+    /// that is no number raises VxError naming the row and keeps the old value.
     void SetValue(std::string_view field, const vx::Variant& value);
 
     int Institution() const { return Int("IAA01"); }

@@ -1,12 +1,15 @@
 #include "windows/outcheckout/OutCheckoutPanelView.h"
 
+#include "frame/ActionGuard.h"
 #include "memtable/MemTable.h"
 #include "windows/outcheckout/OutCheckoutPanel.h"
+#include "windows/outcheckout/OutCheckoutSupport.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -18,6 +21,13 @@ QString Q(const std::string& text) {
 
 bool IsList(const std::string& field) {
     return field == "IAA01" || field == "IAB02" || field == "IAI03";
+}
+
+/// A number being typed that is not one yet ("-", "+", ".", "12."): stored once complete, or
+/// refused when the clerk leaves the row.
+bool IsUnfinishedNumber(const QString& text) {
+    static const QRegularExpression partial(QStringLiteral("^\\s*[+-]?\\d*\\.?\\d*\\s*$"));
+    return partial.match(text).hasMatch();
 }
 
 } // namespace
@@ -35,7 +45,7 @@ OutCheckoutPanelView::OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable
         QWidget* editor = nullptr;
         if (IsList(field)) {
             auto* box = new QComboBox(this);
-            connect(box, &QComboBox::activated, this, [this, box, field](int) {
+            vx::ConnectGuarded(box, &QComboBox::activated, this, [this, box, field] {
                 if (m_refreshing) return;
                 if (field == "IAA01") {
                     const int id = box->currentData().toInt();
@@ -48,14 +58,21 @@ OutCheckoutPanelView::OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable
         } else {
             auto* edit = new QLineEdit(this);
             if (field == "IAR01") edit->setReadOnly(true);
-            connect(edit, &QLineEdit::textEdited, this,
-                    [this, field](const QString& text) { Store(field, text); });
+            const bool number = row.type != vx::FieldType::String;
+            vx::ConnectGuarded(edit, &QLineEdit::textEdited, this, [this, edit, field, number] {
+                if (number && IsUnfinishedNumber(edit->text())) return;
+                StoreTyped(field, edit->text());
+            });
+            if (number)
+                vx::ConnectGuarded(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+                    if (!edit->isReadOnly()) StoreTyped(field, edit->text());
+                });
             editor = edit;
             if (field == "IAD04") {
                 auto* button = new QToolButton(this);
                 button->setObjectName("btnIAD04");
                 button->setText("...");
-                connect(button, &QToolButton::clicked, this, [this, edit] {
+                vx::ConnectGuarded(button, &QToolButton::clicked, this, [this, edit] {
                     if (onDisease) onDisease(edit->text().toStdString());
                 });
                 connect(edit, &QLineEdit::returnPressed, button, &QToolButton::click);
@@ -82,6 +99,31 @@ void OutCheckoutPanelView::Store(const std::string& field, const QString& text) 
     m_panel.SetValue(field, vx::Variant(text.toStdString()));
 }
 
+void OutCheckoutPanelView::StoreTyped(const std::string& field, const QString& text) {
+    try {
+        Store(field, text);
+    } catch (...) {
+        // The row shows again what the panel holds; the guard tells the clerk why.
+        ShowValue(field);
+        throw;
+    }
+}
+
+QString OutCheckoutPanelView::ValueText(const std::string& field) const {
+    const int row = OutCheckoutPanel::RowOf(field);
+    if (row >= 0 && OutCheckoutPanel::Rows()[std::size_t(row)].type == vx::FieldType::Currency)
+        return Q(outcheckout::MoneyText(m_panel.Value(field)));
+    return Q(m_panel.Text(field));
+}
+
+void OutCheckoutPanelView::ShowValue(const std::string& field) {
+    auto* edit = qobject_cast<QLineEdit*>(Editor(field));
+    if (!edit) return;
+    const QSignalBlocker block(edit);
+    const QString value = ValueText(field);
+    if (edit->text() != value) edit->setText(value);
+}
+
 void OutCheckoutPanelView::FillCombo(QComboBox& box, vx::MemTable& rows, const char* valueField,
                                      const char* textField, const QString& current) {
     box.clear();
@@ -102,7 +144,7 @@ void OutCheckoutPanelView::FillCombo(QComboBox& box, vx::MemTable& rows, const c
 void OutCheckoutPanelView::Refresh() {
     m_refreshing = true;
     for (const auto& [field, editor] : m_editors) {
-        const QString value = Q(m_panel.Text(field));
+        const QString value = ValueText(field);
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             const QSignalBlocker block(box);
             if (field == "IAA01")
@@ -111,8 +153,8 @@ void OutCheckoutPanelView::Refresh() {
                 FillCombo(*box, m_panel.SubCentres(), "IAB02", "IAB03", value);
             else
                 FillCombo(*box, m_panel.Categories(), "IAI03", "IAI04", value);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            if (edit->text() != value) edit->setText(value);
+        } else {
+            ShowValue(field);
         }
     }
     m_refreshing = false;

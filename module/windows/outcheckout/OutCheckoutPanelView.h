@@ -21,7 +21,8 @@ public:
     /// `institutions`: the kbmIAA1 rows (IAA01, IAA03).
     OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable& institutions, QWidget* parent);
 
-    /// Called (through the window's guard) when the clerk picks another institution.
+    // Every handler of the panel runs inside the action guard: a failure shows a message.
+    /// Called when the clerk picks another institution.
     std::function<void(int institution)> onInstitution;
     /// Called when the disease row's button is pressed, with the row's text.
     std::function<void(const std::string& text)> onDisease;
@@ -34,6 +35,11 @@ public:
 
 private:
     void Store(const std::string& field, const QString& text);
+    /// Store of typed text; refused text puts the row's value back before the error goes on.
+    void StoreTyped(const std::string& field, const QString& text);
+    /// The row's value as shown (money with two decimals).
+    QString ValueText(const std::string& field) const;
+    void ShowValue(const std::string& field);
     static void FillCombo(QComboBox& box, vx::MemTable& rows, const char* valueField,
                           const char* textField, const QString& current);
 

@@ -50,24 +50,37 @@ void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
     if (append && !(SettlementListLoaded() && !kbmVAK1.IsEmpty()))
         throw VxError("请先检索主单结算信息！");
     OutCheckoutPicked row;
-    if (!Pick({SqlRegistrations, typed, DateRange(settleStart, settleEnd), {"VAA01", "VAC01"}},
+    if (!Pick({SqlRegistrations, typed, DateRange(settleStart, settleEnd),
+               {"VAA01", "VAC01", "VAA03", "VAA05"}},
               row))
         return;
     const int visitId = IntOf(row["VAC01"]);
-    LoadCheckouts(visitId, append);
+    if (append && IntOf(row["VAA01"]) != m_settlePatient)
+        throw VxError(vx::Format(
+            "追加的挂号记录(门诊号：%s，姓名：%s)不是当前结算病人的，不能追加到本次结算！",
+            {vx::Variant(row["VAA03"]), vx::Variant(row["VAA05"])}));
+    LoadCheckouts(visitId, append, IntOf(row["VAA01"]));
     if (append) return;
+    m_settlePatient = IntOf(row["VAA01"]);
     kbmVAK1.First();
     LoadDetails();
-    m_visit->LoadByVisit(visitId);
+    RecordFor(Page::Settlement, visitId).LoadByVisit(visitId);
     ShowVisitIn(Page::Settlement);
 }
 
-void OutCheckoutLogic::LoadCheckouts(int visitId, bool append) {
+void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
     // Module text with an integer in it: the only fragment the statement receives.
     const std::string condition = vx::Format(" and a.VAA07 = %d", {vx::Variant(visitId)});
     const SqlArg args[] = {SqlArg::Fragment(condition), SqlArg::Fragment(condition)};
     vx::MemTable rows;
     CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false, SqlCheckouts);
+    // One settlement is one patient's: a visit whose checkouts name another patient never
+    // joins the list.
+    for (rows.First(); !rows.Eof(); rows.Next())
+        if (CurrentInt(rows, "VAA01") != patient)
+            throw VxError(vx::Format(
+                "结账单据“%s”属于病人%s，不是当前结算病人的，不能加入本次结算！",
+                {vx::Variant(CurrentText(rows, "VAI04")), vx::Variant(CurrentText(rows, "VAA05"))}));
 
     m_loadingCheckouts = true;
     struct Done {
@@ -157,117 +170,202 @@ void OutCheckoutLogic::DropCurrentCheckout() {
 // --- settlement -------------------------------------------------------------------------------
 
 void OutCheckoutLogic::Settle() {
-    if (!SettlementListLoaded()) throw VxError("请检索需要结算的记录");
-    if (kbmVAK1.State() == vx::TableState::Edit || kbmVAK1.State() == vx::TableState::Insert)
-        kbmVAK1.Post();
-    bool anySelected = false;
-    for (int i = 0; i < kbmVAK1.RecordCount(); ++i)
-        anySelected = anySelected || kbmVAK1.RowAt(i).Value("Selected").AsBool();
-    if (!anySelected) throw VxError("未勾选需要结算的结账记录，请先勾选！");
-    OutCheckoutPanel& panel = m_setPanel;
-    if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
-    NeedInstitution(Page::Settlement, panel.Institution());
-
-    TCoreDM& dm = CoreDM();
-    TIAR1Helper& visit = *m_visit;
-    const int visitId = CurrentInt(kbmVAK1, "VAA07");
-    vx::MemTable registered;
-    dm.OpenSQLTextIntoMemTable(
-        registered,
-        vx::Format("Select IAR01, IAR32 from IAR1 where VAA07=%d and ACF01=0 order by IAR01 desc",
-                   {vx::Variant(visitId)}),
-        nullptr, false, true, false);
-    registered.First();
-    if (Loaded(registered)) {
-        visit.LoadByRegistration(CurrentInt(registered, "IAR01"));
-        for (const char* field : {"IAB02", "IAI03", "IAD03", "IAD04"})
-            visit.SetValue(field, panel.Value(field));
-    } else {
-        visit.SetValue("VAA01", vx::Variant(CurrentInt(kbmVAK1, "VAA01")));
-        visit.SetValue("VAA07", vx::Variant(visitId));
-        visit.SetValue("ACF01", vx::Variant(1));
-        panel.WriteTo(visit, true);
-    }
-    if (visit.GetIAR32() == 0) visit.SetIAR32(1);
-    visit.PostIfEditing();
-    visit.Save();
-
-    // The bills of every ticked checkout, working tables before the archive.
-    auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
-    vx::Currency total;
-    std::vector<int> bills;
-    for (int i = 0; i < kbmVAK1.RecordCount(); ++i) {
-        const vx::RowRef row = kbmVAK1.RowAt(i);
-        if (!row.Value("Selected").AsBool()) continue;
-        total = total + row.Value("VAK08").AsCurrency();
-        const int checkoutId = row.Value("VAK01").AsInt();
-        vx::MemTable ids;
-        dm.OpenSQLTextIntoMemTable(
-            ids,
-            vx::Format("Select VAI01 from VAI1 with(nolock) where VAK01 = %d\r\nunion all\r\n"
-                       "Select VAI01 from VAI1_2 with(nolock) where VAK01 = %d",
-                       {vx::Variant(checkoutId), vx::Variant(checkoutId)}),
-            nullptr, false, true, false);
-        for (ids.First(); !ids.Eof(); ids.Next()) bills.push_back(CurrentInt(ids, "VAI01"));
-    }
-    checkout->VAIList = bills;
+    const Chosen chosen = CheckSettlement();
+    const Bills bills = CollectBills(chosen.checkouts);
+    RefuseBills(bills);
     std::string idText;
-    for (int id : bills) idText += std::to_string(id) + ",";
+    for (int id : bills.ids) idText += std::to_string(id) + ",";
 
-    vx::core::IRecordServices* services = vx::core::RecordServicesPtr();
-    const int visitSql = services && services->CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
-                             ? TOutptRegParam::OldRegistrationSql
-                             : TOutptRegParam::NewRegistrationSql;
-    vx::MemTable visitRow;
-    const SqlArg visitArg(visit.GetVAA07());
-    dm.OpenFormattedSQLIntoMemTable(visitRow, std::span(&visitArg, 1), nullptr, false, true,
-                                    false, visitSql);
-    visitRow.First();
-    if (Loaded(visitRow)) {
-        checkout->SetVAA01(CurrentInt(visitRow, "VAA01"));
-        checkout->SetVAA03(CurrentText(visitRow, "VAA03"));
-        checkout->SetVAC02(CurrentText(visitRow, "VAC02"));
-        checkout->SetVAC01(visit.GetVAA07());
-        checkout->SetVAA05(CurrentText(visitRow, "VAA05"));
-        checkout->SetBCK01B(CurrentInt(visitRow, "BCK01A"));
-        checkout->SetBCK02B(CurrentText(visitRow, "BCK02A"));
-        checkout->SetBCK03B(CurrentText(visitRow, "BCK03A"));
-        checkout->SetBDP02(CurrentText(visitRow, "BDP02"));
-        checkout->SetStartBillNo("");
-        checkout->SetStartReceiptNo("");
-        checkout->SetBCE01A(CurrentInt(visitRow, "BCE01A"));
-        checkout->SetBCE02A(CurrentText(visitRow, "BCE02A"));
-        checkout->SetBCE03A(CurrentText(visitRow, "BCE03A"));
-        checkout->SetBillMode(1);
-        checkout->SetAloneCall(1);
-    }
-
-    TVXSIPayments& pay = StartPaymentRow(visit, 0, 1, total, idText);
+    TIAR1Helper& visit = SaveSettlementVisit();
+    auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
+    FillCheckoutRequest(*checkout, visit, bills);
+    TVXSIPayments& pay = StartPaymentRow(visit, 0, 1, chosen.total, idText);
     pay.Post();
 
     std::string xml = Document(*checkout, pay, visit);
     const int result = m_centre->Execute(CmdSettle, visit.GetIAA01(), xml);
     if (result == 2) throw VxError("保险接口未处理医保结算，本次结算未完成！");
     CheckResult(result);
-
     vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
-    pay.ReadXML(*answer, TVXSIPayments::NodePath);
-    ReadVisitAnswer(visit, *answer);
-    if (visit.GetIAR32() != 4) {
-        visit.SetIAR32(4);
-        visit.Save();
-    }
+    ReadSettlementAnswer(*answer, pay);
+
+    // The centre has settled these bills: whatever happens here, they are not offered again.
+    m_settledBills.insert(bills.ids.begin(), bills.ids.end());
+    pay.First();
+    m_lastAmounts = {pay.IAS45(), pay.IAS46(), pay.IAS40()};
+    RecordSettlement(visit, pay, *answer);
 
     std::string notice = Document(*checkout, pay, visit);
     m_centre->Execute(CmdSettled, visit.GetIAA01(), notice);
 
-    pay.First();
-    m_lastAmounts = {pay.IAS45(), pay.IAS46(), pay.IAS40()};
     Inform(vx::Format("医保结算成功！报销总额=%f, 账户支付=%f, 现金支付=%f",
                       {vx::Variant(m_lastAmounts.reimbursed), vx::Variant(m_lastAmounts.account),
                        vx::Variant(m_lastAmounts.cash)}));
-    ClearPanel(panel);
-    kbmVAK1.EmptyTable();
+    ClearSettlementPage();
+}
+
+OutCheckoutLogic::Chosen OutCheckoutLogic::CheckSettlement() {
+    if (!SettlementListLoaded()) throw VxError("请检索需要结算的记录");
+    if (kbmVAK1.State() == vx::TableState::Edit || kbmVAK1.State() == vx::TableState::Insert)
+        kbmVAK1.Post();
+    Chosen chosen;
+    for (int i = 0; i < kbmVAK1.RecordCount(); ++i) {
+        const vx::RowRef row = kbmVAK1.RowAt(i);
+        if (!row.Value("Selected").AsBool()) continue;
+        if (row.Value("VAA01").AsInt() != m_settlePatient)
+            throw VxError("勾选的结账记录中有其他病人的结账单，不能合并结算！");
+        chosen.checkouts.push_back(row.Value("VAK01").AsInt());
+        chosen.total = chosen.total + row.Value("VAK08").AsCurrency();
+    }
+    if (chosen.checkouts.empty()) throw VxError("未勾选需要结算的结账记录，请先勾选！");
+    OutCheckoutPanel& panel = m_setPanel;
+    if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
+    NeedInstitution(Page::Settlement, panel.Institution());
+    return chosen;
+}
+
+OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& checkouts) const {
+    // Module text of integers: the only fragment the statement receives.
+    std::string ids;
+    for (int id : checkouts) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    const SqlArg args[] = {SqlArg::Fragment(ids), SqlArg::Fragment(ids)};
+    vx::MemTable rows;
+    CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false,
+                                          SqlCheckoutBills);
+    Bills bills;
+    for (int checkout : checkouts) {
+        for (int part : {1, 2}) {
+            for (rows.First(); !rows.Eof(); rows.Next()) {
+                if (CurrentInt(rows, "VAK01") != checkout || CurrentInt(rows, "PARTS") != part)
+                    continue;
+                const int bill = CurrentInt(rows, "VAI01");
+                bills.ids.push_back(bill);
+                if (CurrentInt(rows, "SETTLED") != 0 || m_settledBills.contains(bill))
+                    bills.settled.push_back(bill);
+            }
+        }
+    }
+    return bills;
+}
+
+void OutCheckoutLogic::RefuseBills(const Bills& bills) {
+    if (!bills.settled.empty()) {
+        std::string ids;
+        for (int id : bills.settled) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        throw VxError(vx::Format("单据(%s)已有医保结算记录，不能重复结算！请重新检索结算单。",
+                                 {vx::Variant(ids)}));
+    }
+    // The payment row keeps the bill ids in a column of fixed size; a longer list would be cut.
+    const vx::Field& column = NewPayments(m_setPanel.Institution()).FieldByName("VAI01C");
+    std::size_t length = 0;
+    for (int id : bills.ids) length += std::to_string(id).size() + 1;
+    if (column.Size() > 0 && length > std::size_t(column.Size()))
+        throw VxError(vx::Format(
+            "所选结账记录共有%d张单据，单据号列表长%d个字符，超过医保结算记录可保存的%d个字符，"
+            "请分次结算！",
+            {vx::Variant(int(bills.ids.size())), vx::Variant(int(length)),
+             vx::Variant(column.Size())}));
+}
+
+TIAR1Helper& OutCheckoutLogic::SaveSettlementVisit() {
+    OutCheckoutPanel& panel = m_setPanel;
+    const int visitId = m_setVisitId;
+    TIAR1Helper& visit = RecordFor(Page::Settlement, visitId);
+    // The visit's registration carries the settlement unless it was cancelled or has been
+    // settled already; those stay as they are stored.
+    StoredVisit registration;
+    for (const StoredVisit& stored : StoredRecords(visitId))
+        if (stored.kind == 0) {
+            registration = stored;
+            break;
+        }
+    if (registration.id > 0 &&
+        (registration.state == VisitNew || registration.state == VisitRegistered)) {
+        visit.EmptyTable();
+        visit.LoadByRegistration(registration.id);
+        for (const char* field : {"IAB02", "IAI03", "IAD03", "IAD04"})
+            visit.SetValue(field, panel.Value(field));
+    } else {
+        KeepOnlyOpenRecord(visit, visitId, 1);
+        visit.SetValue("VAA01", vx::Variant(m_settlePatient));
+        visit.SetValue("VAA07", vx::Variant(visitId));
+        visit.SetValue("ACF01", vx::Variant(1));
+        panel.WriteTo(visit, true);
+    }
+    if (visit.GetIAR32() == VisitNew) visit.SetIAR32(VisitRegistered);
+    visit.PostIfEditing();
+    visit.Save();
+    return visit;
+}
+
+void OutCheckoutLogic::FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,
+                                           const Bills& bills) const {
+    checkout.VAIList = bills.ids;
+    vx::core::IRecordServices* services = vx::core::RecordServicesPtr();
+    const int visitSql = services && services->CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
+                             ? TOutptRegParam::OldRegistrationSql
+                             : TOutptRegParam::NewRegistrationSql;
+    vx::MemTable visitRow;
+    const SqlArg visitArg(visit.GetVAA07());
+    CoreDM().OpenFormattedSQLIntoMemTable(visitRow, std::span(&visitArg, 1), nullptr, false, true,
+                                          false, visitSql);
+    visitRow.First();
+    if (!Loaded(visitRow)) return;
+    checkout.SetVAA01(CurrentInt(visitRow, "VAA01"));
+    checkout.SetVAA03(CurrentText(visitRow, "VAA03"));
+    checkout.SetVAC02(CurrentText(visitRow, "VAC02"));
+    checkout.SetVAC01(visit.GetVAA07());
+    checkout.SetVAA05(CurrentText(visitRow, "VAA05"));
+    checkout.SetBCK01B(CurrentInt(visitRow, "BCK01A"));
+    checkout.SetBCK02B(CurrentText(visitRow, "BCK02A"));
+    checkout.SetBCK03B(CurrentText(visitRow, "BCK03A"));
+    checkout.SetBDP02(CurrentText(visitRow, "BDP02"));
+    checkout.SetStartBillNo("");
+    checkout.SetStartReceiptNo("");
+    checkout.SetBCE01A(CurrentInt(visitRow, "BCE01A"));
+    checkout.SetBCE02A(CurrentText(visitRow, "BCE02A"));
+    checkout.SetBCE03A(CurrentText(visitRow, "BCE03A"));
+    checkout.SetBillMode(1);
+    checkout.SetAloneCall(1);
+}
+
+void OutCheckoutLogic::ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer,
+                                            TVXSIPayments& pay) const {
+    // Without the amounts nothing tells what the centre did: not a success.
+    static const char* const NoAmounts =
+        "保险接口返回的结算结果中没有结算金额信息(PayInfo)，无法确认本次医保结算，"
+        "请与保险中心核对后再处理！";
+    vx::ComPtr<vx::hostapi::TVXXMLNode> node;
+    if (vx::Failed(answer.SelectNode(TVXSIPayments::NodePath, node.Put())) || !node)
+        throw VxError(NoAmounts);
+    pay.ReadXML(answer, TVXSIPayments::NodePath);
+    if (pay.IsEmpty()) throw VxError(NoAmounts);
+}
+
+void OutCheckoutLogic::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
+                                        vx::hostapi::TVXXMLDocument& answer) {
+    try {
+        MergeVisitAnswer(visit, answer);
+        visit.SetIAR32(VisitSettled);
+        visit.Save();
+    } catch (const std::exception& e) {
+        // The centre settled: the list must not invite a second settlement of the same bills.
+        const std::string settled = vx::Format(
+            "中心结算流水号=%s, 单据=%s, 报销总额=%f, 账户支付=%f, 现金支付=%f",
+            {vx::Variant(pay.FieldByName("IAS12").AsString()),
+             vx::Variant(pay.FieldByName("VAI01C").AsString()), vx::Variant(m_lastAmounts.reimbursed),
+             vx::Variant(m_lastAmounts.account), vx::Variant(m_lastAmounts.cash)});
+        if (TVxApplication* bridge = AppBridgePtr())
+            bridge->WriteLog(5, "医保公共程序", settled + "; " + e.what(), "医保结算本地保存失败");
+        ClearSettlementPage();
+        throw VxError("医保结算已在保险中心完成(" + settled + ")，但本地保存医保登记失败：" +
+                      e.what() + "\r\n请勿重复结算，请联系系统管理员核对！");
+    }
+}
+
+void OutCheckoutLogic::ClearSettlementPage() {
+    ClearPanel(Page::Settlement);
+    if (kbmVAK1.Active()) kbmVAK1.EmptyTable();
     if (kbmVAJ1.Active()) kbmVAJ1.EmptyTable();
 }
 
@@ -306,9 +404,13 @@ void OutCheckoutLogic::Refund() {
             {vx::Variant(checkoutId)}));
     if (m_ui.confirm && !m_ui.confirm("请确认是否要退费当前选择医保记录？")) return;
 
-    TIAR1Helper& visit = *m_visit;
-    visit.EmptyTable();
+    // The settlement's own visit record, not the one a page shows.
+    auto record = TVXSIDataSet::Create<TIAR1Helper>();
+    TIAR1Helper& visit = *record;
     visit.LoadByRegistration(CurrentInt(kbmIAS1, "IAR01"));
+    visit.First();
+    if (visit.GetIAR32() != VisitSettled)
+        throw VxError("当前医保结算对应的医保登记不是已结算状态，不能退费！");
     const int institution = CurrentInt(kbmIAS1, "IAA01");
     NewPayments(institution).LoadStored(CurrentInt(kbmIAS1, "IAS01"));
 

@@ -2,6 +2,7 @@
 
 #include "errors/VxError.h"
 #include "tables/TIAR1Helper.h"
+#include "text/Utf8.h"
 
 namespace outcheckout {
 
@@ -34,25 +35,43 @@ vx::ComPtr<vx::hostapi::TVXXMLDocument> ParseAnswer(const std::string& xml) {
     return document;
 }
 
-void ReadVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer) {
+bool IsWindowOwned(std::string_view field) {
+    for (const char* owned : {"IAR01", "ACF01", "VAA01", "VAA07", "IAA01", "IAR32"})
+        if (vx::SameTextIgnoringCase(field, owned)) return true;
+    return false;
+}
+
+bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer) {
     vx::ComPtr<vx::hostapi::TVXXMLNode> node;
-    if (vx::Failed(answer.SelectNode(TIAR1Helper::NodePath, node.Put())) || !node) return;
-    const int id = visit.GetIAR01();
-    const int patient = visit.GetInt("VAA01");
-    const int visitId = visit.GetVAA07();
-    const int kind = visit.GetInt("ACF01");
-    visit.ReadXML(answer, TIAR1Helper::NodePath);
-    if (visit.IsEmpty()) visit.Append();
-    visit.First();
-    auto keep = [&](const char* field, int value) {
-        if (visit.IsNullValue(field) || (visit.GetInt(field) == 0 && value != 0))
-            visit.SetValue(field, vx::Variant(value));
-    };
-    keep("IAR01", id);
-    keep("VAA01", patient);
-    keep("VAA07", visitId);
-    keep("ACF01", kind);
+    if (vx::Failed(answer.SelectNode(TIAR1Helper::NodePath, node.Put())) || !node) return false;
+    auto answered = TVXSIDataSet::Create<TIAR1Helper>();
+    answered->ReadXML(answer, TIAR1Helper::NodePath);
+    if (answered->IsEmpty()) return false;
+    answered->First();
     visit.PostIfEditing();
+    if (visit.IsEmpty())
+        visit.Append();
+    else
+        visit.First();
+    for (int i = 0; i < answered->Table().FieldCount(); ++i) {
+        const vx::Field& field = answered->Fields(i);
+        if (field.IsNull() || IsWindowOwned(field.Name())) continue;
+        visit.SetValue(field.Name(), field.Value());
+    }
+    visit.PostIfEditing();
+    return true;
+}
+
+std::string MoneyText(const vx::Variant& value) {
+    if (value.IsNull()) return {};
+    if (value.IsText() && vx::Trim(value.AsText()).empty()) return {};
+    const std::int64_t scaled = value.AsCurrency().Scaled();
+    const std::int64_t magnitude = scaled < 0 ? -scaled : scaled;
+    std::string fraction = std::to_string(magnitude % vx::Currency::Scale);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    while (fraction.size() > 2 && fraction.back() == '0') fraction.pop_back();
+    return (scaled < 0 ? "-" : "") + std::to_string(magnitude / vx::Currency::Scale) + "." +
+           fraction;
 }
 
 } // namespace outcheckout

@@ -33,9 +33,20 @@ std::string Document(Records&... records) {
 /// The centre's answer as a document; VxError when it is not XML.
 vx::ComPtr<vx::hostapi::TVXXMLDocument> ParseAnswer(const std::string& xml);
 
-/// Reads the answer's /Root/IAR1 into the record when the answer has one; the record keeps its
-/// key, patient, visit and kind when the answer leaves them out, so it is saved over the same
-/// row and never without its visit.
-void ReadVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer);
+/// Columns of the insurance visit record that only the window sets: its key, the patient, the
+/// visit, the business kind, the institution and the state. A centre's answer never changes
+/// them, so a record is always saved over its own row, for its own visit, and its state moves
+/// only the way the window's workflow moves it.
+bool IsWindowOwned(std::string_view field);
+
+/// Merges the answer's /Root/IAR1 into the record: every column the answer carries (not null)
+/// replaces the record's value, except the window-owned ones; columns the answer leaves out
+/// keep the record's values, so the record stays whole for a save that rewrites every column.
+/// Returns whether the answer had a visit row.
+bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer);
+
+/// Money as the window shows it: two decimals, more only when the value carries them
+/// ("12.50", "0.0345"); empty for null.
+std::string MoneyText(const vx::Variant& value);
 
 } // namespace outcheckout

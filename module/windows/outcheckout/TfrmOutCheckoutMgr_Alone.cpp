@@ -4,10 +4,12 @@
 #include "frame/msgbox/TMsgBoxEx.h"
 #include "grid/GridControl.h"
 #include "hostapi/Records.h"
+#include "windows/outcheckout/OutCheckoutMoneyDelegate.h"
 #include "windows/outcheckout/OutCheckoutPanelView.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +23,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace {
 
 using vx::widgets::GridControl;
@@ -30,8 +34,10 @@ struct ColumnSpec {
     const char* caption;
 };
 
+/// A read-only grid over `table`; the `money` columns show two decimals.
 GridControl* MakeGrid(QWidget* parent, const char* name, vx::MemTable& table,
-                      std::initializer_list<ColumnSpec> columns) {
+                      std::initializer_list<ColumnSpec> columns,
+                      std::set<std::string> money = {}) {
     auto* grid = new GridControl(parent);
     grid->setObjectName(name);
     grid->SetDataSet(&table);
@@ -40,6 +46,9 @@ GridControl* MakeGrid(QWidget* parent, const char* name, vx::MemTable& table,
         column.editing = false;
     }
     grid->View().NotifyChanged();
+    if (!money.empty())
+        grid->TableView()->setItemDelegate(
+            new OutCheckoutMoneyDelegate(table, std::move(money), grid->TableView()));
     return grid;
 }
 
@@ -83,6 +92,7 @@ TfrmOutCheckoutMgr_Alone::TfrmOutCheckoutMgr_Alone(QWidget* parent,
     m_pages->addTab(BuildRegistrationPage(), "门诊挂号管理");
     m_pages->addTab(BuildSettlementPage(), "门诊结算");
     m_pages->addTab(BuildRefundPage(), "门诊退费");
+    vx::ConnectGuarded(m_pages, &QTabWidget::currentChanged, this, [this] { RefreshView(); });
     layout->addWidget(m_pages);
     resize(1100, 680);
 }
@@ -122,6 +132,7 @@ OutCheckoutUi TfrmOutCheckoutMgr_Alone::DefaultUi() {
             control.rfind("cvg_Insure_MZJS", 0) == 0 ? cvg_Insure_MZJS : cvg_Insure;
         if (panel && dot != std::string::npos) panel->FocusField(control.substr(dot + 1));
     };
+    ui.guard = [this](const std::function<void()>& handler) { vx::RunGuarded(this, handler); };
     return ui;
 }
 
@@ -132,6 +143,7 @@ void TfrmOutCheckoutMgr_Alone::SetUi(OutCheckoutUi ui) {
     if (ui.warn) merged.warn = std::move(ui.warn);
     if (ui.pick) merged.pick = std::move(ui.pick);
     if (ui.focus) merged.focus = std::move(ui.focus);
+    if (ui.guard) merged.guard = std::move(ui.guard);
     // The logic keeps its tables; only the clerk's side is replaced.
     m_logic->SetUi(std::move(merged));
 }
@@ -287,7 +299,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
                           {{"Selected", "医保结算"}, {"VAA03", "门诊号"}, {"BCB02", "号别"},
                            {"BCK03A", "就诊科室"}, {"VAA05", "姓名"}, {"ABW01", "性别"},
                            {"VAA10", "年龄"}, {"VAI04", "结账单据号"}, {"VAK08", "结账金额"},
-                           {"VAK13", "结帐时间"}});
+                           {"VAK13", "结帐时间"}},
+                          {"VAK08"});
     m_gridVAK1->View().Column(0).editing = true;
     m_gridVAK1->View().NotifyChanged();
     auto* menu = new QMenu(m_gridVAK1);
@@ -295,10 +308,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     AddCommand(menu, "act_SelectAll_MZJS", "全部选择", [this] { m_logic->SelectAll(true); });
     AddCommand(menu, "act_ClearSelection_MZJS", "清除选择", [this] { m_logic->SelectAll(false); });
     m_gridVAK1->TableView()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_gridVAK1->TableView(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) {
-                menu->popup(m_gridVAK1->TableView()->viewport()->mapToGlobal(at));
-            });
+    vx::ConnectGuarded(m_gridVAK1->TableView(), &QWidget::customContextMenuRequested, this,
+                       [menu] { menu->popup(QCursor::pos()); });
     lists->addWidget(Level(lists, "门诊结算单", m_gridVAK1));
     m_gridVAJ1 = MakeGrid(lists, "grdVAJ1", logic.kbmVAJ1,
                           {{"VAI04", "单据号"}, {"BDN02", "类别"}, {"BBY05", "名称"},
@@ -308,7 +319,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
                            {"VAJ36", "全额"}, {"VAJ38", "结账金额"}, {"yhje", "打折优惠"},
                            {"jmyh", "减免优惠"}, {"BCK03", "开单科室"}, {"BCE03B", "医生"},
                            {"BCK03A", "执行科室"}, {"ABC02", "类型"}, {"BCE03A", "划价人"},
-                           {"VAJ57", "摘要"}, {"VAJ05", ""}});
+                           {"VAJ57", "摘要"}, {"VAJ05", ""}},
+                          {"VAJ33", "SuitMoney", "FactMoney", "VAJ36", "VAJ38", "yhje", "jmyh"});
     m_gridVAJ1->View().Column(m_gridVAJ1->View().ColumnCount() - 1).showCaption = false;
     lists->addWidget(Level(lists, "费用明细", m_gridVAJ1));
     split->addWidget(lists);
@@ -377,7 +389,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
                            {"IAS40", "现金"}, {"IAS45", "赔付总额"}, {"IAS46", "个人账户支付"},
                            {"IAS28", "结算时间"}, {"BCE03A", "医生"}, {"BCK03", "就诊科室"},
                            {"IAK04", "医保卡号"}, {"IAK05", "保险号"}, {"IAS12", "中心结算流水号"},
-                           {"IAS31", "状态"}});
+                           {"IAS31", "状态"}},
+                          {"IAS37", "IAS39", "IAS40", "IAS45", "IAS46"});
     layout->addWidget(m_gridIAS1, 1);
     return page;
 }

@@ -1,4 +1,5 @@
 #include "module/windows/outcheckout/OutCheckoutFixture.h"
+#include "sql/HostProcedures.h"
 #include "sql/SqlRepository.h"
 
 #include "connection/DbConnectionObject.h"
@@ -41,61 +42,6 @@ std::string Stamp(int hour, int minute = 0) {
     return DateTime::FromParts(now.Year(), now.Month(), now.Day(), hour, minute).ToDateTimeText();
 }
 
-/// The insured-visit save as the hospital database offers it, reduced to what the window
-/// needs: the document's row by IAR01 (0 adds one), its id back as one row.
-void SaveVisit(db::Connection& connection, db::ProcedureCall& call) {
-    pugi::xml_document document;
-    const std::string xml = call.Arg(1).AsText();
-    if (!document.load_string(xml.c_str())) throw VxError("IAR1 document is not XML");
-    pugi::xml_node row = document.child("Root").child("IAR1").child("Ie");
-    if (!row) throw VxError("IAR1 document without a row");
-    db::Query columns(connection);
-    columns.SetText("select * from IAR1 where 1 = 0");
-    columns.Open();
-    std::set<std::string> known;
-    for (int i = 0; i < columns.ColumnCount(); ++i) {
-        std::string name = columns.Column(i).name;
-        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (name != "IAR01" && name != "IAR22" && name != "IAR50" && name != "MEMO")
-            known.insert(name);
-    }
-    int id = call.Arg(0).AsInt();
-    if (id <= 0) {
-        db::Query next(connection);
-        next.SetText("select coalesce(max(IAR01), 0) + 1 from IAR1");
-        next.Open();
-        next.Next();
-        id = next.Value(0).AsInt();
-        db::Query insert(connection);
-        insert.SetText("insert into IAR1 (IAR01, ACF01, IAA01) values (:id, 0, 0)");
-        insert.SetParam("id", Variant(id));
-        insert.ExecSQL();
-    }
-    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-        std::string name = a.name();
-        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (!known.contains(name)) continue;
-        db::Query update(connection);
-        update.SetText("update IAR1 set " + name + " = :v where IAR01 = :id");
-        const bool number = name == "ACF01" || name == "VAA01" || name == "VAA07" ||
-                            name == "IAA01" || name == "IAR32" || name == "IAK22" ||
-                            name == "IAR26" || name == "IAR49";
-        const bool money = name == "IAR33" || name == "IAR34" || name == "IAR35" ||
-                           (name.rfind("IAR5", 0) == 0 && name.size() == 5) || name == "IAR60";
-        if (number)
-            update.SetParam("v", Variant(Variant(a.value()).AsInt()));
-        else if (money)
-            update.SetParam("v", Variant(Variant(a.value()).AsCurrency()));
-        else
-            update.SetParam("v", Variant(std::string(a.value())));
-        update.SetParam("id", Variant(id));
-        update.ExecSQL();
-    }
-    db::RowSet rows({{"IAR01", FieldType::Integer, 0}});
-    rows.AddRow({Variant(id)});
-    call.SetRows(std::move(rows));
-}
-
 } // namespace
 
 int ScriptedCentre::Execute(int code, int institution, std::string& xml) {
@@ -119,7 +65,8 @@ void OutCheckoutFixture::SetUp() {
     db = m_database->Shared();
     CreateSchema();
     InsertRows();
-    db::ProcedureRegistry::Global().RegisterProcedure("Test_IAR1_Save", &SaveVisit);
+    // The database's procedures as the host ships them (2194 saves through Insur_IAR1_Save).
+    host::RegisterHostProcedures();
     host->Library().connectionMode = 1;
     host->Library().connectionObject = core::MakeDbConnectionObject(db);
     host->Library().userValues["DBVer"] = "2.20.1";
@@ -148,32 +95,39 @@ void OutCheckoutFixture::CreateSchema() {
 void OutCheckoutFixture::InsertRows() {
     const std::vector<std::string> rows = {
         "insert into Core_Settings values ('DBVer', '2.20.1')",
-        "insert into BDN1 values ('4', '治疗')",
-        "insert into ABF1 values ('05', '治疗费', 1)",
+        "insert into BDN1 values ('4', '治疗'), ('8', '挂号')",
+        "insert into ABF1 values ('05', '治疗费', 1), ('08', '挂号费', 2)",
         "insert into BCK1 (BCK01, BCK02, BCK03) values (11, '0101', '内科门诊')",
         "insert into BCE1 (BCE01, BCE02, BCE03, BCK01) values (21, 'D01', '李医生', 11)",
         "insert into BBY1 (BBY01, BBY04, BBY05, BBY08, BDN01, ABF01) "
-        "values (31, 'T001', '诊查费', '次', '4', '05')",
+        "values (31, 'T001', '诊查费', '次', '4', '05'), "
+        "(32, 'G001', '普通门诊挂号费', '次', '8', '08')",
         "insert into VAA1 (VAA01, VAA02, VAA03, VAA05, ABW01, VAA10, VAA15, BDP02, ABC02, ABBRP) "
         "values (101, 'K101', 'MZ0001', '王建国', '1', 40, '310104196505123614', '医保', '普通', "
-        "'WJG')",
+        "'WJG'), (102, 'K102', 'MZ0002', '李四', '2', 35, '310104199001011234', '医保', "
+        "'普通', 'LS')",
         "insert into VAC1 (VAC01, VAA01, VAC02, BCB02, VAC36, BCK01A, BCE01A) "
-        "values (201, 101, 'JZ0001', '普通号', '" + Stamp(9) + "', 11, 21)",
+        "values (201, 101, 'JZ0001', '普通号', '" + Stamp(9) + "', 11, 21), "
+        "(202, 102, 'JZ0002', '主任号', '" + Stamp(9, 30) + "', 11, 21)",
         "insert into VAK1 (VAK01, VAA01, VAA07, ACF01, VAK08, VAK13) values "
         "(401, 101, 201, 1, 30, '" + Stamp(10) + "'), (402, 101, 201, 1, 20, '" + Stamp(10, 30) +
-            "'), (403, 101, 201, 1, 12.5, '" + Stamp(11) + "')",
+            "'), (403, 101, 201, 1, 12.5, '" + Stamp(11) + "'), (404, 102, 202, 1, 40, '" +
+            Stamp(10, 45) + "')",
         "insert into VAI1 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, VAK01) "
         "values (301, 101, 201, 0, 'GH301', '" + Stamp(9) + "', 2, 1, 5, null), "
         "(311, 101, 201, 1, 'SF311', '" + Stamp(10) + "', 1, 1, 18, 401), "
         "(312, 101, 201, 1, 'SF312', '" + Stamp(10) + "', 1, 1, 12, 401), "
-        "(313, 101, 201, 1, 'SF313', '" + Stamp(10) + "', 1, 1, 20, 402)",
+        "(313, 101, 201, 1, 'SF313', '" + Stamp(10) + "', 1, 1, 20, 402), "
+        "(314, 102, 202, 1, 'SF314', '" + Stamp(10) + "', 1, 1, 40, 404)",
         "insert into VAI1_2 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, VAK01) "
         "values (321, 101, 201, 1, 'SF321', '" + Stamp(11) + "', 1, 1, 12.5, 403)",
         "insert into VAJ1 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ25, VAJ33, VAJ36, VAJ38, "
         "VAJ46, BCE01A, BCE01B, BCK01C, BCK01D) values "
         "(501, 311, 101, 201, 1, 31, 1, 18, 18, 18, '" + Stamp(10) + "', 21, 21, 11, 11), "
         "(502, 312, 101, 201, 1, 31, 1, 12, 12, 12, '" + Stamp(10) + "', 21, 21, 11, 11), "
-        "(503, 313, 101, 201, 1, 31, 2, 10, 20, 20, '" + Stamp(10) + "', 21, 21, 11, 11)",
+        "(503, 313, 101, 201, 1, 31, 2, 10, 20, 20, '" + Stamp(10) + "', 21, 21, 11, 11), "
+        "(504, 314, 102, 202, 1, 31, 4, 10, 40, 40, '" + Stamp(10) + "', 21, 21, 11, 11), "
+        "(505, 301, 101, 201, 0, 32, 1, 5, 5, 5, '" + Stamp(9) + "', 21, 21, 11, 11)",
         "insert into VAJ1_2 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ25, VAJ33, VAJ36, VAJ38, "
         "VAJ46, VAJ57) values (521, 321, 101, 201, 1, 31, 1, 12.5, 12.5, 12.5, '" + Stamp(11) +
             "', '归档')",
@@ -195,12 +149,6 @@ void OutCheckoutFixture::LoadStatements() {
     const db::SqlDialect dialect = db->Dialect();
     for (int number : repository.Numbers())
         host->Library().sqlTexts[number] = repository.Text(number, dialect);
-    // The insured-visit record's own statements, when the repository does not have them yet.
-    auto& texts = host->Library().sqlTexts;
-    texts.try_emplace(2373, "select * from IAR1 where IAR01 = %d");
-    texts.try_emplace(2441, "select * from IAR1 where VAA07 = %d order by IAR01 desc");
-    // Saved through this test's handler, which the test binary registers itself.
-    texts[2194] = "exec Test_IAR1_Save :IAR01, :Document";
 }
 
 std::unique_ptr<OutCheckoutLogic> OutCheckoutFixture::MakeLogic() {

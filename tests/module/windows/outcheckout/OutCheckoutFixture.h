@@ -1,8 +1,8 @@
 #pragma once
 // A module bound to a fake host whose connection is a fresh demo-shaped hospital database (a
 // SQLite file, or a schema of its own in the server of VX_TEST_PG), with the host's statement
-// texts, one patient with a registration, two charged checkouts and one archived checkout,
-// and a scripted insurance centre.
+// texts and procedures, one patient with a registration, two charged checkouts and one
+// archived checkout, a second patient with one checkout, and a scripted insurance centre.
 #include "module/ModuleFixture.h"
 
 #include "db/Connection.h"
@@ -70,6 +70,8 @@ protected:
     // The demo rows.
     static constexpr int Institution = 1, Patient = 101, Visit = 201, RegistrationBill = 301,
                          CheckoutA = 401, CheckoutB = 402, CheckoutArchived = 403;
+    /// The second patient (李四, MZ0002): visit 202 with checkout 404 (bill 314, 40.00).
+    static constexpr int OtherPatient = 102, OtherVisit = 202, OtherCheckout = 404;
 
 private:
     void CreateSchema();

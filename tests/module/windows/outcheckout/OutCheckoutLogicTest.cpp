@@ -194,6 +194,7 @@ TEST_P(OutCheckoutLogicTest, ARegistrationAnswerWithoutTheVisitKeepsTheSavedReco
 }
 
 TEST_P(OutCheckoutLogicTest, ARegistrationWithoutBillSendsZero) {
+    db->Execute("delete from VAJ1 where VAI01 = 301");
     db->Execute("delete from VAI1 where VAI01 = 301");
     auto logic = ReadyToRegister();
     logic->Register();
