@@ -52,7 +52,8 @@ std::unique_ptr<OutCheckoutCentre> MakeAdapterCentre() {
 }
 
 std::string DetailTablesFor(const std::string& text, int parts) {
-    if (parts != 1 && parts != 2) return text;
+    if (parts != 1 && parts != 2)
+        return text;
     const std::pair<const char*, const char*> swaps[] = {
         {"V_VAJ_FULL", parts == 1 ? "VAJ1" : "VAJ1_2"},
         {"V_VAI_FULL", parts == 1 ? "VAI1" : "VAI1_2"}};
@@ -106,7 +107,8 @@ void OutCheckoutLogic::Open(vx::DateTime today) {
     kbmIAA1.First();
     const int first = Loaded(kbmIAA1) ? CurrentInt(kbmIAA1, "IAA01") : 0;
     refundInstitution = first;
-    for (Page page : {Page::Registration, Page::Settlement}) ChangeInstitution(page, first);
+    for (Page page : {Page::Registration, Page::Settlement})
+        ChangeInstitution(page, first);
 }
 
 void OutCheckoutLogic::ChangeInstitution(Page page, int institution) {
@@ -117,8 +119,10 @@ void OutCheckoutLogic::ChangeInstitution(Page page, int institution) {
 
 void OutCheckoutLogic::LoadPanelLists(OutCheckoutPanel& panel, int institution) {
     if (institution <= 0) {
-        if (panel.SubCentres().Active()) panel.SubCentres().EmptyTable();
-        if (panel.Categories().Active()) panel.Categories().EmptyTable();
+        if (panel.SubCentres().Active())
+            panel.SubCentres().EmptyTable();
+        if (panel.Categories().Active())
+            panel.Categories().EmptyTable();
         return;
     }
     TCoreDM& dm = CoreDM();
@@ -144,7 +148,8 @@ void OutCheckoutLogic::ShowVisitIn(Page page) {
     }
     visit.First();
     const int institution = visit.GetIAA01();
-    if (institution != panel.Institution()) ChangeInstitution(page, institution);
+    if (institution != panel.Institution())
+        ChangeInstitution(page, institution);
     panel.ReadFrom(visit);
 }
 
@@ -158,7 +163,8 @@ TIAR1Helper& OutCheckoutLogic::RecordFor(Page page, int visitId) {
     if (!visit.IsEmpty()) {
         visit.First();
         const int held = visit.GetVAA07();
-        if (held != 0 && held != visitId) visit.EmptyTable();
+        if (held != 0 && held != visitId)
+            visit.EmptyTable();
     }
     return visit;
 }
@@ -176,19 +182,21 @@ std::vector<OutCheckoutLogic::StoredVisit> OutCheckoutLogic::StoredRecords(int v
         nullptr, false, true, false);
     std::vector<StoredVisit> records;
     for (rows.First(); !rows.Eof(); rows.Next())
-        records.push_back({CurrentInt(rows, "IAR01"), CurrentInt(rows, "ACF01"),
-                           CurrentInt(rows, "IAR32")});
+        records.push_back(
+            {CurrentInt(rows, "IAR01"), CurrentInt(rows, "ACF01"), CurrentInt(rows, "IAR32")});
     return records;
 }
 
 void OutCheckoutLogic::KeepOnlyOpenRecord(TIAR1Helper& visit, int visitId, int kind) {
-    if (visit.IsEmpty()) return;
+    if (visit.IsEmpty())
+        return;
     visit.First();
     const int held = visit.GetVAA07();
-    const bool open = visit.GetIAR01() > 0 && visit.GetInt("ACF01") == kind &&
-                      (held == 0 || held == visitId) &&
-                      (visit.GetIAR32() == VisitNew || (kind == 1 && visit.GetIAR32() == VisitRegistered));
-    if (open) return;
+    const bool open =
+        visit.GetIAR01() > 0 && visit.GetInt("ACF01") == kind && (held == 0 || held == visitId) &&
+        (visit.GetIAR32() == VisitNew || (kind == 1 && visit.GetIAR32() == VisitRegistered));
+    if (open)
+        return;
     // A cancelled, settled or other kind of record stays as it is stored; this one is new.
     visit.SetValue("IAR01", vx::Variant());
     visit.SetIAR32(VisitNew);
@@ -196,19 +204,24 @@ void OutCheckoutLogic::KeepOnlyOpenRecord(TIAR1Helper& visit, int visitId, int k
 }
 
 void OutCheckoutLogic::NeedInstitution(Page page, int institution) const {
-    if (institution >= 1) return;
-    if (m_ui.focus) m_ui.focus(page == Page::Registration ? "cvg_Insure.IAA01" : "cvg_Insure_MZJS.IAA01");
+    if (institution >= 1)
+        return;
+    if (m_ui.focus)
+        m_ui.focus(page == Page::Registration ? "cvg_Insure.IAA01" : "cvg_Insure_MZJS.IAA01");
     throw VxError("请选择保险机构！");
 }
 
 bool OutCheckoutLogic::Pick(const OutCheckoutPick& pick, OutCheckoutPicked& row) {
-    if (m_ui.pick) return m_ui.pick(pick, row);
+    if (m_ui.pick)
+        return m_ui.pick(pick, row);
     TVXDataPicker& picker = VxDataPicker();
     std::vector<TPickArg> args;
-    for (const vx::Variant& value : pick.args) args.emplace_back(value);
+    for (const vx::Variant& value : pick.args)
+        args.emplace_back(value);
     if (!picker.Pick(nullptr, pick.sqlNumber, pick.text, vx::Variant(), args, {}, {}, 0, {}))
         return false;
-    for (const std::string& field : pick.fields) row[field] = picker.PickedText(field);
+    for (const std::string& field : pick.fields)
+        row[field] = picker.PickedText(field);
     return true;
 }
 
@@ -235,7 +248,8 @@ void OutCheckoutLogic::CheckResult(int result) {
 }
 
 void OutCheckoutLogic::Inform(const std::string& text) {
-    if (m_ui.inform) m_ui.inform(text, Caption);
+    if (m_ui.inform)
+        m_ui.inform(text, Caption);
 }
 
 // --- disease picker and card ------------------------------------------------------------------
@@ -263,7 +277,8 @@ void OutCheckoutLogic::ReadCard(Page page) {
         throw VxError(page == Page::Registration ? "请检索需要的挂号记录" : "请先检索门诊结算记录");
     if (panel.Institution() <= 0) {
         const int chosen = m_centre->DefaultInstitution(kbmIAA1);
-        if (chosen > 0) ChangeInstitution(page, chosen);
+        if (chosen > 0)
+            ChangeInstitution(page, chosen);
         NeedInstitution(page, panel.Institution());
     }
 
@@ -289,21 +304,26 @@ void OutCheckoutLogic::ReadCard(Page page) {
     MergeVisitAnswer(visit, *answer);
     const std::string cardName = person->IsEmpty() ? std::string() : person->PtName();
     if (!rowName.empty() && !cardName.empty() && rowName != cardName && m_ui.warn)
-        m_ui.warn(vx::Format("当前病人姓名：%s，医保读卡返回姓名为:%s，不一致，请注意是否符合医保报销政策！",
-                             {vx::Variant(rowName), vx::Variant(cardName)}));
-    if (visit.IsEmpty()) return;
-    for (const char* field : {"IAB02", "IAK04", "IAK05", "IAI03", "IAR43", "IAR33", "IAR45",
-                              "IAR25", "IAD03", "IAD04", "IAC02", "IAC03", "IAK22", "IAR27",
-                              "IAR29", "IAR30", "IAR31"})
-        if (!visit.IsNullValue(field)) panel.SetValue(field, visit.FieldByName(field).Value());
+        m_ui.warn(vx::Format(
+            "当前病人姓名：%s，医保读卡返回姓名为:%s，不一致，请注意是否符合医保报销政策！",
+            {vx::Variant(rowName), vx::Variant(cardName)}));
+    if (visit.IsEmpty())
+        return;
+    for (const char* field :
+         {"IAB02", "IAK04", "IAK05", "IAI03", "IAR43", "IAR33", "IAR45", "IAR25", "IAD03", "IAD04",
+          "IAC02", "IAC03", "IAK22", "IAR27", "IAR29", "IAR30", "IAR31"})
+        if (!visit.IsNullValue(field))
+            panel.SetValue(field, visit.FieldByName(field).Value());
 }
 
 // --- registration page ------------------------------------------------------------------------
 
 void OutCheckoutLogic::SearchRegistration(const std::string& text) {
-    if (Empty(regDate)) throw VxError("挂号日期不能为空！");
+    if (Empty(regDate))
+        throw VxError("挂号日期不能为空！");
     const std::string typed = Trimmed(text);
-    if (typed.empty()) return;
+    if (typed.empty())
+        return;
     OutCheckoutPicked row;
     if (!Pick({SqlRegistrations, typed, DateRange(regDate, regDate), {"VAA01", "VAC01"}}, row))
         return;
@@ -312,7 +332,8 @@ void OutCheckoutLogic::SearchRegistration(const std::string& text) {
     {
         auto query = dm.NewQuery(true);
         query->SetText(dm.GetSQL(SqlRegistrations));
-        if (query->FindParam("VAC01")) query->SetParam("VAC01", vx::Variant(visitId));
+        if (query->FindParam("VAC01"))
+            query->SetParam("VAC01", vx::Variant(visitId));
         dm.ExecuteDataSet(*query, true, 4, "挂号信息", true, false, false);
         kbmMZGH.LoadFromRowSource(*query, vx::LoadMode::Rebuild, true);
     }
@@ -322,8 +343,10 @@ void OutCheckoutLogic::SearchRegistration(const std::string& text) {
 
 void OutCheckoutLogic::Register() {
     OutCheckoutPanel& panel = m_regPanel;
-    if (!Loaded(kbmMZGH)) throw VxError("请检索需要的挂号记录");
-    if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
+    if (!Loaded(kbmMZGH))
+        throw VxError("请检索需要的挂号记录");
+    if (!panel.HasInsuranceNumber())
+        throw VxError("请先医保刷卡");
     NeedInstitution(Page::Registration, panel.Institution());
     const int visitId = CurrentInt(kbmMZGH, "VAC01");
     for (const StoredVisit& stored : StoredRecords(visitId)) {
@@ -334,7 +357,8 @@ void OutCheckoutLogic::Register() {
     }
 
     TIAR1Helper& visit = RecordFor(Page::Registration, visitId);
-    if (panel.RegistrationId() > 0) visit.LoadByRegistration(panel.RegistrationId());
+    if (panel.RegistrationId() > 0)
+        visit.LoadByRegistration(panel.RegistrationId());
     KeepOnlyOpenRecord(visit, visitId, 0);
     visit.SetValue("VAA01", vx::Variant(CurrentInt(kbmMZGH, "VAA01")));
     visit.SetValue("VAA07", vx::Variant(visitId));
@@ -376,14 +400,18 @@ void OutCheckoutLogic::Register() {
 
     Inform("医保挂号成功！");
     ClearPanel(Page::Registration);
-    if (kbmMZGH.Active()) kbmMZGH.EmptyTable();
+    if (kbmMZGH.Active())
+        kbmMZGH.EmptyTable();
 }
 
 void OutCheckoutLogic::CancelRegistration() {
     OutCheckoutPanel& panel = m_regPanel;
-    if (!Loaded(kbmMZGH)) throw VxError("请检索需要的退号记录");
-    if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
-    if (panel.RegistrationId() < 1) throw VxError("当前挂号记录无医保挂号，无需医保退号！");
+    if (!Loaded(kbmMZGH))
+        throw VxError("请检索需要的退号记录");
+    if (!panel.HasInsuranceNumber())
+        throw VxError("请先医保刷卡");
+    if (panel.RegistrationId() < 1)
+        throw VxError("当前挂号记录无医保挂号，无需医保退号！");
 
     const int visitId = CurrentInt(kbmMZGH, "VAC01");
     TIAR1Helper& visit = RecordFor(Page::Registration, visitId);
@@ -412,5 +440,6 @@ void OutCheckoutLogic::CancelRegistration() {
 
     Inform("医保退号成功！");
     ClearPanel(Page::Registration);
-    if (kbmMZGH.Active()) kbmMZGH.EmptyTable();
+    if (kbmMZGH.Active())
+        kbmMZGH.EmptyTable();
 }

@@ -92,7 +92,8 @@ public:
     static constexpr int CmdReadCard = 100210, CmdRegister = 100401, CmdCancel = 100403,
                          CmdSettle = 100407, CmdRefund = 100408, CmdSettled = 100409;
 
-    explicit OutCheckoutLogic(OutCheckoutUi ui = {}, std::unique_ptr<OutCheckoutCentre> centre = {});
+    explicit OutCheckoutLogic(OutCheckoutUi ui = {},
+                              std::unique_ptr<OutCheckoutCentre> centre = {});
     ~OutCheckoutLogic();
     OutCheckoutLogic(const OutCheckoutLogic&) = delete;
     OutCheckoutLogic& operator=(const OutCheckoutLogic&) = delete;
@@ -103,7 +104,9 @@ public:
     /// Opening: institutions, both panels on the first one, the dates around `today`.
     void Open(vx::DateTime today);
 
-    OutCheckoutPanel& Panel(Page page) { return page == Page::Registration ? m_regPanel : m_setPanel; }
+    OutCheckoutPanel& Panel(Page page) {
+        return page == Page::Registration ? m_regPanel : m_setPanel;
+    }
     /// Institution change of a panel: the sub-centre and category lists follow it.
     void ChangeInstitution(Page page, int institution);
     /// The 医保疾病名称 row's button: the disease picker over the row's text.

@@ -46,10 +46,12 @@ OutCheckoutPanelView::OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable
         if (IsList(field)) {
             auto* box = new QComboBox(this);
             vx::ConnectGuarded(box, &QComboBox::activated, this, [this, box, field] {
-                if (m_refreshing) return;
+                if (m_refreshing)
+                    return;
                 if (field == "IAA01") {
                     const int id = box->currentData().toInt();
-                    if (onInstitution) onInstitution(id);
+                    if (onInstitution)
+                        onInstitution(id);
                 } else {
                     Store(field, box->currentData().toString());
                 }
@@ -57,15 +59,18 @@ OutCheckoutPanelView::OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable
             editor = box;
         } else {
             auto* edit = new QLineEdit(this);
-            if (field == "IAR01") edit->setReadOnly(true);
+            if (field == "IAR01")
+                edit->setReadOnly(true);
             const bool number = row.type != vx::FieldType::String;
             vx::ConnectGuarded(edit, &QLineEdit::textEdited, this, [this, edit, field, number] {
-                if (number && IsUnfinishedNumber(edit->text())) return;
+                if (number && IsUnfinishedNumber(edit->text()))
+                    return;
                 StoreTyped(field, edit->text());
             });
             if (number)
                 vx::ConnectGuarded(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-                    if (!edit->isReadOnly()) StoreTyped(field, edit->text());
+                    if (!edit->isReadOnly())
+                        StoreTyped(field, edit->text());
                 });
             editor = edit;
             if (field == "IAD04") {
@@ -73,7 +78,8 @@ OutCheckoutPanelView::OutCheckoutPanelView(OutCheckoutPanel& panel, vx::MemTable
                 button->setObjectName("btnIAD04");
                 button->setText("...");
                 vx::ConnectGuarded(button, &QToolButton::clicked, this, [this, edit] {
-                    if (onDisease) onDisease(edit->text().toStdString());
+                    if (onDisease)
+                        onDisease(edit->text().toStdString());
                 });
                 connect(edit, &QLineEdit::returnPressed, button, &QToolButton::click);
                 layout->addWidget(button, line, 2);
@@ -118,10 +124,12 @@ QString OutCheckoutPanelView::ValueText(const std::string& field) const {
 
 void OutCheckoutPanelView::ShowValue(const std::string& field) {
     auto* edit = qobject_cast<QLineEdit*>(Editor(field));
-    if (!edit) return;
+    if (!edit)
+        return;
     const QSignalBlocker block(edit);
     const QString value = ValueText(field);
-    if (edit->text() != value) edit->setText(value);
+    if (edit->text() != value)
+        edit->setText(value);
 }
 
 void OutCheckoutPanelView::FillCombo(QComboBox& box, vx::MemTable& rows, const char* valueField,
@@ -161,5 +169,6 @@ void OutCheckoutPanelView::Refresh() {
 }
 
 void OutCheckoutPanelView::FocusField(const std::string& field) {
-    if (QWidget* editor = Editor(field)) editor->setFocus();
+    if (QWidget* editor = Editor(field))
+        editor->setFocus();
 }

@@ -27,9 +27,11 @@ void AppendCurrentRow(const vx::MemTable& source, vx::MemTable& target) {
     target.Append();
     for (int i = 0; i < source.FieldCount(); ++i) {
         const vx::Field& from = source.Fields(i);
-        if (target.FindField(from.Name())) target.SetFieldValue(from.Name(), from.Value());
+        if (target.FindField(from.Name()))
+            target.SetFieldValue(from.Name(), from.Value());
     }
-    if (target.FindField("Selected")) target.SetFieldValue("Selected", vx::Variant(false));
+    if (target.FindField("Selected"))
+        target.SetFieldValue("Selected", vx::Variant(false));
     target.Post();
 }
 
@@ -43,14 +45,19 @@ std::string DayStart(vx::DateTime date) {
 // --- settlement list --------------------------------------------------------------------------
 
 void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
-    if (settleStart.UnixMs() == 0) throw VxError("挂号开始日期不能为空！");
-    if (settleEnd.UnixMs() == 0) throw VxError("挂号结束日期不能为空！");
+    if (settleStart.UnixMs() == 0)
+        throw VxError("挂号开始日期不能为空！");
+    if (settleEnd.UnixMs() == 0)
+        throw VxError("挂号结束日期不能为空！");
     const std::string typed = vx::Trim(text);
-    if (typed.empty()) return;
+    if (typed.empty())
+        return;
     if (append && !(SettlementListLoaded() && !kbmVAK1.IsEmpty()))
         throw VxError("请先检索主单结算信息！");
     OutCheckoutPicked row;
-    if (!Pick({SqlRegistrations, typed, DateRange(settleStart, settleEnd),
+    if (!Pick({SqlRegistrations,
+               typed,
+               DateRange(settleStart, settleEnd),
                {"VAA01", "VAC01", "VAA03", "VAA05"}},
               row))
         return;
@@ -60,7 +67,8 @@ void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
             "追加的挂号记录(门诊号：%s，姓名：%s)不是当前结算病人的，不能追加到本次结算！",
             {vx::Variant(row["VAA03"]), vx::Variant(row["VAA05"])}));
     LoadCheckouts(visitId, append, IntOf(row["VAA01"]));
-    if (append) return;
+    if (append)
+        return;
     m_settlePatient = IntOf(row["VAA01"]);
     kbmVAK1.First();
     LoadDetails();
@@ -78,9 +86,10 @@ void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
     // joins the list.
     for (rows.First(); !rows.Eof(); rows.Next())
         if (CurrentInt(rows, "VAA01") != patient)
-            throw VxError(vx::Format(
-                "结账单据“%s”属于病人%s，不是当前结算病人的，不能加入本次结算！",
-                {vx::Variant(CurrentText(rows, "VAI04")), vx::Variant(CurrentText(rows, "VAA05"))}));
+            throw VxError(
+                vx::Format("结账单据“%s”属于病人%s，不是当前结算病人的，不能加入本次结算！",
+                           {vx::Variant(CurrentText(rows, "VAI04")),
+                            vx::Variant(CurrentText(rows, "VAA05"))}));
 
     m_loadingCheckouts = true;
     struct Done {
@@ -100,7 +109,8 @@ void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
         kbmVAK1.Open();
         m_checkoutsCreated = true;
     }
-    if (!append) kbmVAK1.EmptyTable();
+    if (!append)
+        kbmVAK1.EmptyTable();
     std::set<int> present;
     for (int i = 0; i < kbmVAK1.RecordCount(); ++i)
         present.insert(kbmVAK1.RowAt(i).Value("VAK01").AsInt());
@@ -110,7 +120,8 @@ void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
         kbmVAK1.Handlers().afterScroll = nullptr;
         for (rows.First(); !rows.Eof(); rows.Next()) {
             // A checkout already in the list is not added twice.
-            if (!present.insert(CurrentInt(rows, "VAK01")).second) continue;
+            if (!present.insert(CurrentInt(rows, "VAK01")).second)
+                continue;
             AppendCurrentRow(rows, kbmVAK1);
         }
         kbmVAK1.Handlers() = saved;
@@ -119,7 +130,8 @@ void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
 }
 
 void OutCheckoutLogic::OnCheckoutScrolled() {
-    if (m_loadingCheckouts || !Loaded(kbmVAK1) || kbmVAK1.ControlsDisabled()) return;
+    if (m_loadingCheckouts || !Loaded(kbmVAK1) || kbmVAK1.ControlsDisabled())
+        return;
     const int id = CurrentInt(kbmVAK1, "VAK01");
     if (TVxApplication* bridge = AppBridgePtr())
         bridge->WriteLog(0, "医保公共程序", vx::Format("VAK01=%d", {vx::Variant(id)}), "加载明细");
@@ -128,19 +140,20 @@ void OutCheckoutLogic::OnCheckoutScrolled() {
 
 void OutCheckoutLogic::LoadDetails() {
     if (!Loaded(kbmVAK1) || CurrentInt(kbmVAK1, "VAK01") == 0) {
-        if (kbmVAJ1.Active()) kbmVAJ1.EmptyTable();
+        if (kbmVAJ1.Active())
+            kbmVAJ1.EmptyTable();
         return;
     }
     const SqlArg id(CurrentInt(kbmVAK1, "VAK01"));
     TCoreDM& dm = CoreDM();
-    const std::string text =
-        DetailTablesFor(dm.GetFormattedSQL(SqlDetails, std::span(&id, 1)),
-                        CurrentInt(kbmVAK1, "PARTS"));
+    const std::string text = DetailTablesFor(dm.GetFormattedSQL(SqlDetails, std::span(&id, 1)),
+                                             CurrentInt(kbmVAK1, "PARTS"));
     dm.OpenSQLTextIntoMemTable(kbmVAJ1, text, nullptr, false, true, false);
 }
 
 void OutCheckoutLogic::SelectAll(bool selected) {
-    if (!Loaded(kbmVAK1)) return;
+    if (!Loaded(kbmVAK1))
+        return;
     const vx::Bookmark here = kbmVAK1.GetBookmark();
     {
         vx::ControlsOff quiet(kbmVAK1);
@@ -151,20 +164,24 @@ void OutCheckoutLogic::SelectAll(bool selected) {
             kbmVAK1.SetFieldValue("Selected", vx::Variant(selected));
             kbmVAK1.Post();
         }
-        if (kbmVAK1.BookmarkValid(here)) kbmVAK1.GotoBookmark(here);
+        if (kbmVAK1.BookmarkValid(here))
+            kbmVAK1.GotoBookmark(here);
         kbmVAK1.Handlers() = saved;
     }
 }
 
 void OutCheckoutLogic::DropCurrentCheckout() {
-    if (!Loaded(kbmVAK1)) return;
+    if (!Loaded(kbmVAK1))
+        return;
     const std::string question =
         vx::Format("请确认是否要删除结账单据号“%s”和结账金额为“%f”的门诊结算单记录？",
                    {vx::Variant(CurrentText(kbmVAK1, "VAI04")),
                     vx::Variant(kbmVAK1.FieldByName("VAK08").AsFloat())});
-    if (m_ui.confirm && !m_ui.confirm(question)) return;
+    if (m_ui.confirm && !m_ui.confirm(question))
+        return;
     kbmVAK1.Delete();
-    if (kbmVAJ1.Active()) kbmVAJ1.Close();
+    if (kbmVAJ1.Active())
+        kbmVAJ1.Close();
 }
 
 // --- settlement -------------------------------------------------------------------------------
@@ -174,7 +191,8 @@ void OutCheckoutLogic::Settle() {
     const Bills bills = CollectBills(chosen.checkouts);
     RefuseBills(bills);
     std::string idText;
-    for (int id : bills.ids) idText += std::to_string(id) + ",";
+    for (int id : bills.ids)
+        idText += std::to_string(id) + ",";
 
     TIAR1Helper& visit = SaveSettlementVisit();
     auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
@@ -184,7 +202,8 @@ void OutCheckoutLogic::Settle() {
 
     std::string xml = Document(*checkout, pay, visit);
     const int result = m_centre->Execute(CmdSettle, visit.GetIAA01(), xml);
-    if (result == 2) throw VxError("保险接口未处理医保结算，本次结算未完成！");
+    if (result == 2)
+        throw VxError("保险接口未处理医保结算，本次结算未完成！");
     CheckResult(result);
     vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
     ReadSettlementAnswer(*answer, pay);
@@ -205,21 +224,25 @@ void OutCheckoutLogic::Settle() {
 }
 
 OutCheckoutLogic::Chosen OutCheckoutLogic::CheckSettlement() {
-    if (!SettlementListLoaded()) throw VxError("请检索需要结算的记录");
+    if (!SettlementListLoaded())
+        throw VxError("请检索需要结算的记录");
     if (kbmVAK1.State() == vx::TableState::Edit || kbmVAK1.State() == vx::TableState::Insert)
         kbmVAK1.Post();
     Chosen chosen;
     for (int i = 0; i < kbmVAK1.RecordCount(); ++i) {
         const vx::RowRef row = kbmVAK1.RowAt(i);
-        if (!row.Value("Selected").AsBool()) continue;
+        if (!row.Value("Selected").AsBool())
+            continue;
         if (row.Value("VAA01").AsInt() != m_settlePatient)
             throw VxError("勾选的结账记录中有其他病人的结账单，不能合并结算！");
         chosen.checkouts.push_back(row.Value("VAK01").AsInt());
         chosen.total = chosen.total + row.Value("VAK08").AsCurrency();
     }
-    if (chosen.checkouts.empty()) throw VxError("未勾选需要结算的结账记录，请先勾选！");
+    if (chosen.checkouts.empty())
+        throw VxError("未勾选需要结算的结账记录，请先勾选！");
     OutCheckoutPanel& panel = m_setPanel;
-    if (!panel.HasInsuranceNumber()) throw VxError("请先医保刷卡");
+    if (!panel.HasInsuranceNumber())
+        throw VxError("请先医保刷卡");
     NeedInstitution(Page::Settlement, panel.Institution());
     return chosen;
 }
@@ -227,7 +250,8 @@ OutCheckoutLogic::Chosen OutCheckoutLogic::CheckSettlement() {
 OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& checkouts) const {
     // Module text of integers: the only fragment the statement receives.
     std::string ids;
-    for (int id : checkouts) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    for (int id : checkouts)
+        ids += (ids.empty() ? "" : ",") + std::to_string(id);
     const SqlArg args[] = {SqlArg::Fragment(ids), SqlArg::Fragment(ids)};
     vx::MemTable rows;
     CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false,
@@ -251,14 +275,16 @@ OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& c
 void OutCheckoutLogic::RefuseBills(const Bills& bills) {
     if (!bills.settled.empty()) {
         std::string ids;
-        for (int id : bills.settled) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        for (int id : bills.settled)
+            ids += (ids.empty() ? "" : ",") + std::to_string(id);
         throw VxError(vx::Format("单据(%s)已有医保结算记录，不能重复结算！请重新检索结算单。",
                                  {vx::Variant(ids)}));
     }
     // The payment row keeps the bill ids in a column of fixed size; a longer list would be cut.
     const vx::Field& column = NewPayments(m_setPanel.Institution()).FieldByName("VAI01C");
     std::size_t length = 0;
-    for (int id : bills.ids) length += std::to_string(id).size() + 1;
+    for (int id : bills.ids)
+        length += std::to_string(id).size() + 1;
     if (column.Size() > 0 && length > std::size_t(column.Size()))
         throw VxError(vx::Format(
             "所选结账记录共有%d张单据，单据号列表长%d个字符，超过医保结算记录可保存的%d个字符，"
@@ -292,7 +318,8 @@ TIAR1Helper& OutCheckoutLogic::SaveSettlementVisit() {
         visit.SetValue("ACF01", vx::Variant(1));
         panel.WriteTo(visit, true);
     }
-    if (visit.GetIAR32() == VisitNew) visit.SetIAR32(VisitRegistered);
+    if (visit.GetIAR32() == VisitNew)
+        visit.SetIAR32(VisitRegistered);
     visit.PostIfEditing();
     visit.Save();
     return visit;
@@ -302,15 +329,17 @@ void OutCheckoutLogic::FillCheckoutRequest(TOutCheckoutParam& checkout, const TI
                                            const Bills& bills) const {
     checkout.VAIList = bills.ids;
     vx::core::IRecordServices* services = vx::core::RecordServicesPtr();
-    const int visitSql = services && services->CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
-                             ? TOutptRegParam::OldRegistrationSql
-                             : TOutptRegParam::NewRegistrationSql;
+    const int visitSql =
+        services && services->CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
+            ? TOutptRegParam::OldRegistrationSql
+            : TOutptRegParam::NewRegistrationSql;
     vx::MemTable visitRow;
     const SqlArg visitArg(visit.GetVAA07());
     CoreDM().OpenFormattedSQLIntoMemTable(visitRow, std::span(&visitArg, 1), nullptr, false, true,
                                           false, visitSql);
     visitRow.First();
-    if (!Loaded(visitRow)) return;
+    if (!Loaded(visitRow))
+        return;
     checkout.SetVAA01(CurrentInt(visitRow, "VAA01"));
     checkout.SetVAA03(CurrentText(visitRow, "VAA03"));
     checkout.SetVAC02(CurrentText(visitRow, "VAC02"));
@@ -339,7 +368,8 @@ void OutCheckoutLogic::ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer,
     if (vx::Failed(answer.SelectNode(TVXSIPayments::NodePath, node.Put())) || !node)
         throw VxError(NoAmounts);
     pay.ReadXML(answer, TVXSIPayments::NodePath);
-    if (pay.IsEmpty()) throw VxError(NoAmounts);
+    if (pay.IsEmpty())
+        throw VxError(NoAmounts);
 }
 
 void OutCheckoutLogic::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
@@ -350,11 +380,12 @@ void OutCheckoutLogic::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
         visit.Save();
     } catch (const std::exception& e) {
         // The centre settled: the list must not invite a second settlement of the same bills.
-        const std::string settled = vx::Format(
-            "中心结算流水号=%s, 单据=%s, 报销总额=%f, 账户支付=%f, 现金支付=%f",
-            {vx::Variant(pay.FieldByName("IAS12").AsString()),
-             vx::Variant(pay.FieldByName("VAI01C").AsString()), vx::Variant(m_lastAmounts.reimbursed),
-             vx::Variant(m_lastAmounts.account), vx::Variant(m_lastAmounts.cash)});
+        const std::string settled =
+            vx::Format("中心结算流水号=%s, 单据=%s, 报销总额=%f, 账户支付=%f, 现金支付=%f",
+                       {vx::Variant(pay.FieldByName("IAS12").AsString()),
+                        vx::Variant(pay.FieldByName("VAI01C").AsString()),
+                        vx::Variant(m_lastAmounts.reimbursed), vx::Variant(m_lastAmounts.account),
+                        vx::Variant(m_lastAmounts.cash)});
         if (TVxApplication* bridge = AppBridgePtr())
             bridge->WriteLog(5, "医保公共程序", settled + "; " + e.what(), "医保结算本地保存失败");
         ClearSettlementPage();
@@ -365,21 +396,28 @@ void OutCheckoutLogic::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
 
 void OutCheckoutLogic::ClearSettlementPage() {
     ClearPanel(Page::Settlement);
-    if (kbmVAK1.Active()) kbmVAK1.EmptyTable();
-    if (kbmVAJ1.Active()) kbmVAJ1.EmptyTable();
+    if (kbmVAK1.Active())
+        kbmVAK1.EmptyTable();
+    if (kbmVAJ1.Active())
+        kbmVAJ1.EmptyTable();
 }
 
 // --- refund page ------------------------------------------------------------------------------
 
 void OutCheckoutLogic::SearchSettlements(std::string& text) {
     text = vx::Trim(text);
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     if (refundInstitution < 1) {
-        if (m_ui.focus) m_ui.focus("cmbIAA01");
+        if (m_ui.focus)
+            m_ui.focus("cmbIAA01");
         throw VxError("请先选择保险机构！");
     }
     OutCheckoutPicked row;
-    if (!Pick({SqlRefundPatients, text, {vx::Variant(refundInstitution)}, {"VAA01", "VAA05", "VAA03"}},
+    if (!Pick({SqlRefundPatients,
+               text,
+               {vx::Variant(refundInstitution)},
+               {"VAA01", "VAA05", "VAA03"}},
               row))
         return;
     const SqlArg args[] = {SqlArg(refundInstitution), SqlArg(IntOf(row["VAA01"])),
@@ -396,13 +434,15 @@ void OutCheckoutLogic::SearchSettlements(std::string& text) {
 }
 
 void OutCheckoutLogic::Refund() {
-    if (!Loaded(kbmIAS1)) throw VxError("请检索需要退费的医保结算记录");
+    if (!Loaded(kbmIAS1))
+        throw VxError("请检索需要退费的医保结算记录");
     const int checkoutId = CurrentInt(kbmIAS1, "VAK01");
     if (checkoutId > 0)
-        throw VxError(vx::Format(
-            "当前选择的医保结算记录有关联HIS结账记录(VAK01=%d)，不能单独退费！",
-            {vx::Variant(checkoutId)}));
-    if (m_ui.confirm && !m_ui.confirm("请确认是否要退费当前选择医保记录？")) return;
+        throw VxError(
+            vx::Format("当前选择的医保结算记录有关联HIS结账记录(VAK01=%d)，不能单独退费！",
+                       {vx::Variant(checkoutId)}));
+    if (m_ui.confirm && !m_ui.confirm("请确认是否要退费当前选择医保记录？"))
+        return;
 
     // The settlement's own visit record, not the one a page shows.
     auto record = TVXSIDataSet::Create<TIAR1Helper>();
@@ -444,8 +484,7 @@ TVXSIPayments& OutCheckoutLogic::NewPayments(int institution) {
 }
 
 TVXSIPayments& OutCheckoutLogic::StartPaymentRow(const TIAR1Helper& visit, int billId, int acf01,
-                                                 vx::Currency amount,
-                                                 const std::string& billIds) {
+                                                 vx::Currency amount, const std::string& billIds) {
     TVXSIPayments& pay = NewPayments(visit.GetIAA01());
     pay.EmptyTable();
     pay.Append();
@@ -454,10 +493,10 @@ TVXSIPayments& OutCheckoutLogic::StartPaymentRow(const TIAR1Helper& visit, int b
     PaymentsHelper().FillFromRegistration(pay, visit);
     pay.SetIAS26(0);
     pay.SetIAS31(0);
-    for (auto setter : {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38,
-                        &TVXSIPayments::SetIAS39, &TVXSIPayments::SetIAS40,
-                        &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
-                        &TVXSIPayments::SetIAQ13})
+    for (auto setter :
+         {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38, &TVXSIPayments::SetIAS39,
+          &TVXSIPayments::SetIAS40, &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
+          &TVXSIPayments::SetIAQ13})
         (pay.*setter)(amount);
     pay.SetVAI01C(billIds);
     pay.SetIsSuccess(0);

@@ -37,16 +37,19 @@ vx::ComPtr<vx::hostapi::TVXXMLDocument> ParseAnswer(const std::string& xml) {
 
 bool IsWindowOwned(std::string_view field) {
     for (const char* owned : {"IAR01", "ACF01", "VAA01", "VAA07", "IAA01", "IAR32"})
-        if (vx::SameTextIgnoringCase(field, owned)) return true;
+        if (vx::SameTextIgnoringCase(field, owned))
+            return true;
     return false;
 }
 
 bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer) {
     vx::ComPtr<vx::hostapi::TVXXMLNode> node;
-    if (vx::Failed(answer.SelectNode(TIAR1Helper::NodePath, node.Put())) || !node) return false;
+    if (vx::Failed(answer.SelectNode(TIAR1Helper::NodePath, node.Put())) || !node)
+        return false;
     auto answered = TVXSIDataSet::Create<TIAR1Helper>();
     answered->ReadXML(answer, TIAR1Helper::NodePath);
-    if (answered->IsEmpty()) return false;
+    if (answered->IsEmpty())
+        return false;
     answered->First();
     visit.PostIfEditing();
     if (visit.IsEmpty())
@@ -55,7 +58,8 @@ bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer) {
         visit.First();
     for (int i = 0; i < answered->Table().FieldCount(); ++i) {
         const vx::Field& field = answered->Fields(i);
-        if (field.IsNull() || IsWindowOwned(field.Name())) continue;
+        if (field.IsNull() || IsWindowOwned(field.Name()))
+            continue;
         visit.SetValue(field.Name(), field.Value());
     }
     visit.PostIfEditing();
@@ -63,13 +67,16 @@ bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer) {
 }
 
 std::string MoneyText(const vx::Variant& value) {
-    if (value.IsNull()) return {};
-    if (value.IsText() && vx::Trim(value.AsText()).empty()) return {};
+    if (value.IsNull())
+        return {};
+    if (value.IsText() && vx::Trim(value.AsText()).empty())
+        return {};
     const std::int64_t scaled = value.AsCurrency().Scaled();
     const std::int64_t magnitude = scaled < 0 ? -scaled : scaled;
     std::string fraction = std::to_string(magnitude % vx::Currency::Scale);
     fraction.insert(0, 4 - fraction.size(), '0');
-    while (fraction.size() > 2 && fraction.back() == '0') fraction.pop_back();
+    while (fraction.size() > 2 && fraction.back() == '0')
+        fraction.pop_back();
     return (scaled < 0 ? "-" : "") + std::to_string(magnitude / vx::Currency::Scale) + "." +
            fraction;
 }

@@ -21,8 +21,7 @@ bool Loaded(const vx::MemTable& table);
 int IntOf(const std::string& text);
 
 /// A new document holding `records` in order, as text.
-template <class... Records>
-std::string Document(Records&... records) {
+template <class... Records> std::string Document(Records&... records) {
     vx::ComPtr<vx::hostapi::TVXXMLDocument> document = vx::core::CreateXmlDocument();
     (records.WriteXML(*document, std::string()), ...);
     std::string xml;

@@ -36,13 +36,13 @@ struct ColumnSpec {
 
 /// A read-only grid over `table`; the `money` columns show two decimals.
 GridControl* MakeGrid(QWidget* parent, const char* name, vx::MemTable& table,
-                      std::initializer_list<ColumnSpec> columns,
-                      std::set<std::string> money = {}) {
+                      std::initializer_list<ColumnSpec> columns, std::set<std::string> money = {}) {
     auto* grid = new GridControl(parent);
     grid->setObjectName(name);
     grid->SetDataSet(&table);
     for (const ColumnSpec& c : columns) {
-        vx::widgets::GridColumn& column = grid->View().AddColumn(c.field, QString::fromUtf8(c.caption));
+        vx::widgets::GridColumn& column =
+            grid->View().AddColumn(c.field, QString::fromUtf8(c.caption));
         column.editing = false;
     }
     grid->View().NotifyChanged();
@@ -130,7 +130,8 @@ OutCheckoutUi TfrmOutCheckoutMgr_Alone::DefaultUi() {
         const auto dot = control.find('.');
         OutCheckoutPanelView* panel =
             control.rfind("cvg_Insure_MZJS", 0) == 0 ? cvg_Insure_MZJS : cvg_Insure;
-        if (panel && dot != std::string::npos) panel->FocusField(control.substr(dot + 1));
+        if (panel && dot != std::string::npos)
+            panel->FocusField(control.substr(dot + 1));
     };
     ui.guard = [this](const std::function<void()>& handler) { vx::RunGuarded(this, handler); };
     return ui;
@@ -138,12 +139,16 @@ OutCheckoutUi TfrmOutCheckoutMgr_Alone::DefaultUi() {
 
 void TfrmOutCheckoutMgr_Alone::SetUi(OutCheckoutUi ui) {
     OutCheckoutUi merged = DefaultUi();
-    if (ui.confirm) merged.confirm = std::move(ui.confirm);
-    if (ui.inform) merged.inform = std::move(ui.inform);
-    if (ui.warn) merged.warn = std::move(ui.warn);
-    if (ui.pick) merged.pick = std::move(ui.pick);
-    if (ui.focus) merged.focus = std::move(ui.focus);
-    if (ui.guard) merged.guard = std::move(ui.guard);
+    auto take = [](auto& into, auto& from) {
+        if (from)
+            into = std::move(from);
+    };
+    take(merged.confirm, ui.confirm);
+    take(merged.inform, ui.inform);
+    take(merged.warn, ui.warn);
+    take(merged.pick, ui.pick);
+    take(merged.focus, ui.focus);
+    take(merged.guard, ui.guard);
     // The logic keeps its tables; only the clerk's side is replaced.
     m_logic->SetUi(std::move(merged));
 }
@@ -218,15 +223,14 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
     layout->addLayout(search);
 
     auto* split = new QSplitter(Qt::Horizontal, page);
-    m_gridMZGH = MakeGrid(split, "grdMZGH", logic.kbmMZGH,
-                          {{"VAC02", "就诊号"}, {"BCB02", "号别"}, {"BAO02", "号类"},
-                           {"BCB03", "类别"}, {"VAC06", "复诊"}, {"BBY05", "项目"},
-                           {"BCK03", "科室"}, {"BCE03A", "医生"}, {"VAC09", "号序"},
-                           {"VAA02", "卡号"}, {"VAA03", "门诊号"}, {"VAA05", "姓名"},
-                           {"ABW01", "性别"}, {"BDP02", "病人类别"}, {"ABC02", "费别"},
-                           {"VAC36", "挂号时间"}, {"BCE03A", "操作员"}, {"VAC45", "状态"},
-                           {"VAC70", "结算状态"}, {"VAA34", "电话"}, {"VAA35", "移动电话"},
-                           {"VAA33", "住址"}});
+    m_gridMZGH = MakeGrid(
+        split, "grdMZGH", logic.kbmMZGH,
+        {{"VAC02", "就诊号"},   {"BCB02", "号别"},     {"BAO02", "号类"},     {"BCB03", "类别"},
+         {"VAC06", "复诊"},     {"BBY05", "项目"},     {"BCK03", "科室"},     {"BCE03A", "医生"},
+         {"VAC09", "号序"},     {"VAA02", "卡号"},     {"VAA03", "门诊号"},   {"VAA05", "姓名"},
+         {"ABW01", "性别"},     {"BDP02", "病人类别"}, {"ABC02", "费别"},     {"VAC36", "挂号时间"},
+         {"BCE03A", "操作员"},  {"VAC45", "状态"},     {"VAC70", "结算状态"}, {"VAA34", "电话"},
+         {"VAA35", "移动电话"}, {"VAA33", "住址"}});
     split->addWidget(Level(split, "挂号信息", m_gridMZGH));
     cvg_Insure = new OutCheckoutPanelView(logic.Panel(OutCheckoutLogic::Page::Registration),
                                           logic.kbmIAA1, split);
@@ -296,9 +300,15 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     auto* split = new QSplitter(Qt::Horizontal, page);
     auto* lists = new QSplitter(Qt::Vertical, split);
     m_gridVAK1 = MakeGrid(lists, "grdVAK1", logic.kbmVAK1,
-                          {{"Selected", "医保结算"}, {"VAA03", "门诊号"}, {"BCB02", "号别"},
-                           {"BCK03A", "就诊科室"}, {"VAA05", "姓名"}, {"ABW01", "性别"},
-                           {"VAA10", "年龄"}, {"VAI04", "结账单据号"}, {"VAK08", "结账金额"},
+                          {{"Selected", "医保结算"},
+                           {"VAA03", "门诊号"},
+                           {"BCB02", "号别"},
+                           {"BCK03A", "就诊科室"},
+                           {"VAA05", "姓名"},
+                           {"ABW01", "性别"},
+                           {"VAA10", "年龄"},
+                           {"VAI04", "结账单据号"},
+                           {"VAK08", "结账金额"},
                            {"VAK13", "结帐时间"}},
                           {"VAK08"});
     m_gridVAK1->View().Column(0).editing = true;
@@ -312,14 +322,29 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
                        [menu] { menu->popup(QCursor::pos()); });
     lists->addWidget(Level(lists, "门诊结算单", m_gridVAK1));
     m_gridVAJ1 = MakeGrid(lists, "grdVAJ1", logic.kbmVAJ1,
-                          {{"VAI04", "单据号"}, {"BDN02", "类别"}, {"BBY05", "名称"},
-                           {"BBY06", "规格"}, {"ABF02", "费别"}, {"VAJ35", "单位"},
-                           {"BBY08", "单位"}, {"CountNexts", "数次"}, {"VAJ25", "总量"},
-                           {"VAJ33", "单价"}, {"SuitMoney", "应收金额"}, {"FactMoney", "实收金额"},
-                           {"VAJ36", "全额"}, {"VAJ38", "结账金额"}, {"yhje", "打折优惠"},
-                           {"jmyh", "减免优惠"}, {"BCK03", "开单科室"}, {"BCE03B", "医生"},
-                           {"BCK03A", "执行科室"}, {"ABC02", "类型"}, {"BCE03A", "划价人"},
-                           {"VAJ57", "摘要"}, {"VAJ05", ""}},
+                          {{"VAI04", "单据号"},
+                           {"BDN02", "类别"},
+                           {"BBY05", "名称"},
+                           {"BBY06", "规格"},
+                           {"ABF02", "费别"},
+                           {"VAJ35", "单位"},
+                           {"BBY08", "单位"},
+                           {"CountNexts", "数次"},
+                           {"VAJ25", "总量"},
+                           {"VAJ33", "单价"},
+                           {"SuitMoney", "应收金额"},
+                           {"FactMoney", "实收金额"},
+                           {"VAJ36", "全额"},
+                           {"VAJ38", "结账金额"},
+                           {"yhje", "打折优惠"},
+                           {"jmyh", "减免优惠"},
+                           {"BCK03", "开单科室"},
+                           {"BCE03B", "医生"},
+                           {"BCK03A", "执行科室"},
+                           {"ABC02", "类型"},
+                           {"BCE03A", "划价人"},
+                           {"VAJ57", "摘要"},
+                           {"VAJ05", ""}},
                           {"VAJ33", "SuitMoney", "FactMoney", "VAJ36", "VAJ38", "yhje", "jmyh"});
     m_gridVAJ1->View().Column(m_gridVAJ1->View().ColumnCount() - 1).showCaption = false;
     lists->addWidget(Level(lists, "费用明细", m_gridVAJ1));
@@ -383,12 +408,24 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
     layout->addLayout(search);
 
     m_gridIAS1 = MakeGrid(page, "grdIAS1", logic.kbmIAS1,
-                          {{"VAA03", "门诊号"}, {"IAR25", "社保登记号"}, {"IAI03", "医疗类别"},
-                           {"VAA05", "姓名"}, {"ABW01", "性别"}, {"VAA10", "年龄"},
-                           {"VAA15", "身份证号"}, {"IAS37", "总金额"}, {"IAS39", "医保返回总额"},
-                           {"IAS40", "现金"}, {"IAS45", "赔付总额"}, {"IAS46", "个人账户支付"},
-                           {"IAS28", "结算时间"}, {"BCE03A", "医生"}, {"BCK03", "就诊科室"},
-                           {"IAK04", "医保卡号"}, {"IAK05", "保险号"}, {"IAS12", "中心结算流水号"},
+                          {{"VAA03", "门诊号"},
+                           {"IAR25", "社保登记号"},
+                           {"IAI03", "医疗类别"},
+                           {"VAA05", "姓名"},
+                           {"ABW01", "性别"},
+                           {"VAA10", "年龄"},
+                           {"VAA15", "身份证号"},
+                           {"IAS37", "总金额"},
+                           {"IAS39", "医保返回总额"},
+                           {"IAS40", "现金"},
+                           {"IAS45", "赔付总额"},
+                           {"IAS46", "个人账户支付"},
+                           {"IAS28", "结算时间"},
+                           {"BCE03A", "医生"},
+                           {"BCK03", "就诊科室"},
+                           {"IAK04", "医保卡号"},
+                           {"IAK05", "保险号"},
+                           {"IAS12", "中心结算流水号"},
                            {"IAS31", "状态"}},
                           {"IAS37", "IAS39", "IAS40", "IAS45", "IAS46"});
     layout->addWidget(m_gridIAS1, 1);

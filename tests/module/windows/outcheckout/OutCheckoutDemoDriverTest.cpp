@@ -6,8 +6,8 @@
 #include "db/Query.h"
 #include "insurance/TVXSIAdapter.h"
 #include "records/TVXSIPayments.h"
-#include "tables/TIAR1Helper.h"
 #include "support/LoadedLibrary.h"
+#include "tables/TIAR1Helper.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -23,11 +23,13 @@ protected:
         if (!fs::exists(built / "libVXInsurance.so") || !fs::exists(built / "libVXSI_Demo.so"))
             GTEST_SKIP() << "module or demo driver not built in " << built;
         OutCheckoutFixture::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         EnsureQtApplication();
         m_home = fs::temp_directory_path() / ("vx_outcheckout_home_" + std::to_string(::getpid()));
         fs::remove_all(m_home);
-        for (const char* folder : {"bin", "work", "config"}) fs::create_directories(m_home / folder);
+        for (const char* folder : {"bin", "work", "config"})
+            fs::create_directories(m_home / folder);
         // The host finds drivers in its program folder; the file only has to be there.
         std::ofstream(m_home / "bin" / "libVXSI_Demo.so") << "driver";
         host->pathInfo.BinPath = (m_home / "bin").string() + "/";
@@ -44,7 +46,8 @@ protected:
         CreateSIAdapter();
     }
     void TearDown() override {
-        if (SIAdapterPtr()) DestroySIAdapter();
+        if (SIAdapterPtr())
+            DestroySIAdapter();
         if (host) {
             host->extensionModules.clear();
             host->components.clear();
@@ -53,7 +56,8 @@ protected:
         m_module.Close();
         m_driver.Close();
         OutCheckoutFixture::TearDown();
-        if (!m_home.empty()) fs::remove_all(m_home);
+        if (!m_home.empty())
+            fs::remove_all(m_home);
     }
     std::unique_ptr<OutCheckoutLogic> AdapterLogic() {
         return std::make_unique<OutCheckoutLogic>(TestUi());

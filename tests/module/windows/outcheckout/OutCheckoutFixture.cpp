@@ -44,16 +44,36 @@ std::string Stamp(int hour, int minute = 0) {
 
 } // namespace
 
+std::string Outcome(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const VxAbort&) {
+        return "(abort)";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string Attr(const std::string& xml, const char* path, const char* name) {
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    pugi::xml_node row = doc.first_element_by_path(path).child("Ie");
+    return row ? row.attribute(name).value() : "(no row)";
+}
+
 int ScriptedCentre::Execute(int code, int institution, std::string& xml) {
     calls.push_back({code, institution, xml});
     const auto found = answers.find(code);
-    if (found == answers.end()) return 1;
+    if (found == answers.end())
+        return 1;
     return found->second(institution, xml);
 }
 
 const ScriptedCentre::Call* ScriptedCentre::Last(int code) const {
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-        if (it->code == code) return &*it;
+        if (it->code == code)
+            return &*it;
     return nullptr;
 }
 
@@ -61,7 +81,8 @@ void OutCheckoutFixture::SetUp() {
     ModuleFixture::SetUp();
     const std::string backend = GetParam();
     m_database = TestDatabase::Create(backend);
-    if (!m_database) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+    if (!m_database)
+        GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
     db = m_database->Shared();
     CreateSchema();
     InsertRows();
@@ -107,30 +128,53 @@ void OutCheckoutFixture::InsertRows() {
         "'WJG'), (102, 'K102', 'MZ0002', '李四', '2', 35, '310104199001011234', '医保', "
         "'普通', 'LS')",
         "insert into VAC1 (VAC01, VAA01, VAC02, BCB02, VAC36, BCK01A, BCE01A) "
-        "values (201, 101, 'JZ0001', '普通号', '" + Stamp(9) + "', 11, 21), "
-        "(202, 102, 'JZ0002', '主任号', '" + Stamp(9, 30) + "', 11, 21)",
+        "values (201, 101, 'JZ0001', '普通号', '" +
+            Stamp(9) +
+            "', 11, 21), "
+            "(202, 102, 'JZ0002', '主任号', '" +
+            Stamp(9, 30) + "', 11, 21)",
         "insert into VAK1 (VAK01, VAA01, VAA07, ACF01, VAK08, VAK13) values "
-        "(401, 101, 201, 1, 30, '" + Stamp(10) + "'), (402, 101, 201, 1, 20, '" + Stamp(10, 30) +
+        "(401, 101, 201, 1, 30, '" +
+            Stamp(10) + "'), (402, 101, 201, 1, 20, '" + Stamp(10, 30) +
             "'), (403, 101, 201, 1, 12.5, '" + Stamp(11) + "'), (404, 102, 202, 1, 40, '" +
             Stamp(10, 45) + "')",
         "insert into VAI1 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, VAK01) "
-        "values (301, 101, 201, 0, 'GH301', '" + Stamp(9) + "', 2, 1, 5, null), "
-        "(311, 101, 201, 1, 'SF311', '" + Stamp(10) + "', 1, 1, 18, 401), "
-        "(312, 101, 201, 1, 'SF312', '" + Stamp(10) + "', 1, 1, 12, 401), "
-        "(313, 101, 201, 1, 'SF313', '" + Stamp(10) + "', 1, 1, 20, 402), "
-        "(314, 102, 202, 1, 'SF314', '" + Stamp(10) + "', 1, 1, 40, 404)",
+        "values (301, 101, 201, 0, 'GH301', '" +
+            Stamp(9) +
+            "', 2, 1, 5, null), "
+            "(311, 101, 201, 1, 'SF311', '" +
+            Stamp(10) +
+            "', 1, 1, 18, 401), "
+            "(312, 101, 201, 1, 'SF312', '" +
+            Stamp(10) +
+            "', 1, 1, 12, 401), "
+            "(313, 101, 201, 1, 'SF313', '" +
+            Stamp(10) +
+            "', 1, 1, 20, 402), "
+            "(314, 102, 202, 1, 'SF314', '" +
+            Stamp(10) + "', 1, 1, 40, 404)",
         "insert into VAI1_2 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, VAK01) "
-        "values (321, 101, 201, 1, 'SF321', '" + Stamp(11) + "', 1, 1, 12.5, 403)",
+        "values (321, 101, 201, 1, 'SF321', '" +
+            Stamp(11) + "', 1, 1, 12.5, 403)",
         "insert into VAJ1 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ25, VAJ33, VAJ36, VAJ38, "
         "VAJ46, BCE01A, BCE01B, BCK01C, BCK01D) values "
-        "(501, 311, 101, 201, 1, 31, 1, 18, 18, 18, '" + Stamp(10) + "', 21, 21, 11, 11), "
-        "(502, 312, 101, 201, 1, 31, 1, 12, 12, 12, '" + Stamp(10) + "', 21, 21, 11, 11), "
-        "(503, 313, 101, 201, 1, 31, 2, 10, 20, 20, '" + Stamp(10) + "', 21, 21, 11, 11), "
-        "(504, 314, 102, 202, 1, 31, 4, 10, 40, 40, '" + Stamp(10) + "', 21, 21, 11, 11), "
-        "(505, 301, 101, 201, 0, 32, 1, 5, 5, 5, '" + Stamp(9) + "', 21, 21, 11, 11)",
+        "(501, 311, 101, 201, 1, 31, 1, 18, 18, 18, '" +
+            Stamp(10) +
+            "', 21, 21, 11, 11), "
+            "(502, 312, 101, 201, 1, 31, 1, 12, 12, 12, '" +
+            Stamp(10) +
+            "', 21, 21, 11, 11), "
+            "(503, 313, 101, 201, 1, 31, 2, 10, 20, 20, '" +
+            Stamp(10) +
+            "', 21, 21, 11, 11), "
+            "(504, 314, 102, 202, 1, 31, 4, 10, 40, 40, '" +
+            Stamp(10) +
+            "', 21, 21, 11, 11), "
+            "(505, 301, 101, 201, 0, 32, 1, 5, 5, 5, '" +
+            Stamp(9) + "', 21, 21, 11, 11)",
         "insert into VAJ1_2 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ25, VAJ33, VAJ36, VAJ38, "
-        "VAJ46, VAJ57) values (521, 321, 101, 201, 1, 31, 1, 12.5, 12.5, 12.5, '" + Stamp(11) +
-            "', '归档')",
+        "VAJ46, VAJ57) values (521, 321, 101, 201, 1, 31, 1, 12.5, 12.5, 12.5, '" +
+            Stamp(11) + "', '归档')",
         "insert into IAA1 (IAA01, IAA02, IAA03, IAA06, ROWNR) values "
         "(1, 'ZG', '城镇职工医保', 'libVXSI_Demo.so', 1), (2, 'JM', '城乡居民医保', "
         "'libVXSI_Demo.so', 2)",
@@ -141,7 +185,8 @@ void OutCheckoutFixture::InsertRows() {
         "insert into IAD1 (IAD01, IAA01, IAD03, IAD04, ABBRP) values "
         "(1, 1, 'J00', '急性鼻咽炎', 'JXBYY'), (2, 1, 'I10', '原发性高血压', 'YFXGXY')",
     };
-    for (const std::string& sql : rows) db->Execute(sql);
+    for (const std::string& sql : rows)
+        db->Execute(sql);
 }
 
 void OutCheckoutFixture::LoadStatements() {
@@ -168,8 +213,10 @@ OutCheckoutUi OutCheckoutFixture::TestUi() {
     ui.pick = [this](const OutCheckoutPick& pick, OutCheckoutPicked& row) {
         picks.push_back(pick);
         const auto rows = PickerRows(pick);
-        if (pickRow <= 0 || pickRow > int(rows.size())) return false;
-        for (const auto& [name, value] : rows[std::size_t(pickRow - 1)]) row[name] = value;
+        if (pickRow <= 0 || pickRow > int(rows.size()))
+            return false;
+        for (const auto& [name, value] : rows[std::size_t(pickRow - 1)])
+            row[name] = value;
         return true;
     };
     return ui;
@@ -195,7 +242,8 @@ OutCheckoutFixture::PickerRows(const OutCheckoutPick& pick) {
         std::map<std::string, std::string> row;
         for (int i = 0; i < query.ColumnCount(); ++i) {
             std::string name = query.Column(i).name;
-            for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : name)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
             row[name] = query.Value(i).AsText();
         }
         rows.push_back(std::move(row));
@@ -210,11 +258,16 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         pugi::xml_node root = doc.child("Root");
         root.child("PersonInfo").child("Ie").attribute("PtName").set_value("王建国");
         pugi::xml_node visit = root.child("IAR1").child("Ie");
-        if (!visit) visit = root.child("IAR1").append_child("Ie");
-        for (auto [name, value] : {std::pair{"IAK05", "YB0001"}, {"IAK04", "KA0001"},
-                                   {"IAR43", "在职"}, {"IAR33", "88.5"}, {"IAR45", "职工医保"},
+        if (!visit)
+            visit = root.child("IAR1").append_child("Ie");
+        for (auto [name, value] : {std::pair{"IAK05", "YB0001"},
+                                   {"IAK04", "KA0001"},
+                                   {"IAR43", "在职"},
+                                   {"IAR33", "88.5"},
+                                   {"IAR45", "职工医保"},
                                    {"IAK22", "0"}}) {
-            if (!visit.attribute(name)) visit.append_attribute(name);
+            if (!visit.attribute(name))
+                visit.append_attribute(name);
             visit.attribute(name).set_value(value);
         }
         std::ostringstream out;
@@ -226,7 +279,8 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
         pugi::xml_node visit = doc.child("Root").child("IAR1").child("Ie");
-        if (!visit.attribute("IAR25")) visit.append_attribute("IAR25");
+        if (!visit.attribute("IAR25"))
+            visit.append_attribute("IAR25");
         visit.attribute("IAR25").set_value("DJ-0001");
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw);
@@ -241,9 +295,10 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         const Currency reimbursed = Currency::FromScaled(total.Scaled() * 6 / 10);
         const Currency account = Currency::FromScaled(100000);
         const Currency cash = total - reimbursed - account;
-        for (auto [name, value] : {std::pair{"IAS45", reimbursed}, {"IAS46", account},
-                                   {"IAS40", cash}}) {
-            if (!pay.attribute(name)) pay.append_attribute(name);
+        for (auto [name, value] :
+             {std::pair{"IAS45", reimbursed}, {"IAS46", account}, {"IAS40", cash}}) {
+            if (!pay.attribute(name))
+                pay.append_attribute(name);
             pay.attribute(name).set_value(Variant(value).AsText().c_str());
         }
         // The driver side keeps the settlement, as a centre's driver does.

@@ -18,6 +18,11 @@
 
 namespace vx::test {
 
+/// "(abort)" for a silent stop, the message of an error, "" when the call went through.
+std::string Outcome(const std::function<void()>& call);
+/// The attribute `name` of the first row under `path` ("Root/PayInfo") of a document.
+std::string Attr(const std::string& xml, const char* path, const char* name);
+
 /// The centre as the tests script it: per command a result and an answer, every request kept.
 class ScriptedCentre final : public OutCheckoutCentre {
 public:

@@ -11,26 +11,6 @@
 namespace vx::test {
 namespace {
 
-/// "(abort)" for a silent stop, the message of an error, "" when the call went through.
-std::string Outcome(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const VxAbort&) {
-        return "(abort)";
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
-/// The attribute `name` of the first row under `path` ("Root/PayInfo") of a document.
-std::string Attr(const std::string& xml, const char* path, const char* name) {
-    pugi::xml_document doc;
-    doc.load_string(xml.c_str());
-    pugi::xml_node row = doc.first_element_by_path(path).child("Ie");
-    return row ? row.attribute(name).value() : "(no row)";
-}
-
 std::vector<std::string> BillList(const std::string& xml) {
     pugi::xml_document doc;
     doc.load_string(xml.c_str());
@@ -222,7 +202,9 @@ TEST_P(OutCheckoutLogicTest, ReadingTheCardKeepsWhatTheAnswerLeavesOutAndWarnsOf
     EXPECT_EQ(panel.Text("IAR31"), "MZ-77");
     EXPECT_EQ(panel.Text("IAK05"), "typed");
     ASSERT_EQ(warned.size(), 1u);
-    EXPECT_EQ(warned[0], "当前病人姓名：王建国，医保读卡返回姓名为:李四，不一致，请注意是否符合医保报销政策！");
+    EXPECT_EQ(
+        warned[0],
+        "当前病人姓名：王建国，医保读卡返回姓名为:李四，不一致，请注意是否符合医保报销政策！");
 
     // Results other than success: 2 silent, 3 the centre's text, 0 not provided.
     const std::pair<int, const char*> results[] = {
@@ -255,9 +237,9 @@ TEST_P(OutCheckoutLogicTest, SettlesTwoTickedCheckoutsAndRefundsTheSettlement) {
     ASSERT_EQ(logic->kbmVAK1.RecordCount(), 3);
     ASSERT_TRUE(logic->kbmVAK1.Locate("VAK01", Variant(CheckoutArchived)));
     EXPECT_EQ(logic->kbmVAK1.FieldByName("PARTS").AsInteger(), 2);
-    EXPECT_EQ(Attr(centre->Last(OutCheckoutLogic::CmdReadCard)->request, "Root/PersonInfo",
-                   "Location"),
-              "1");
+    EXPECT_EQ(
+        Attr(centre->Last(OutCheckoutLogic::CmdReadCard)->request, "Root/PersonInfo", "Location"),
+        "1");
 
     logic->Settle();
     const auto* settle = centre->Last(OutCheckoutLogic::CmdSettle);
@@ -359,9 +341,11 @@ TEST_P(OutCheckoutLogicTest, TheSettlementListFollowsItsCurrentRowAndAppendsOnly
     EXPECT_EQ(logic->kbmVAK1.RecordCount(), 3);
 
     logic->SelectAll(true);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(logic->kbmVAK1.RowAt(i).Value("Selected").AsBool());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(logic->kbmVAK1.RowAt(i).Value("Selected").AsBool());
     logic->SelectAll(false);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(logic->kbmVAK1.RowAt(i).Value("Selected").AsBool());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(logic->kbmVAK1.RowAt(i).Value("Selected").AsBool());
 
     answerYes = false;
     logic->DropCurrentCheckout();
@@ -410,7 +394,8 @@ TEST_P(OutCheckoutLogicTest, CommandsRefuseWhatTheyCannotDo) {
          },
          "请先选择保险机构！"},
     };
-    for (const auto& [call, message] : refusals) EXPECT_EQ(Outcome(call), message);
+    for (const auto& [call, message] : refusals)
+        EXPECT_EQ(Outcome(call), message);
 
     logic->Open(DateTime::Now());
     logic->SearchRegistration("MZ0001");
@@ -422,7 +407,8 @@ TEST_P(OutCheckoutLogicTest, CommandsRefuseWhatTheyCannotDo) {
     // An active list with every row dropped: nothing is ticked.
     logic->SearchCheckouts("MZ0001", false);
     EXPECT_EQ(Outcome([&] { logic->Settle(); }), "未勾选需要结算的结账记录，请先勾选！");
-    while (!logic->kbmVAK1.IsEmpty()) logic->DropCurrentCheckout();
+    while (!logic->kbmVAK1.IsEmpty())
+        logic->DropCurrentCheckout();
     EXPECT_EQ(Outcome([&] { logic->Settle(); }), "未勾选需要结算的结账记录，请先勾选！");
     EXPECT_EQ(Outcome([&] { logic->DropCurrentCheckout(); }), "");
 
@@ -430,7 +416,8 @@ TEST_P(OutCheckoutLogicTest, CommandsRefuseWhatTheyCannotDo) {
     db->Execute("insert into IAR1 (IAR01, ACF01, VAA01, VAA07, IAA01, IAR32) values "
                 "(9, 1, 101, 201, 1, 4)");
     db->Execute("insert into IAS1 (IAS01, IAR01, ACF01, IAA01, IAS31, IAS28, VAK01) values "
-                "(5, 9, 1, 1, 1, '" + DateTime::Now().ToDateTimeText() + "', 401)");
+                "(5, 9, 1, 1, 1, '" +
+                DateTime::Now().ToDateTimeText() + "', 401)");
     std::string text = "MZ0001";
     logic->refundInstitution = 1;
     logic->SearchSettlements(text);
@@ -438,8 +425,9 @@ TEST_P(OutCheckoutLogicTest, CommandsRefuseWhatTheyCannotDo) {
               "当前选择的医保结算记录有关联HIS结账记录(VAK01=401)，不能单独退费！");
     // Nothing found in the chosen days.
     logic->refundStart = logic->refundEnd = DateTime::Now().AddDays(-3);
-    EXPECT_EQ(Outcome([&] { logic->SearchSettlements(text); }),
-              "未查找到病人(姓名：王建国, 门诊号：MZ0001)收费记录，请确认查询起止日期范围是否正确！");
+    EXPECT_EQ(
+        Outcome([&] { logic->SearchSettlements(text); }),
+        "未查找到病人(姓名：王建国, 门诊号：MZ0001)收费记录，请确认查询起止日期范围是否正确！");
 }
 
 TEST_P(OutCheckoutLogicTest, TheDiseasePickerFillsCodeAndName) {

@@ -15,24 +15,6 @@ namespace {
 
 using Page = OutCheckoutLogic::Page;
 
-std::string Outcome(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const VxAbort&) {
-        return "(abort)";
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
-std::string Attr(const std::string& xml, const char* path, const char* name) {
-    pugi::xml_document doc;
-    doc.load_string(xml.c_str());
-    pugi::xml_node row = doc.first_element_by_path(path).child("Ie");
-    return row ? row.attribute(name).value() : "(no row)";
-}
-
 /// The request with its /Root/IAR1 row replaced by `row` (attributes only, as a centre
 /// answering with a shorter visit row does).
 std::string WithVisitRow(const std::string& xml, const std::string& row) {
@@ -74,7 +56,8 @@ public:
     void SearchAndTick(OutCheckoutLogic& logic, const char* patient) {
         logic.SearchCheckouts(patient, false);
         for (int id : {CheckoutA, CheckoutB, OtherCheckout}) {
-            if (!logic.kbmVAK1.Locate("VAK01", Variant(id))) continue;
+            if (!logic.kbmVAK1.Locate("VAK01", Variant(id)))
+                continue;
             logic.kbmVAK1.Edit();
             logic.kbmVAK1.FieldByName("Selected").SetAsBoolean(true);
             logic.kbmVAK1.Post();
@@ -89,7 +72,8 @@ public:
     }
     int Calls(int code) {
         int count = 0;
-        for (const auto& call : centre->calls) count += call.code == code;
+        for (const auto& call : centre->calls)
+            count += call.code == code;
         return count;
     }
     void Reset() {
@@ -130,9 +114,9 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
                  ASSERT_NE(call, nullptr);
                  EXPECT_NE(Attr(call->request, "Root/IAR1", "IAR01"), "7") << code;
              }
-             EXPECT_EQ(Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/IAR1",
-                            "VAA07"),
-                       "202");
+             EXPECT_EQ(
+                 Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/IAR1", "VAA07"),
+                 "202");
          }},
         {"同一批单据结算两次: 已结算的结账单不再列出, 过期的列表被拒绝",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
@@ -148,8 +132,8 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              t.SearchAndTick(*other, "MZ0001");
              ASSERT_EQ(other->kbmVAK1.RecordCount(), 3);
              t.db->Execute("insert into IAS1 (IAS01, IAR01, ACF01, IAA01, IAS31, IAS28, VAI01C) "
-                           "values (90, 1, 1, 1, 1, '" + DateTime::Now().ToDateTimeText() +
-                           "', '311,312,313,')");
+                           "values (90, 1, 1, 1, 1, '" +
+                           DateTime::Now().ToDateTimeText() + "', '311,312,313,')");
              other->Settle();
          },
          "单据(311,312,313)已有医保结算记录，不能重复结算！",
@@ -164,7 +148,8 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
          },
          "追加的挂号记录(门诊号：MZ0002，姓名：李四)不是当前结算病人的，不能追加到本次结算！",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
-             EXPECT_EQ(t.Offered(logic), (std::vector<int>{CheckoutA, CheckoutB, CheckoutArchived}));
+             EXPECT_EQ(t.Offered(logic),
+                       (std::vector<int>{CheckoutA, CheckoutB, CheckoutArchived}));
              logic.SelectAll(true);
              logic.ReadCard(Page::Settlement);
              logic.Settle();
@@ -224,9 +209,9 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where IAR01 = 7"), 2);
              EXPECT_EQ(t.Scalar("select ACF01 from IAR1 where IAR01 = 7"), 0);
              EXPECT_EQ(t.Scalar("select count(*) from IAR1 where ACF01 = 1 and IAR32 = 4"), 1);
-             EXPECT_NE(Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/IAR1",
-                            "IAR01"),
-                       "7");
+             EXPECT_NE(
+                 Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/IAR1", "IAR01"),
+                 "7");
              // A cancelled registration is not cancelled again either.
              logic.SearchRegistration("MZ0001");
              logic.Panel(Page::Registration).SetValue("IAR01", Variant(7));
@@ -259,7 +244,8 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              t.SearchAndTick(logic, "MZ0001");
              auto settle = t.centre->answers[OutCheckoutLogic::CmdSettle];
-             t.centre->answers[OutCheckoutLogic::CmdSettle] = [&t, settle](int id, std::string& xml) {
+             t.centre->answers[OutCheckoutLogic::CmdSettle] = [&t, settle](int id,
+                                                                           std::string& xml) {
                  const int result = settle(id, xml);
                  // The visit table is gone until the centre has answered.
                  t.db->Execute("alter table IAR1 rename to IAR1_GONE");
@@ -268,7 +254,8 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              t.host->Library().log.clear();
              t.lastOutcome = Outcome([&] { logic.Settle(); });
              t.db->Execute("alter table IAR1_GONE rename to IAR1");
-             if (!t.lastOutcome.empty()) throw VxError(t.lastOutcome);
+             if (!t.lastOutcome.empty())
+                 throw VxError(t.lastOutcome);
          },
          "医保结算已在保险中心完成(中心结算流水号=",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
@@ -303,14 +290,49 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
     }
 }
 
+TEST_P(OutCheckoutSequenceTest, ABillListLongerThanItsColumnIsRefusedNotCut) {
+    // 60 more bills on checkout 402: "311,312,313,10000,…,10059," is 372 characters.
+    std::string rows;
+    for (int id = 10000; id < 10060; ++id)
+        rows += std::string(rows.empty() ? "" : ", ") + "(" + std::to_string(id) +
+                ", 101, 201, 1, 'SF" + std::to_string(id) + "', '" +
+                DateTime::Now().ToDateTimeText() + "', 1, 1, 0, 402)";
+    db->Execute("insert into VAI1 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13, VAI16, VAI18, VAI22, "
+                "VAK01) values " +
+                rows);
+    auto logic = MakeLogic();
+    AnswerLikeACentre();
+    logic->Open(DateTime::Now());
+    SearchAndTick(*logic, "MZ0001");
+    EXPECT_EQ(Outcome([&] { logic->Settle(); }),
+              "所选结账记录共有63张单据，单据号列表长372个字符，超过医保结算记录可保存的255个字符，"
+              "请分次结算！");
+    EXPECT_EQ(Calls(OutCheckoutLogic::CmdSettle), 0);
+    EXPECT_EQ(Scalar("select count(*) from IAR1"), 0);
+
+    // The first checkout alone fits.
+    logic->kbmVAK1.First();
+    logic->SelectAll(false);
+    ASSERT_TRUE(logic->kbmVAK1.Locate("VAK01", Variant(CheckoutA)));
+    logic->kbmVAK1.Edit();
+    logic->kbmVAK1.FieldByName("Selected").SetAsBoolean(true);
+    logic->kbmVAK1.Post();
+    logic->Settle();
+    EXPECT_EQ(Attr(centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/PayInfo", "VAI01C"),
+              "311,312,");
+}
+
 TEST_P(OutCheckoutSequenceTest, TheShippedVisitSaveWritesEveryColumnOfTheRecord) {
     // The host's handler stores the record it is given, nulls included: the window must hand
     // it a whole record, never the centre's partial answer.
     auto visit = TVXSIDataSet::Create<TIAR1Helper>();
     visit->Append();
-    for (const auto& [field, value] :
-         {std::pair{"ACF01", Variant(1)}, {"VAA01", Variant(101)}, {"VAA07", Variant(201)},
-          {"IAA01", Variant(1)}, {"IAK05", Variant("YB0001")}, {"IAR25", Variant("DJ-1")}})
+    for (const auto& [field, value] : {std::pair{"ACF01", Variant(1)},
+                                       {"VAA01", Variant(101)},
+                                       {"VAA07", Variant(201)},
+                                       {"IAA01", Variant(1)},
+                                       {"IAK05", Variant("YB0001")},
+                                       {"IAR25", Variant("DJ-1")}})
         visit->SetValue(field, value);
     visit->Post();
     const int id = visit->Save();

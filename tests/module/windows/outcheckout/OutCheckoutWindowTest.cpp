@@ -10,9 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -36,11 +36,21 @@ protected:
         EXPECT_NE(action, nullptr) << name;
         return action;
     }
+    /// Types `text` into the search box `box` and presses Enter.
+    static void Search(QWidget& window, const char* box, const char* text) {
+        auto* edit = window.findChild<QLineEdit*>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
     static QString EditorText(QWidget& window, const char* panel, const char* field) {
         QWidget* box = window.findChild<QWidget*>(panel);
-        if (!box) return "(no panel)";
-        if (auto* edit = box->findChild<QLineEdit*>(field)) return edit->text();
-        if (auto* combo = box->findChild<QComboBox*>(field)) return combo->currentText();
+        if (!box)
+            return "(no panel)";
+        if (auto* edit = box->findChild<QLineEdit*>(field))
+            return edit->text();
+        if (auto* combo = box->findChild<QComboBox*>(field))
+            return combo->currentText();
         return "(no editor)";
     }
 };
@@ -55,10 +65,10 @@ TEST_P(OutCheckoutWindowTest, ShowsThreePagesWithTheirCommandsAndTheInstitution)
     EXPECT_EQ(pages->tabText(1), "门诊结算");
     EXPECT_EQ(pages->tabText(2), "门诊退费");
     const std::pair<const char*, const char*> actions[] = {
-        {"act_ReadCard_GH", "医保刷卡"},        {"act_Register_GH", "医保门诊挂号"},
-        {"act_Cancel_GH", "医保门诊退号"},      {"act_ReadCard_MZJS", "医保刷卡"},
-        {"act_Settle_MZJS", "医保门诊结算"},    {"act_DeleteCheckout_MZJS", "删除门诊结算单"},
-        {"act_SelectAll_MZJS", "全部选择"},     {"act_ClearSelection_MZJS", "清除选择"},
+        {"act_ReadCard_GH", "医保刷卡"},     {"act_Register_GH", "医保门诊挂号"},
+        {"act_Cancel_GH", "医保门诊退号"},   {"act_ReadCard_MZJS", "医保刷卡"},
+        {"act_Settle_MZJS", "医保门诊结算"}, {"act_DeleteCheckout_MZJS", "删除门诊结算单"},
+        {"act_SelectAll_MZJS", "全部选择"},  {"act_ClearSelection_MZJS", "清除选择"},
         {"act_Refund", "医保门诊退费"}};
     for (const auto& [name, caption] : actions) {
         QAction* action = Action(*window, name);
@@ -69,8 +79,7 @@ TEST_P(OutCheckoutWindowTest, ShowsThreePagesWithTheirCommandsAndTheInstitution)
     EXPECT_EQ(EditorText(*window, "cvg_Insure", "IAA01"), "城镇职工医保");
     EXPECT_EQ(EditorText(*window, "cvg_Insure_MZJS", "IAA01"), "城镇职工医保");
     // The institution's sub-centres to choose from; none chosen yet.
-    auto* subCentres =
-        window->findChild<QWidget*>("cvg_Insure")->findChild<QComboBox*>("IAB02");
+    auto* subCentres = window->findChild<QWidget*>("cvg_Insure")->findChild<QComboBox*>("IAB02");
     ASSERT_NE(subCentres, nullptr);
     ASSERT_EQ(subCentres->count(), 2);
     EXPECT_EQ(subCentres->itemText(0), "市本级");
@@ -159,7 +168,8 @@ TEST_P(OutCheckoutWindowTest, BadTypingAndButtonsAtTheWrongTimeShowAMessageAndTh
         QWidget* panel = window->findChild<QWidget*>(panelName);
         ASSERT_NE(panel, nullptr);
         for (QLineEdit* edit : panel->findChildren<QLineEdit*>()) {
-            if (edit->isReadOnly()) continue;
+            if (edit->isReadOnly())
+                continue;
             SCOPED_TRACE(edit->objectName().toStdString());
             const std::string field = edit->objectName().toStdString();
             const bool number = field == "IAR33" || field == "IAK22";
@@ -170,7 +180,8 @@ TEST_P(OutCheckoutWindowTest, BadTypingAndButtonsAtTheWrongTimeShowAMessageAndTh
             const auto sign = messagesAfter([&] {
                 edit->clear();
                 QTest::keyClicks(edit, "-");
-                if (number) QTest::keyClick(edit, Qt::Key_Return);
+                if (number)
+                    QTest::keyClick(edit, Qt::Key_Return);
             });
             if (number) {
                 ASSERT_EQ(letter.size(), 1u);
@@ -217,8 +228,10 @@ TEST_P(OutCheckoutWindowTest, BadTypingAndButtonsAtTheWrongTimeShowAMessageAndTh
     for (const char* box : {"btnRegNoSearch_GH", "btnRegNoSearch_MZJS", "edtKeyWord"})
         window->findChild<QLineEdit*>(box)->setText("NOBODY");
     const std::pair<const char*, const char*> buttons[] = {
-        {"btnRegNoSearch_GH_Find", nullptr}, {"btnMain_MZJS", nullptr},
-        {"btnAppend_MZJS", "请先检索主单结算信息！"}, {"btnKeyWord", nullptr}};
+        {"btnRegNoSearch_GH_Find", nullptr},
+        {"btnMain_MZJS", nullptr},
+        {"btnAppend_MZJS", "请先检索主单结算信息！"},
+        {"btnKeyWord", nullptr}};
     for (const auto& [name, message] : buttons) {
         auto* button = window->findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -228,30 +241,28 @@ TEST_P(OutCheckoutWindowTest, BadTypingAndButtonsAtTheWrongTimeShowAMessageAndTh
     }
     // Pages and the list's menu.
     auto* pages = window->findChild<QTabWidget*>("pcMain");
-    for (int i : {1, 2, 0}) pages->setCurrentIndex(i);
+    for (int i : {1, 2, 0})
+        pages->setCurrentIndex(i);
 
     // Still alive and working.
     EXPECT_TRUE(window->isVisible());
     pickRow = 1;
-    auto* search = window->findChild<QLineEdit*>("btnRegNoSearch_GH");
-    search->setText("MZ0001");
-    QTest::keyClick(search, Qt::Key_Return);
+    Search(*window, "btnRegNoSearch_GH", "MZ0001");
     EXPECT_EQ(window->Logic().kbmMZGH.RecordCount(), 1);
 }
 
 TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationColumns) {
     auto window = OpenWindow();
     AnswerLikeACentre();
-    auto* search = window->findChild<QLineEdit*>("btnRegNoSearch_GH");
-    search->setText("MZ0001");
-    QTest::keyClick(search, Qt::Key_Return);
+    Search(*window, "btnRegNoSearch_GH", "MZ0001");
     auto* registrations = window->findChild<vx::widgets::GridControl*>("grdMZGH");
     ASSERT_NE(registrations, nullptr);
     auto cell = [](vx::widgets::GridControl& grid, int row, const char* field) {
         vx::widgets::GridView& view = grid.View();
         for (int c = 0; c < view.ColumnCount(); ++c) {
             const vx::widgets::GridColumn& column = view.Column(c);
-            if (column.fieldName != field || column.sourceColumn < 0) continue;
+            if (column.fieldName != field || column.sourceColumn < 0)
+                continue;
             const QModelIndex index = grid.TableView()->model()->index(row, column.sourceColumn);
             if (auto* money = dynamic_cast<OutCheckoutMoneyDelegate*>(
                     grid.TableView()->itemDelegateForIndex(index)))
@@ -266,9 +277,7 @@ TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationCol
     Action(*window, "act_ReadCard_GH")->trigger();
     EXPECT_EQ(EditorText(*window, "cvg_Insure", "IAR33"), "88.50");
 
-    auto* checkouts = window->findChild<QLineEdit*>("btnRegNoSearch_MZJS");
-    checkouts->setText("MZ0001");
-    QTest::keyClick(checkouts, Qt::Key_Return);
+    Search(*window, "btnRegNoSearch_MZJS", "MZ0001");
     auto* list = window->findChild<vx::widgets::GridControl*>("grdVAK1");
     ASSERT_EQ(window->Logic().kbmVAK1.RecordCount(), 3);
     EXPECT_EQ(cell(*list, 0, "VAK08"), "30.00");
@@ -282,16 +291,15 @@ TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationCol
     Action(*window, "act_SelectAll_MZJS")->trigger();
     Action(*window, "act_ReadCard_MZJS")->trigger();
     Action(*window, "act_Settle_MZJS")->trigger();
-    auto* refund = window->findChild<QLineEdit*>("edtKeyWord");
-    refund->setText("MZ0001");
-    QTest::keyClick(refund, Qt::Key_Return);
+    Search(*window, "edtKeyWord", "MZ0001");
     auto* settlements = window->findChild<vx::widgets::GridControl*>("grdIAS1");
     ASSERT_EQ(window->Logic().kbmIAS1.RecordCount(), 1);
     EXPECT_EQ(cell(*settlements, 0, "IAS37"), "62.50");
     EXPECT_EQ(cell(*settlements, 0, "IAS46"), "10.00");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, OutCheckoutWindowTest, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, OutCheckoutWindowTest,
+                         ::testing::Values("sqlite", "postgresql"));
 
 } // namespace
 } // namespace vx::test
