@@ -220,7 +220,7 @@ where a.ACF01 = 1 and exists (select 1 from VAI1_2 i where i.VAK01 = a.VAK01)
                                       and (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))) %s
 order by VAK13, VAK01
 
--- @2476 门诊结账单的单据及其是否已在提交的医保结算中(SETTLED 1), 参数: 结账单ID列表(模块生成, 如 "401,402")
+-- @2476 门诊结账单的单据及其是否已在提交的医保结算中(SETTLED 1), 参数: 条件两次(模块生成, 如 " and i.VAK01 in (401,402)")
 select i.VAK01, i.VAI01, 1 as PARTS,
        case when exists (select 1 from IAS1 s
                          where s.IAS31 = 1 and s.ACF01 = 1
@@ -228,7 +228,7 @@ select i.VAK01, i.VAI01, 1 as PARTS,
                                 or (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))
             then 1 else 0 end as SETTLED
 from VAI1 i with(nolock)
-where i.VAK01 in (%s)
+where i.VAK01 is not null %s
 union all
 select i.VAK01, i.VAI01, 2 as PARTS,
        case when exists (select 1 from IAS1 s
@@ -237,7 +237,7 @@ select i.VAK01, i.VAI01, 2 as PARTS,
                                 or (',' || s.VAI01C) like ('%%,' || cast(i.VAI01 as varchar(20)) || ',%%')))
             then 1 else 0 end as SETTLED
 from VAI1_2 i with(nolock)
-where i.VAK01 in (%s)
+where i.VAK01 is not null %s
 order by VAK01, PARTS, VAI01
 
 -- @1499 一张结账单的费用明细, 参数: VAK01; V_VAJ_FULL/V_VAI_FULL 由调用方换成在用表或归档表

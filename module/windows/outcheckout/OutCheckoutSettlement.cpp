@@ -35,6 +35,14 @@ void AppendCurrentRow(const vx::MemTable& source, vx::MemTable& target) {
     target.Post();
 }
 
+/// "1,2,3".
+std::string Joined(const std::vector<int>& ids) {
+    std::string text;
+    for (int id : ids)
+        text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+}
+
 /// "yyyy-mm-dd 00:00:00" of the date's day.
 std::string DayStart(vx::DateTime date) {
     return date.DatePart().ToDateTimeText();
@@ -249,10 +257,8 @@ OutCheckoutLogic::Chosen OutCheckoutLogic::CheckSettlement() {
 
 OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& checkouts) const {
     // Module text of integers: the only fragment the statement receives.
-    std::string ids;
-    for (int id : checkouts)
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    const SqlArg args[] = {SqlArg::Fragment(ids), SqlArg::Fragment(ids)};
+    const std::string condition = " and i.VAK01 in (" + Joined(checkouts) + ")";
+    const SqlArg args[] = {SqlArg::Fragment(condition), SqlArg::Fragment(condition)};
     vx::MemTable rows;
     CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false,
                                           SqlCheckoutBills);
@@ -274,9 +280,7 @@ OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& c
 
 void OutCheckoutLogic::RefuseBills(const Bills& bills) {
     if (!bills.settled.empty()) {
-        std::string ids;
-        for (int id : bills.settled)
-            ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        const std::string ids = Joined(bills.settled);
         throw VxError(vx::Format("单据(%s)已有医保结算记录，不能重复结算！请重新检索结算单。",
                                  {vx::Variant(ids)}));
     }
