@@ -1,7 +1,9 @@
 #include "grid/GridControl.h"
 
 #include "data/MemTableModel.h"
+#include "grid/GridLook.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,28 @@
 namespace vx::widgets {
 
 namespace {
+
+GridLook& LookSetting() {
+    static GridLook look;
+    return look;
+}
+
+void SetColours(QPalette& palette, QPalette::ColorRole background, QPalette::ColorRole text,
+                const GridColours& colours) {
+    if (colours.background.isValid())
+        palette.setColor(background, colours.background);
+    if (colours.text.isValid())
+        palette.setColor(text, colours.text);
+}
+
+/// Paints `widget` with `colours` as its button face (the strips paint with the button role).
+void ColourStrip(QWidget& widget, const GridColours& colours) {
+    QPalette palette = widget.palette();
+    SetColours(palette, QPalette::Button, QPalette::ButtonText, colours);
+    SetColours(palette, QPalette::Window, QPalette::WindowText, colours);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(colours.background.isValid());
+}
 
 /// Band captions painted over the header sections of their columns.
 class BandStrip final : public QWidget {
@@ -183,7 +207,51 @@ GridControl::GridControl(QWidget* parent) : QWidget(parent) {
         m_bandHeader->update();
         m_footer->update();
     });
+    ApplyLook();
     ApplyView();
+}
+
+const GridLook& CurrentGridLook() {
+    return LookSetting();
+}
+
+void SetGridLook(const GridLook& look) {
+    LookSetting() = look;
+    if (!qApp)
+        return;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<GridControl*>(widget))
+            grid->ApplyLook();
+}
+
+void GridControl::ApplyLook() {
+    const GridLook& look = CurrentGridLook();
+    QPalette rows = m_table->palette();
+    SetColours(rows, QPalette::Base, QPalette::Text, look.content);
+    SetColours(rows, QPalette::AlternateBase, QPalette::Text, look.contentOdd);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const GridColours& current = group == QPalette::Active ? look.selection : look.inactive;
+        if (current.background.isValid())
+            rows.setColor(group, QPalette::Highlight, current.background);
+        if (current.text.isValid())
+            rows.setColor(group, QPalette::HighlightedText, current.text);
+    }
+    m_table->setPalette(rows);
+    m_table->setAlternatingRowColors(look.contentOdd.background.isValid());
+    for (QHeaderView* header : {m_table->horizontalHeader(), m_table->verticalHeader()}) {
+        const GridColours& colours =
+            header == m_table->verticalHeader() ? look.indicator : look.header;
+        QPalette palette = header->palette();
+        SetColours(palette, QPalette::Button, QPalette::ButtonText, colours);
+        SetColours(palette, QPalette::Window, QPalette::WindowText, colours);
+        header->setPalette(palette);
+    }
+    ColourStrip(*m_bandHeader, look.header);
+    ColourStrip(*m_footer, look.footer);
+    ColourStrip(*m_groupBox, look.groupByBox);
+    if (look.fontSet)
+        m_table->setFont(look.font);
+    update();
 }
 
 GridControl::~GridControl() {

@@ -49,6 +49,9 @@ public:
     /// The x position and width of a source column in this widget's coordinates (-1 hidden).
     QRect ColumnRect(int sourceColumn) const;
 
+    /// Takes the module's grid look (CurrentGridLook); SetGridLook calls it on every grid.
+    void ApplyLook();
+
 private:
     void OnSectionClicked(int section);
     void OnSectionResized(int section, int oldSize, int newSize);

@@ -267,6 +267,18 @@ TEST_F(ReaderFileTest, AnUnreadableFileIsKeptAsideAndReported) {
     EXPECT_STREQ(file.child("Root").child("IAA1").child("读卡").attribute("端口").value(), "COM1");
 }
 
+TEST_F(ReaderFileTest, AnUnreadableFileStaysWhereItIsWhenNoReplacementCanBeWritten) {
+    AddParam(10, 1, "读卡", "端口", "COM1", 3);
+    const std::string broken = "<Root><IAA1 IAA01=\"1\"><读卡 端口=\"COM7\"></Root>";
+    std::ofstream(WorkstationFile()) << broken;
+    TIAJ1Reader reader;
+    reader.SetInstitution(1);
+    Append(reader, "1 bad", "端口", "x", 3);
+    EXPECT_THROW(reader.Save(), VxError);
+    EXPECT_EQ(ConfigFiles(), std::vector<std::string>{"SSCofig.Xml"});
+    EXPECT_EQ(ReadFile(WorkstationFile()), broken);
+}
+
 TEST_F(ReaderFileTest, ACategoryThatIsNoXmlNameFailsWithoutTouchingTheFile) {
     AddParam(10, 1, "读卡", "端口", "COM1", 3);
     TIAJ1Reader reader;
