@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     std::string output; ///< stdout and stderr together
 };
@@ -36,11 +36,11 @@ protected:
     }
 
     /// Runs vxhost on the test's home; `environment` goes before the program ("env" syntax).
-    Run Vxhost(const std::string& arguments, const std::string& environment = {}) const {
+    ProgramRun Vxhost(const std::string& arguments, const std::string& environment = {}) const {
         // A run that waits for a person would hang the suite: "timeout" ends it as a failure.
         const std::string command = "env " + environment + " timeout 120 " + m_program.string() +
                                     " --home " + m_home.string() + " " + arguments + " 2>&1";
-        Run run;
+        ProgramRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe)
             return run;
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(VxhostProgramTest, ANewHomeGetsItsDemoDatabaseAndShowsWindow14) {
     const fs::path picture = m_home / "w14.png";
-    const Run run = Vxhost("open 14 --screenshot " + picture.string());
+    const ProgramRun run = Vxhost("open 14 --screenshot " + picture.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(fs::exists(picture)) << run.output;
     EXPECT_EQ(run.output.find("no such table"), std::string::npos) << run.output;
@@ -71,7 +71,7 @@ TEST_F(VxhostProgramTest, ANewHomeGetsItsDemoDatabaseAndShowsWindow14) {
     for (const auto& file : fs::directory_iterator(m_home / "log"))
         EXPECT_EQ(mode(file.path()), fs::perms::owner_read | fs::perms::owner_write);
     // A second run uses the database it found.
-    const Run again = Vxhost("sql 2251");
+    const ProgramRun again = Vxhost("sql 2251");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(again.output.find("建立演示数据库"), std::string::npos) << again.output;
 }
@@ -89,13 +89,13 @@ TEST_F(VxhostProgramTest, ExecExitsNonZeroUnlessTheResultIsOne) {
         {"exec 14 --param 1", 5}, // a modal window nobody answers is cancelled: result 2
     };
     for (const Case& c : cases) {
-        const Run run = Vxhost(c.arguments);
+        const ProgramRun run = Vxhost(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
     }
 }
 
 TEST_F(VxhostProgramTest, WithoutADisplayItSaysHowToRunOffscreen) {
-    const Run run = Vxhost("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    const ProgramRun run = Vxhost("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(run.exitCode, 69) << run.output;
     EXPECT_NE(run.output.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << run.output;
 }
