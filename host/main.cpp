@@ -1,8 +1,8 @@
 // vxhost: the substitute host program. Its command line is the scriptable face of the system.
 #include "app/HostApplication.h"
 #include "app/HostDatabase.h"
-#include "cli/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "ui/HostGuiApplication.h"
 #include "ui/UiCommands.h"
 

@@ -81,12 +81,17 @@ int RunExecCommand(HostApplication& host, const CommandLine& line) {
 }
 
 int ExecExitCode(bool initialized, HRESULT hr, int result) {
-    if (!initialized) return ExecExit::NotInitialized;
-    if (Failed(hr) || result == hostapi::ExecResult::Failed) return ExecExit::Failed;
+    if (!initialized)
+        return ExecExit::NotInitialized;
+    if (Failed(hr) || result == hostapi::ExecResult::Failed)
+        return ExecExit::Failed;
     switch (result) {
-    case hostapi::ExecResult::Done: return ExecExit::Done;
-    case hostapi::ExecResult::NothingToDo: return ExecExit::Nothing;
-    default: return ExecExit::NotHandled;
+    case hostapi::ExecResult::Done:
+        return ExecExit::Done;
+    case hostapi::ExecResult::NothingToDo:
+        return ExecExit::Nothing;
+    default:
+        return ExecExit::NotHandled;
     }
 }
 

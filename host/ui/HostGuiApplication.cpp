@@ -45,7 +45,8 @@ bool HostGuiApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-HostGuiApplication::FailureReporter HostGuiApplication::SetFailureReporter(FailureReporter reporter) {
+HostGuiApplication::FailureReporter
+HostGuiApplication::SetFailureReporter(FailureReporter reporter) {
     return std::exchange(Reporter(), std::move(reporter));
 }
 

@@ -37,7 +37,8 @@ public:
     ConnectionRestore(const ConnectionRestore&) = delete;
     ConnectionRestore& operator=(const ConnectionRestore&) = delete;
     ~ConnectionRestore() {
-        if (m_done) return;
+        if (m_done)
+            return;
         try {
             m_query.Close();
             m_query.RebindKeepingRows(*m_connection);

@@ -22,7 +22,8 @@ HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplicatio
         return S_OK;
     } catch (...) {
         // The half-made object goes with `manager`; nobody may reach it any more.
-        if (manager && SIManager() == manager.Get()) SetSIManager(nullptr);
+        if (manager && SIManager() == manager.Get())
+            SetSIManager(nullptr);
         return E_UNEXPECTED;
     }
 }

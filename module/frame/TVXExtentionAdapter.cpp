@@ -55,7 +55,8 @@ void TVXExtentionAdapter::Construct(const std::string& moduleName,
     } catch (...) {
         m_lastError = UnknownFailure;
     }
-    if (!m_initialized) LetGoOfHost();
+    if (!m_initialized)
+        LetGoOfHost();
 }
 
 void TVXExtentionAdapter::LetGoOfHost() noexcept {

@@ -72,7 +72,8 @@ std::string SaveAtomically(const pugi::xml_document& document, const std::string
     fs::rename(temporary, path, error);
     if (error) {
         fs::remove(temporary, error);
-        if (!aside.empty()) fs::remove(aside, error);
+        if (!aside.empty())
+            fs::remove(aside, error);
         throw VxError("保存工作站参数文件失败: " + path);
     }
     return aside;

@@ -65,8 +65,7 @@ bool CreatePrivateFile(const std::string& file) {
 }
 
 void AppendPrivateLine(const std::string& file, const std::string& line) {
-    Descriptor fd(
-        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, PrivateFileMode));
+    Descriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, PrivateFileMode));
     if (fd.Get() < 0)
         ThrowErrno(file);
     std::string text = line + '\n';

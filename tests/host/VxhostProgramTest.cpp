@@ -63,7 +63,9 @@ TEST_F(VxhostProgramTest, ANewHomeGetsItsDemoDatabaseAndShowsWindow14) {
     EXPECT_TRUE(fs::exists(picture)) << run.output;
     EXPECT_EQ(run.output.find("no such table"), std::string::npos) << run.output;
     // The database and the log hold patient data: for their owner's eyes only.
-    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const auto mode = [](const fs::path& p) {
+        return fs::status(p).permissions() & fs::perms::all;
+    };
     EXPECT_EQ(mode(m_home / "demo.db"), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(mode(m_home), fs::perms::owner_all);
     EXPECT_EQ(mode(m_home / "log"), fs::perms::owner_all);

@@ -12,10 +12,10 @@ struct GridColours {
 };
 
 struct GridLook {
-    GridColours content;   ///< rows
+    GridColours content;    ///< rows
     GridColours contentOdd; ///< every second row
-    GridColours header;    ///< column and band captions
-    GridColours footer;    ///< the totals under the columns
+    GridColours header;     ///< column and band captions
+    GridColours footer;     ///< the totals under the columns
     GridColours groupByBox;
     GridColours indicator; ///< the row-number column
     GridColours selection; ///< the current row

@@ -75,8 +75,10 @@ TEST_F(HostGuardTest, AnExceptionFromAClickedSlotIsReportedAndTheApplicationGoes
 
 TEST_F(HostGuardTest, AQueuedHandlerThatThrowsIsReported) {
     int after = 0;
-    QMetaObject::invokeMethod(qApp, [] { throw VxError("读卡失败"); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(qApp, [&after] { ++after; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { throw VxError("读卡失败"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&after] { ++after; }, Qt::QueuedConnection);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(reports, std::vector<std::string>{"读卡失败"});
     EXPECT_EQ(after, 1);

@@ -98,7 +98,8 @@ TEST_F(WindowCaptureTest, AWindowThatComesUpLateIsPicturedOnceItHasPainted) {
     module->onExecute = [this](int code) {
         if (code != 11)
             return;
-        QTimer::singleShot(3500, window.get(), [this] { OpenEmbedded("医疗保险住院病人公共管理"); });
+        QTimer::singleShot(3500, window.get(),
+                           [this] { OpenEmbedded("医疗保险住院病人公共管理"); });
     };
     ASSERT_EQ(Capture(11), CaptureSaved) << err.str();
     ASSERT_NE(embedded, nullptr);

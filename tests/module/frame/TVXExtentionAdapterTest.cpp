@@ -186,7 +186,8 @@ public:
 
     void Initialize() override {
         TVXExtentionAdapter::Initialize();
-        if (failInitialize) failInitialize();
+        if (failInitialize)
+            failInitialize();
     }
     void ExecuteDefault(int& result, int, std::string&) override {
         result = 1;
