@@ -15,6 +15,7 @@ HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplicatio
         bridge.BindHost(application);
         manager = ComPtr<TVXSIManager>(new TVXSIManager());
         manager->SetLookAppliedHook(PublishHostLook);
+        ShowGridErrorsThroughTheGuard();
         manager->Construct("Vx.Insurance", "Vantorix", 0);
         SetSIManager(manager.Get());
         RegisterModuleWindows(*manager);

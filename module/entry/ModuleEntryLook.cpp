@@ -1,8 +1,11 @@
-// The host's look, from the data module's style repository to the windows and grids.
+// The host's look, from the data module's style repository to the windows and grids, and the
+// grids' failures to the action guard's message box.
 #include "data/CoreDMLook.h"
 #include "data/TCoreDM.h"
 #include "entry/ModuleEntry.h"
+#include "frame/ActionGuard.h"
 #include "frame/forms/TVxBaseForm.h"
+#include "grid/GridControl.h"
 #include "grid/GridLook.h"
 
 namespace vx::module {
@@ -28,6 +31,13 @@ widgets::GridLook GridLookOf(const CoreDMLook& look) {
 }
 
 } // namespace
+
+void ShowGridErrorsThroughTheGuard() {
+    widgets::GridControl::SetErrorReporter(
+        [](widgets::GridControl& grid, const std::string& message) {
+            ShowGuardedError(&grid, message);
+        });
+}
 
 void PublishHostLook(int kind) {
     // The look lives with the data module; without one there is nothing to hand on.
