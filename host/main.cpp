@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         // From here on a failing event handler is told and the host goes on.
         HostGuiApplication::SetFailureReporter(HostFailureReporter(*host));
         try {
-            if (line.command != "init-demo") {
+            if (line.command != "init-demo" && line.command != "help") {
                 EnsureDemoDatabase(*host, line.db);
                 AttachDatabase(*host, line.db);
             }
