@@ -33,7 +33,13 @@ HostApplication::HostApplication(HostSettings settings, std::string binDir, bool
     }
 }
 
-HostApplication::~HostApplication() { Shutdown(); }
+HostApplication::~HostApplication() {
+    try {
+        Shutdown();
+    } catch (...) {
+        // A component that fails while it is let go cannot be helped any more.
+    }
+}
 
 void* HostApplication::FindInterface(const GUID& iid) {
     if (iid == IID_IUnknown || iid == IidOf<IVXInterface>() || iid == IidOf<IVxApplication>())
