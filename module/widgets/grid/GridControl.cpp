@@ -245,9 +245,9 @@ void GridControl::ApplyLook() {
     for (QHeaderView* header : {m_table->horizontalHeader(), m_table->verticalHeader()}) {
         const GridColours& colours =
             header == m_table->verticalHeader() ? look.indicator : look.header;
+        // The sections only: the empty part of the indicator below the rows stays plain.
         QPalette palette = header->palette();
         SetColours(palette, QPalette::Button, QPalette::ButtonText, colours);
-        SetColours(palette, QPalette::Window, QPalette::WindowText, colours);
         header->setPalette(palette);
     }
     ColourStrip(*m_bandHeader, look.header);
