@@ -1,11 +1,10 @@
 // vxhost: the substitute host program. Its command line is the scriptable face of the system.
 #include "app/HostApplication.h"
 #include "app/HostDatabase.h"
-#include "cli/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "ui/HostGuiApplication.h"
 #include "ui/UiCommands.h"
-
-#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +23,33 @@ std::string ProgramFolder() {
 
 bool NeedsDisplay(const CommandLine& line) {
     return line.command.empty() || (line.command == "open" && !line.Flag("--screenshot"));
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+/// Whether Qt will find a display: without one it would end the program on its own terms.
+bool DisplayReachable() {
+    const std::string platform = Set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    if (platform.rfind("xcb", 0) == 0)
+        return Set("DISPLAY");
+    if (platform.rfind("wayland", 0) == 0)
+        return Set("WAYLAND_DISPLAY");
+    // offscreen, minimal, vnc and the like need none; Qt's own choice takes what is there.
+    return !platform.empty() || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+constexpr int NoDisplayExit = 69;
+
+int ExplainMissingDisplay() {
+    std::cerr << "没有可用的图形显示 (DISPLAY 或 WAYLAND_DISPLAY 未设置)。\n"
+                 "没有显示器时可以离屏运行, 例如:\n"
+                 "  QT_QPA_PLATFORM=offscreen vxhost open 14 --screenshot w14.png\n"
+                 "脚本命令 (exec, sql, init-demo, open --screenshot) 不需要显示器。"
+              << std::endl;
+    return NoDisplayExit;
 }
 
 int Dispatch(HostApplication& host, const CommandLine& line) {
@@ -52,6 +78,8 @@ int main(int argc, char** argv) {
     // Scripted commands run without a display.
     if (!NeedsDisplay(line) && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!DisplayReachable())
+        return ExplainMissingDisplay();
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         // Qt wants a private runtime folder; scripted runs as root often have none.
         const std::string runtime = "/tmp/runtime-" + std::to_string(getuid());
@@ -59,7 +87,7 @@ int main(int argc, char** argv) {
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
-    QApplication app(argc, argv);
+    HostGuiApplication app(argc, argv);
 
     HostSettings settings = HostSettings::Load(ResolveHome(line.home));
     for (const auto& [key, value] : line.settings) settings.Override(key, value);
@@ -69,14 +97,20 @@ int main(int argc, char** argv) {
     {
         ComPtr<HostApplication> host(new HostApplication(std::move(settings), ProgramFolder(),
                                                          line.verbose));
+        // From here on a failing event handler is told and the host goes on.
+        HostGuiApplication::SetFailureReporter(HostFailureReporter(*host));
         try {
-            if (line.command != "init-demo") AttachDatabase(*host, line.db);
+            if (line.command != "init-demo" && line.command != "help") {
+                EnsureDemoDatabase(*host, line.db);
+                AttachDatabase(*host, line.db);
+            }
             exitCode = Dispatch(*host, line);
         } catch (const std::exception& e) {
             std::cerr << "错误: " << e.what() << std::endl;
             exitCode = 1;
         }
         host->Shutdown();
+        HostGuiApplication::SetFailureReporter(nullptr);
     }
     return exitCode;
 }

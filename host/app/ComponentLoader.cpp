@@ -10,7 +10,13 @@ namespace vx::host {
 using CreateInstanceFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
 using ReleaseInstanceFn = int (*)();
 
-ComponentLoader::~ComponentLoader() { ReleaseAll(); }
+ComponentLoader::~ComponentLoader() {
+    try {
+        ReleaseAll();
+    } catch (...) {
+        // A component that fails while it is let go cannot be helped any more.
+    }
+}
 
 bool ComponentLoader::IsBareFileName(const std::string& fileName) {
     return !fileName.empty() && fileName.find('/') == std::string::npos &&

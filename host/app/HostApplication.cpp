@@ -3,6 +3,7 @@
 #include "app/HostLibrary.h"
 #include "app/InputCodes.h"
 #include "errors/VxError.h"
+#include "text/PrivateFiles.h"
 
 #include <filesystem>
 
@@ -22,13 +23,23 @@ HostApplication::HostApplication(HostSettings settings, std::string binDir, bool
       m_log((std::filesystem::path(m_settings.HomeDir()) / "log").string(), verbose),
       m_ui(MakeConsoleUi(m_settings)), m_library(new HostLibrary(*this)), m_components(m_binDir) {
     m_services.inputCode = MakeInputCodeService(m_binDir);
+    // The driver's settlements, exports and the module's fallback log live under these.
     for (const char* sub : {"work", "temp", "config"}) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(m_settings.HomeDir()) / sub, ec);
+        try {
+            CreatePrivateFolders((std::filesystem::path(m_settings.HomeDir()) / sub).string());
+        } catch (const std::exception& e) {
+            m_log.Write(5, "vxhost", "HostApplication", "建立目录", e.what());
+        }
     }
 }
 
-HostApplication::~HostApplication() { Shutdown(); }
+HostApplication::~HostApplication() {
+    try {
+        Shutdown();
+    } catch (...) {
+        // A component that fails while it is let go cannot be helped any more.
+    }
+}
 
 void* HostApplication::FindInterface(const GUID& iid) {
     if (iid == IID_IUnknown || iid == IidOf<IVXInterface>() || iid == IidOf<IVxApplication>())

@@ -9,6 +9,7 @@
 #include "services/HostServices.h"
 #include "sql/DocumentStatements.h"
 #include "sql/HostProcedures.h"
+#include "text/PrivateFiles.h"
 
 #include <filesystem>
 
@@ -28,13 +29,22 @@ db::ConnectionString SettingsFor(const std::string& dbUrl, const std::string& ho
     return settings;
 }
 
-void CreateSqliteFolder(const db::ConnectionString& settings) {
+/// A new SQLite database file (and folder) is its owner's alone: it holds patient data, and
+/// SQLite gives its journals the file's mode.
+void CreateSqliteFile(const db::ConnectionString& settings) {
     if (settings.Backend() != db::BackendKind::Sqlite)
         return;
-    const std::filesystem::path file = settings.GetAny({"Data Source", "DataSource"});
-    std::error_code ec;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string name = settings.GetAny({"Data Source", "DataSource"});
+    if (name.empty() || name.front() == ':' || name.rfind("file:", 0) == 0)
+        return; // in memory, or a URI that names its own options
+    const std::filesystem::path file = name;
+    try {
+        if (file.has_parent_path())
+            CreatePrivateFolders(file.parent_path().string());
+        CreatePrivateFile(file.string());
+    } catch (const std::exception&) {
+        // Opening reports what is wrong with the place.
+    }
 }
 
 /// Hands out one connection object per connection, opening it when first asked for.
@@ -70,8 +80,12 @@ private:
 
 } // namespace
 
+std::string DefaultDatabaseFile(const std::string& homeDir) {
+    return (std::filesystem::path(homeDir) / "demo.db").string();
+}
+
 std::string DefaultDatabaseUrl(const std::string& homeDir) {
-    return "sqlite:" + (std::filesystem::path(homeDir) / "demo.db").string();
+    return "sqlite:" + DefaultDatabaseFile(homeDir);
 }
 
 HostDatabase::HostDatabase(const std::string& dbUrl, const std::string& homeDir,
@@ -93,7 +107,7 @@ db::SqlDialect HostDatabase::Dialect() const {
 
 std::shared_ptr<db::Connection> HostDatabase::Connection() {
     if (!m_connection) {
-        CreateSqliteFolder(m_settings);
+        CreateSqliteFile(m_settings);
         m_connection = std::make_shared<db::Connection>(m_settings.ToString());
     }
     return m_connection;

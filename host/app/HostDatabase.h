@@ -53,6 +53,8 @@ private:
     std::shared_ptr<db::Connection> m_slave;
 };
 
+/// "<homeDir>/demo.db"
+std::string DefaultDatabaseFile(const std::string& homeDir);
 /// "sqlite:<homeDir>/demo.db"
 std::string DefaultDatabaseUrl(const std::string& homeDir);
 

@@ -1,17 +1,20 @@
 #include "app/HostLog.h"
 
 #include "db/ConnectionString.h"
+#include "text/PrivateFiles.h"
 #include "values/DateTime.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace vx::host {
 
 HostLog::HostLog(std::string logDir, bool verbose) : m_dir(std::move(logDir)), m_verbose(verbose) {
-    std::error_code ec;
-    std::filesystem::create_directories(m_dir, ec);
+    try {
+        CreatePrivateFolders(m_dir);
+    } catch (const std::exception& e) {
+        std::cerr << "无法建立日志目录: " << e.what() << std::endl;
+    }
 }
 
 std::string HostLog::TodayFile() const {
@@ -25,8 +28,12 @@ void HostLog::Write(int level, const std::string& module, const std::string& sou
     const std::string line = DateTime::Now().ToDateTimeText() + " [" + std::to_string(level) +
                              "] " + module + "/" + source + " " + title + ": " +
                              db::MaskSecrets(text);
-    std::ofstream out(TodayFile(), std::ios::app);
-    out << line << "\n";
+    // The log holds patient data: readable by its owner only.
+    try {
+        AppendPrivateLine(TodayFile(), line);
+    } catch (const std::exception& e) {
+        std::cerr << "无法写入日志: " << e.what() << std::endl;
+    }
     if (m_verbose) std::cerr << line << std::endl;
 }
 

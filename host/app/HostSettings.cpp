@@ -1,5 +1,6 @@
 #include "app/HostSettings.h"
 
+#include "text/PrivateFiles.h"
 #include "text/Utf8.h"
 
 #include <charconv>
@@ -65,8 +66,12 @@ HostSettings HostSettings::Load(const std::string& homeDir) {
     settings.m_home = homeDir;
     settings.m_values = Defaults();
     const fs::path file = fs::path(homeDir) / "vxhost.conf";
-    std::error_code ec;
-    fs::create_directories(homeDir, ec);
+    try {
+        // The home holds the demo database and the logs: a new one is its owner's alone.
+        CreatePrivateFolders(homeDir);
+    } catch (const std::exception&) {
+        // Writing the default file below fails quietly too; the host runs on its defaults.
+    }
     if (!fs::exists(file)) {
         WriteDefaultFile(file);
         return settings;

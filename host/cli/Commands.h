@@ -1,16 +1,33 @@
 #pragma once
 #include "cli/CommandLine.h"
+#include "com/Com.h"
 
 namespace vx::host {
 
 class HostApplication;
 
-/// `exec CODE [--param N] [--text T | --text-file F] [--json]`; returns the exit code.
+/// Exit codes of `exec`: only result 1 is success.
+namespace ExecExit {
+constexpr int Done = 0;           ///< result 1
+constexpr int NotInitialized = 2; ///< the module did not initialise
+constexpr int Failed = 3;         ///< result 3, or the call itself failed
+constexpr int Nothing = 4;        ///< result 0: nothing to do or nothing found
+constexpr int NotHandled = 5;     ///< result 2 (not handled, or a window cancelled) or another
+} // namespace ExecExit
+
+/// `exec CODE [--param N] [--text T | --text-file F] [--json]`; returns the exit code. Modal
+/// windows and boxes that come up meanwhile are cancelled.
 int RunExecCommand(HostApplication& host, const CommandLine& line);
+/// The exit code of one Execute (see ExecExit).
+int ExecExitCode(bool initialized, HRESULT hr, int result);
 
 /// `init-demo [--size small|large]`: creates or resets the demo database named by --db;
 /// progress on stderr, a summary on stdout. Returns the exit code.
 int RunInitDemoCommand(HostApplication& host, const CommandLine& line);
+
+/// With no --db (the demo database under the home folder): creates that database when it is
+/// missing or empty, so that a new home works at once. Returns whether it did.
+bool EnsureDemoDatabase(HostApplication& host, const std::string& dbUrl);
 
 /// `sql N [ARG...] [--json]`: runs statement N of the repository with the arguments typed by
 /// their placeholders (texts quoted, never spliced) and prints its rows. Returns the exit code.

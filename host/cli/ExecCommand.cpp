@@ -1,6 +1,7 @@
 #include "app/HostApplication.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "ui/ModalDismisser.h"
 
 #include <charconv>
 #include <fstream>
@@ -65,12 +66,33 @@ int RunExecCommand(HostApplication& host, const CommandLine& line) {
     VxBool16 initialized = 0;
     module->Initialized(initialized);
     outcome.initialized = initialized != 0;
-    if (outcome.initialized) outcome.hr = module->Execute(code, param, outcome.text, outcome.result);
+    if (outcome.initialized) {
+        // Nobody answers a window the command runs modally (or a box it raises): each is
+        // cancelled, so the command returns with what the module makes of that.
+        ModalDismisser dismisser([](QWidget& modal) {
+            std::cerr << "取消模态窗口: " << modal.windowTitle().toStdString() << std::endl;
+        });
+        outcome.hr = module->Execute(code, param, outcome.text, outcome.result);
+    }
     module->LastError(outcome.error);
     module.Reset();
     Print(outcome, line.Flag("--json"));
-    if (!outcome.initialized) return 2;
-    return Failed(outcome.hr) ? 3 : 0;
+    return ExecExitCode(outcome.initialized, outcome.hr, outcome.result);
+}
+
+int ExecExitCode(bool initialized, HRESULT hr, int result) {
+    if (!initialized)
+        return ExecExit::NotInitialized;
+    if (Failed(hr) || result == hostapi::ExecResult::Failed)
+        return ExecExit::Failed;
+    switch (result) {
+    case hostapi::ExecResult::Done:
+        return ExecExit::Done;
+    case hostapi::ExecResult::NothingToDo:
+        return ExecExit::Nothing;
+    default:
+        return ExecExit::NotHandled;
+    }
 }
 
 } // namespace vx::host

@@ -7,6 +7,7 @@
 #include "errors/VxError.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -32,23 +33,45 @@ void PrintSummary(const HostDatabase& database, const demo::DemoCounts& counts,
 
 } // namespace
 
-int RunInitDemoCommand(HostApplication& host, const CommandLine& line) {
-    demo::DemoOptions options;
-    options.size = demo::ParseDemoSize(line.Option("--size").value_or("small"));
-    options.progress = [](const std::string& text) { std::cerr << text << std::endl; };
+namespace {
 
+demo::DemoCounts GenerateInto(HostApplication& host, HostDatabase& database,
+                              const demo::DemoOptions& options) {
     const std::string binDir = host.Paths().BinPath;
     const std::string schemaDir = demo::DemoSchema::FindDirectory(binDir);
     if (schemaDir.empty())
         throw VxError("找不到演示数据库结构目录 demo/schema");
     const demo::DemoSchema schema = demo::DemoSchema::Load(schemaDir);
+    return demo::GenerateDemoDatabase(*database.Connection(), schema, options);
+}
 
-    HostDatabase database(line.db, host.Settings().HomeDir(), binDir);
+} // namespace
+
+int RunInitDemoCommand(HostApplication& host, const CommandLine& line) {
+    demo::DemoOptions options;
+    options.size = demo::ParseDemoSize(line.Option("--size").value_or("small"));
+    options.progress = [](const std::string& text) { std::cerr << text << std::endl; };
+
+    HostDatabase database(line.db, host.Settings().HomeDir(), host.Paths().BinPath);
     const auto started = std::chrono::steady_clock::now();
-    const demo::DemoCounts counts =
-        demo::GenerateDemoDatabase(*database.Connection(), schema, options);
+    const demo::DemoCounts counts = GenerateInto(host, database, options);
     PrintSummary(database, counts, std::chrono::steady_clock::now() - started);
     return 0;
+}
+
+bool EnsureDemoDatabase(HostApplication& host, const std::string& dbUrl) {
+    if (!dbUrl.empty())
+        return false;
+    const std::filesystem::path file = DefaultDatabaseFile(host.Settings().HomeDir());
+    std::error_code ec;
+    // An empty file is what an earlier run left when it found no database: no tables in it.
+    if (std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) > 0)
+        return false;
+    std::cerr << "首次使用: 在 " << file.string() << " 建立演示数据库 ..." << std::endl;
+    HostDatabase database(dbUrl, host.Settings().HomeDir(), host.Paths().BinPath);
+    GenerateInto(host, database, demo::DemoOptions{});
+    host.Log().Write(0, "vxhost", "HostDatabase", "演示数据库", "已建立 " + file.string());
+    return true;
 }
 
 } // namespace vx::host

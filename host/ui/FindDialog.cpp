@@ -1,5 +1,7 @@
 #include "ui/FindDialog.h"
 
+#include "ui/HostGuiApplication.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,7 +38,8 @@ FindDialog::FindDialog(std::function<bool(const FindRequest&)> find, QWidget* pa
     form->addRow(m_currentColumn);
     form->addRow("方向:", direction);
     form->addRow(buttons);
-    connect(next, &QPushButton::clicked, this, &FindDialog::FindNext);
+    // The search runs the module's find event: its failure is told, the dialog stays.
+    connect(next, &QPushButton::clicked, this, [this] { RunHostGuarded([this] { FindNext(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -138,6 +138,9 @@ CommandOutcome HostMainWindow::Execute(int code, int param, std::string text) {
         outcome.hr = E_UNEXPECTED;
         outcome.result = ResultFailed;
         outcome.error = e.what();
+    } catch (...) {
+        outcome.hr = E_UNEXPECTED;
+        outcome.result = ResultFailed;
     }
     return outcome;
 }

@@ -51,7 +51,11 @@ HostSession::HostSession(HostApplication& host, const std::string& databaseUrl)
 }
 
 HostSession::~HostSession() {
-    End();
+    try {
+        End();
+    } catch (...) {
+        // The run is over; a module that fails while it ends cannot be helped any more.
+    }
 }
 
 void HostSession::Connect() {

@@ -1,5 +1,7 @@
 #include "ui/PickerDialog.h"
 
+#include "ui/HostGuiApplication.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,7 +35,8 @@ PickerDialog::PickerDialog(const std::string& caption, const std::string& text, 
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_search, &QLineEdit::returnPressed, this, &PickerDialog::Search);
+    connect(m_search, &QLineEdit::returnPressed, this,
+            [this] { RunHostGuarded([this] { Search(); }); });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
     resize(640, 420);
     ShowRows();

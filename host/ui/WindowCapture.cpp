@@ -1,12 +1,13 @@
 #include "ui/WindowCapture.h"
 
 #include "ui/HostMainWindow.h"
+#include "ui/ModalDismisser.h"
 #include "ui/OpenWindowList.h"
 #include "ui/WaitPanel.h"
 #include "ui/WidgetHandles.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,22 +17,45 @@
 #include <QSet>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 
 namespace vx::host {
 
 namespace {
-constexpr int SettleMs = 300;
-constexpr int SettleRounds = 10;
-constexpr int ModalPollMs = 100;
+// Upper bound only: a window that never comes up must not hold a scripted run forever.
+constexpr int WaitLimitMs = 15000;
+constexpr int RoundMs = 20;
 
-/// Lets shows, layouts, embedding and painting that were posted run to completion.
-void LetWindowsSettle() {
+/// One short turn of the event loop: posted shows, layouts and embedding get done.
+void RunOneRound() {
     QEventLoop loop;
-    QTimer::singleShot(SettleMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(RoundMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+/// Tells whether a widget has painted since the watch began.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget& widget) : m_widget(&widget) { widget.installEventFilter(this); }
+    ~PaintWatch() override {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    bool Painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_painted = false;
+};
 
 class PictureWriter {
 public:
@@ -93,37 +117,15 @@ QWidget* FindModuleWindow(const HostMainWindow& main, const OpenWindowList& wind
 
 /// Watches for a modal window while the command runs and after it: pictures the first one
 /// once it has had a round to paint, then cancels it.
-class ModalCapture final : public QObject {
+class ModalCapture {
 public:
-    explicit ModalCapture(const PictureWriter& writer) : m_writer(writer) {
-        connect(&m_timer, &QTimer::timeout, this, &ModalCapture::Poll);
-        m_timer.start(ModalPollMs);
-    }
+    explicit ModalCapture(const PictureWriter& writer)
+        : m_dismisser([this, &writer](QWidget& modal) { m_saved = writer.Save(modal); }, true) {}
     std::optional<bool> Outcome() const { return m_saved; }
 
 private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            m_seen = nullptr;
-            return;
-        }
-        if (modal != m_seen) {
-            m_seen = modal;
-            return;
-        }
-        m_timer.stop();
-        m_saved = m_writer.Save(*modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-
-    const PictureWriter& m_writer;
-    QTimer m_timer;
-    QPointer<QWidget> m_seen;
     std::optional<bool> m_saved;
+    ModalDismisser m_dismisser;
 };
 
 CaptureExit ExitOf(bool saved) {
@@ -150,21 +152,26 @@ CaptureExit OpenAndCapture(HostMainWindow& window, const OpenWindowList& windows
         err << "命令(" << code << ")没有打开窗口, 结果 " << outcome.result << std::endl;
         return CaptureNoPicture;
     }
-    QWidget* target = nullptr;
-    for (int round = 0; round < SettleRounds; ++round) {
-        LetWindowsSettle();
+    QDeadlineTimer deadline(WaitLimitMs);
+    QPointer<QWidget> target;
+    std::unique_ptr<PaintWatch> painted;
+    while (!deadline.hasExpired()) {
+        RunOneRound();
         // A box the window raised while it came up is what a person would look at first.
         if (modal.Outcome())
             return ExitOf(*modal.Outcome());
-        target = FindModuleWindow(window, windows, before);
-        if (target && target->isVisible())
-            break;
+        QWidget* found = FindModuleWindow(window, windows, before);
+        if (found != target) {
+            target = found;
+            painted = target ? std::make_unique<PaintWatch>(*target) : nullptr;
+            if (target)
+                target->update();
+        }
+        if (target && target->isVisible() && painted->Painted())
+            return ExitOf(writer.Save(*target));
     }
-    if (!target) {
-        err << "命令(" << code << ")没有打开窗口" << std::endl;
-        return CaptureNoPicture;
-    }
-    return ExitOf(writer.Save(*target));
+    err << "命令(" << code << ")没有打开窗口" << std::endl;
+    return CaptureNoPicture;
 }
 
 } // namespace vx::host

@@ -26,16 +26,42 @@ std::shared_ptr<db::Connection> ConnectionOf(IUnknown* object) {
     return connection->Connection();
 }
 
-/// Puts a query back on the connection it had, however the routine ends.
+/// Puts a query back on the connection it had, however the routine ends. On the normal path
+/// Done() keeps the rows read so far, and a failure to read them reaches the caller; when the
+/// routine is left by an error, the destructor puts the query back without its rows and
+/// never throws.
 class ConnectionRestore {
 public:
     explicit ConnectionRestore(db::Query& query)
         : m_query(query), m_connection(&query.GetConnection()) {}
-    ~ConnectionRestore() { m_query.RebindKeepingRows(*m_connection); }
+    ConnectionRestore(const ConnectionRestore&) = delete;
+    ConnectionRestore& operator=(const ConnectionRestore&) = delete;
+    ~ConnectionRestore() {
+        if (m_done)
+            return;
+        try {
+            m_query.Close();
+            m_query.RebindKeepingRows(*m_connection);
+        } catch (...) {
+            // The routine's own error is already on its way to the caller.
+        }
+    }
+
+    void Done() {
+        m_done = true;
+        try {
+            m_query.RebindKeepingRows(*m_connection);
+        } catch (...) {
+            m_query.Close();
+            m_query.RebindKeepingRows(*m_connection);
+            throw;
+        }
+    }
 
 private:
     db::Query& m_query;
     db::Connection* m_connection;
+    bool m_done = false;
 };
 
 bool IsUnknownStatementText(const std::string& text) {
@@ -186,6 +212,7 @@ void TCoreDM::ExecuteDataSet(db::Query& query, bool open, int logLevel, const st
         if (rollbackOnError) RollbackAfterFailure(query, logLevel, remark);
         throw;
     }
+    restore.Done();
 }
 
 void TCoreDM::RollbackAfterFailure(const db::Query& query, int logLevel, const std::string& remark) {
@@ -235,6 +262,7 @@ void TCoreDM::ExecSQLText(db::Query* query, const std::string& text, bool execut
         query->ExecSQL();
     else
         query->Open();
+    restore.Done();
 }
 
 void TCoreDM::ExecSQLNumber(db::Query* query, int sqlNumber, bool execute,

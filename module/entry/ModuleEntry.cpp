@@ -9,17 +9,22 @@ namespace vx::module {
 HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplication* application) {
     if (!extension) return E_POINTER;
     *extension = nullptr;
+    ComPtr<TVXSIManager> manager;
     try {
         TVxApplication& bridge = CreateAppBridge();
         bridge.BindHost(application);
-        auto* manager = new TVXSIManager();
-        manager->AddRef();
+        manager = ComPtr<TVXSIManager>(new TVXSIManager());
+        manager->SetLookAppliedHook(PublishHostLook);
+        ShowGridErrorsThroughTheGuard();
         manager->Construct("Vx.Insurance", "Vantorix", 0);
-        SetSIManager(manager);
+        SetSIManager(manager.Get());
         RegisterModuleWindows(*manager);
-        *extension = manager;
+        *extension = manager.Detach();
         return S_OK;
     } catch (...) {
+        // The half-made object goes with `manager`; nobody may reach it any more.
+        if (manager && SIManager() == manager.Get())
+            SetSIManager(nullptr);
         return E_UNEXPECTED;
     }
 }

@@ -117,9 +117,13 @@ void TCasePackage::ApplySettingKind(int kind) {
     switch (kind) {
     case 1:
         ApplyHostFonts(m_openWindows);
+        if (m_lookApplied)
+            m_lookApplied(kind);
         break;
     case 2:
         ApplyHostLookAndEditStyle();
+        if (m_lookApplied)
+            m_lookApplied(kind);
         break;
     case 9:
         for (TVxForm* window : m_openWindows) ApplyImeNames(*window);

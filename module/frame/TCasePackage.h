@@ -60,6 +60,10 @@ public:
     /// Gives every widget of the window that has an "ImeName" property the host's IME name.
     void ApplyImeNames(QWidget& window);
 
+    /// Called after settings kind 1 (fonts) or 2 (look) was applied, with the kind: the
+    /// module's entry hands the host's look on to the windows and grids from there.
+    void SetLookAppliedHook(std::function<void(int kind)> hook) { m_lookApplied = std::move(hook); }
+
     const std::vector<TVxForm*>& OpenWindows() const { return m_openWindows; }
     const std::vector<TDllRegFormClass>& Registrations() const { return m_registrations; }
 
@@ -75,6 +79,7 @@ private:
 
     std::vector<TVxForm*> m_openWindows;
     std::vector<TDllRegFormClass> m_registrations;
+    std::function<void(int)> m_lookApplied;
 };
 
 /// Registers the module's windows, in their documented order.

@@ -13,9 +13,11 @@ using namespace vx::hostapi;
 
 namespace {
 constexpr double MinimumHostVersion = 1.59;
+const char* const UnknownFailure = "发生未知错误。";
 
-/// Runs a host-facing method body: an escaped exception becomes E_UNEXPECTED.
-template <class Body> HRESULT Guarded(std::string& lastError, Body&& body) {
+/// Runs a host-facing command: an escaped exception becomes E_UNEXPECTED, result 3 and its text
+/// as the last error, so that a caller reading only the result still sees the failure.
+template <class Body> HRESULT Guarded(std::string& lastError, int& result, Body&& body) {
     try {
         body();
         return S_OK;
@@ -23,10 +25,11 @@ template <class Body> HRESULT Guarded(std::string& lastError, Body&& body) {
         return S_OK;
     } catch (const std::exception& e) {
         lastError = e.what();
-        return E_UNEXPECTED;
     } catch (...) {
-        return E_UNEXPECTED;
+        lastError = UnknownFailure;
     }
+    result = ExecResult::Failed;
+    return E_UNEXPECTED;
 }
 } // namespace
 
@@ -42,11 +45,28 @@ void TVXExtentionAdapter::Construct(const std::string& moduleName,
     m_version = 1.0;
     m_moduleName = moduleName;
     m_moduleNumber = moduleNumber;
+    // Whatever fails here is answered through Initialized and LastError; the host still gets
+    // the object and releases it as usual.
     try {
         RunConstructionChecks(expectedHostName);
         m_initialized = true;
-    } catch (const VxError& e) {
+    } catch (const std::exception& e) {
         m_lastError = e.what();
+    } catch (...) {
+        m_lastError = UnknownFailure;
+    }
+    if (!m_initialized)
+        LetGoOfHost();
+}
+
+void TVXExtentionAdapter::LetGoOfHost() noexcept {
+    // A construction that got as far as attaching the host library must not leave the shared
+    // services behind: the destructor of an uninitialised object does not disconnect.
+    try {
+        if (TVxApplication* bridge = AppBridgePtr(); bridge && bridge->LibraryReady())
+            bridge->Disconnect();
+    } catch (...) {
+        // Nothing to report to: the reason of the failed construction is already recorded.
     }
 }
 
@@ -117,12 +137,12 @@ HRESULT TVXExtentionAdapter::Initialized(VxBool16& initialized) {
 }
 
 HRESULT TVXExtentionAdapter::Execute(int code, int param, std::string& text, int& result) {
-    return Guarded(m_lastError, [&] { ExecuteCommand(result, code, text, param); });
+    return Guarded(m_lastError, result, [&] { ExecuteCommand(result, code, text, param); });
 }
 
 HRESULT TVXExtentionAdapter::ExecuteConstText(int code, int param, const std::string& text,
                                               int& result) {
-    return Guarded(m_lastError, [&] { ExecuteConstTextCommand(result, text, param); });
+    return Guarded(m_lastError, result, [&] { ExecuteConstTextCommand(result, text, param); });
 }
 
 void TVXExtentionAdapter::ExecuteCommand(int& result, int code, std::string& text, int param) {

@@ -64,6 +64,7 @@ protected:
 
 private:
     void RunConstructionChecks(const std::string& expectedHostName);
+    void LetGoOfHost() noexcept;
 
     std::string m_moduleName;
     std::string m_lastError;

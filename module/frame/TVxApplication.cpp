@@ -29,7 +29,10 @@ template <class Record> Record Fresh() { return Record{}; }
 } // namespace
 
 TVxApplication::TVxApplication(std::string moduleFileName)
-    : m_moduleFileName(std::move(moduleFileName)) {}
+    : m_moduleFileName(std::move(moduleFileName)) {
+    // Amounts the module writes into statements, documents and messages never group digits.
+    SetThousandSeparator({});
+}
 
 TVxApplication::~TVxApplication() {
     try {

@@ -41,31 +41,42 @@ std::string TimeStamp() {
     return text;
 }
 
-/// Moves an unreadable workstation file aside so that the settings it may still hold are not
-/// lost when a new file replaces it; returns the new name.
-std::string KeepAside(const std::string& path) {
+/// A free name beside `path` for keeping an unreadable workstation file.
+std::string AsideName(const std::string& path) {
     std::string aside = path + ".bad-" + TimeStamp();
     for (int n = 2; fs::exists(aside); ++n)
         aside = path + ".bad-" + TimeStamp() + "-" + std::to_string(n);
-    fs::rename(path, aside);
     return aside;
 }
 
 /// Writes the document to a temporary file beside `path` and renames it over `path`, so that
-/// a crash or a full disk never leaves half a file.
-void SaveAtomically(const pugi::xml_document& document, const std::string& path) {
+/// a crash or a full disk never leaves half a file. With `keepAside`, the file it replaces is
+/// first copied to a free name, which is returned: only once the replacement is written, so
+/// the settings the old file may still hold are never lost and `path` never goes missing.
+std::string SaveAtomically(const pugi::xml_document& document, const std::string& path,
+                           bool keepAside) {
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    std::error_code error;
     if (!document.save_file(temporary.c_str(), "\t", pugi::format_default, pugi::encoding_utf8)) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        fs::remove(temporary, error);
         throw VxError("写入工作站参数文件失败: " + temporary);
     }
-    std::error_code error;
+    std::string aside;
+    if (keepAside) {
+        aside = AsideName(path);
+        if (!fs::copy_file(path, aside, error)) {
+            fs::remove(temporary, error);
+            throw VxError("保留无法读取的工作站参数文件失败: " + aside);
+        }
+    }
     fs::rename(temporary, path, error);
     if (error) {
         fs::remove(temporary, error);
+        if (!aside.empty())
+            fs::remove(aside, error);
         throw VxError("保存工作站参数文件失败: " + path);
     }
+    return aside;
 }
 
 void CheckXmlName(const std::string& name, const std::string& what) {
@@ -188,16 +199,13 @@ void TIAJ1Reader::WriteWorkstationFile() {
     const std::string path = WorkstationFilePath();
     pugi::xml_document document;
     std::error_code error;
+    std::string unreadable; // why the present file could not be read; empty when it could
     if (fs::exists(path, error)) {
         const pugi::xml_parse_result parsed =
             document.load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration);
         if (!parsed) {
             document.reset();
-            const std::string aside = KeepAside(path);
-            AppBridge().WriteLog(5, LogSource,
-                                 "工作站参数文件无法读取(" + std::string(parsed.description()) +
-                                     ")，已另存为" + aside + "，改写新文件",
-                                 "工作站参数文件");
+            unreadable = parsed.description();
         }
     }
     if (document.first_child().type() != pugi::node_declaration) {
@@ -236,7 +244,12 @@ void TIAJ1Reader::WriteWorkstationFile() {
     }
     if (m_rows.BookmarkValid(current)) m_rows.GotoBookmark(current);
     m_rows.EnableControls();
-    SaveAtomically(document, path);
+    const std::string aside = SaveAtomically(document, path, !unreadable.empty());
+    if (!aside.empty())
+        AppBridge().WriteLog(5, LogSource,
+                             "工作站参数文件无法读取(" + unreadable + ")，已另存为" + aside +
+                                 "，改写新文件",
+                             "工作站参数文件");
 }
 
 void TIAJ1Reader::ReadXML(vx::hostapi::TVXXMLDocument& document) {

@@ -236,6 +236,26 @@ GridLayoutKey GridLayoutKeyOf(const GridView& view, const std::string& gridName)
     return key;
 }
 
+namespace {
+
+/// The name a column is saved under: its field in dataset-bound views; otherwise "Col_" and
+/// the model column it shows, which stays the same when the user moves columns about (its
+/// place in the view does not).
+std::string LayoutName(const GridView& view, const GridColumn& column, int index) {
+    if (view.DataBound())
+        return column.fieldName;
+    return "Col_" + std::to_string(column.sourceColumn >= 0 ? column.sourceColumn : index);
+}
+
+GridColumn* ColumnByLayoutName(GridView& view, std::string_view name) {
+    for (int i = 0; i < view.ColumnCount(); ++i)
+        if (LayoutName(view, view.Column(i), i) == name)
+            return &view.Column(i);
+    return nullptr;
+}
+
+} // namespace
+
 void BuildGridLayout(const GridView& view, pugi::xml_node root, bool fixed,
                      const std::string& filter) {
     const widgets::GridOptions& options = view.Options();
@@ -251,7 +271,7 @@ void BuildGridLayout(const GridView& view, pugi::xml_node root, bool fixed,
         if (!column.showCaption)
             continue;
         pugi::xml_node ie = root.append_child("Ie");
-        Set(ie, "Name", view.DataBound() ? column.fieldName : "Col_" + std::to_string(i));
+        Set(ie, "Name", LayoutName(view, column, i));
         Set(ie, "ByBox", std::to_string(column.groupIndex));
         Set(ie, "Caption", Utf8(column.caption));
         Set(ie, "Visible", Flag(column.visible));
@@ -309,21 +329,16 @@ void ApplyGridLayout(GridView& view, pugi::xml_node root, bool dataBound,
         // Positions count only the elements that found a column: a removed field or a column
         // the document does not name must not push the others onto wrong places.
         int position = 0;
-        int element = 0;
         std::vector<const GridColumn*> placed;
         for (pugi::xml_node ie : root.children("Ie")) {
-            const int at = element++;
             if (fixed && position > view.ColumnCount() - 1)
                 break;
-            GridColumn* column = nullptr;
-            if (dataBound)
-                column = view.ColumnByField(ie.attribute("Name").value());
-            else if (at < view.ColumnCount())
-                column = &view.Column(at);
+            GridColumn* column = dataBound ? view.ColumnByField(ie.attribute("Name").value())
+                                           : ColumnByLayoutName(view, ie.attribute("Name").value());
             if (!column)
                 continue;
             if (std::find(placed.begin(), placed.end(), column) == placed.end()) {
-                view.SetColumnIndex(*column, dataBound ? position : at);
+                view.SetColumnIndex(*column, position);
                 placed.push_back(column);
                 ++position;
             }

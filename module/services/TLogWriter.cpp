@@ -3,12 +3,10 @@
 #include "frame/TVxApplication.h"
 #include "hostapi/Interfaces.h"
 #include "text/Format.h"
+#include "text/PrivateFiles.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -39,9 +37,13 @@ std::string TimeText(const DateTime& when) {
 bool WritableFolder(const std::string& folder) {
     if (folder.empty())
         return false;
+    try {
+        vx::CreatePrivateFolders(folder);
+    } catch (const std::exception&) {
+        return false;
+    }
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    return !ec && fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
+    return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
 }
 
 } // namespace
@@ -67,18 +69,13 @@ void TLogWriter::WriteEvent(const std::string& source, const std::string& step,
 }
 
 void TLogWriter::AppendLine(const std::string& fileName, const std::string& line) {
-    std::error_code ec;
-    fs::create_directories(m_logFolder, ec);
-    // Opened and closed per line so that another process (or a crash) never loses a line.
-    std::ofstream file(fileName, std::ios::out | std::ios::app | std::ios::binary);
-    if (!file) {
-        ReportFailure(fileName, std::strerror(errno));
-        return;
+    // The log holds patient data: a folder and files of our own are for the owner only.
+    try {
+        vx::CreatePrivateFolders(m_logFolder);
+        vx::AppendPrivateLine(fileName, line);
+    } catch (const std::exception& e) {
+        ReportFailure(fileName, e.what());
     }
-    file << line << '\n';
-    file.close();
-    if (!file)
-        ReportFailure(fileName, std::strerror(errno));
 }
 
 void TLogWriter::ReportFailure(const std::string& fileName, const std::string& reason) {

@@ -49,8 +49,10 @@ void TPrintPackage::Connect() {
 IVXPrint& TPrintPackage::Require() {
     if (!m_print)
         Connect();
+    // Connecting has told the user already; a second box with the same text would be one
+    // too many, so the action ends silently.
     if (!m_print)
-        throw VxError(PrintAccessFailed);
+        throw VxAbort();
     return *m_print;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Report printing through the host's extension "Vx.Print": report variables (name=value
 // lines) and data lines collected here, sent with each Print or Design. Print failures raise
-// the print service's own error text.
+// the print service's own error text. A missing service is told once per attempt ("打印接口
+// Vx.Print访问失败."); Print and Design then end the action silently (VxAbort).
 #include "com/ComPtr.h"
 #include "hostapi/Print.h"
 

@@ -66,7 +66,7 @@ void TVXPrivileges::ApplyActionPrivileges(const QList<QAction*>& actions) {
 }
 
 void TVXPrivileges::ApplyActionPrivileges(QWidget& window) {
-    ApplyActionPrivileges(window.findChildren<QAction*>());
+    ApplyActionPrivileges(window.findChildren<QAction*>(Qt::FindDirectChildrenOnly));
 }
 
 TVXPrivileges* VxPrivilegesPtr() {

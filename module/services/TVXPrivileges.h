@@ -23,7 +23,8 @@ public:
     /// hidden); in the host's debug mode each decision is logged. Separators and unnamed
     /// actions are left alone.
     void ApplyActionPrivileges(const QList<QAction*>& actions);
-    /// Every action owned by `window`.
+    /// The window's own actions: those it owns directly. Actions deeper down belong to Qt's
+    /// widgets (a line edit's clear button, a sub-window's menu) and are no rights.
     void ApplyActionPrivileges(QWidget& window);
 
     vx::hostapi::IVXPrivileges* Service();

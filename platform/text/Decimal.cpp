@@ -70,15 +70,15 @@ char DigitAt(const Digits& d, int index) {
     return (index >= 0 && index < d.count) ? d.digits[index] : '0';
 }
 
-void AppendIntegerPart(std::string& out, const Digits& d, bool thousands) {
+void AppendIntegerPart(std::string& out, const Digits& d, std::string_view thousands) {
     if (d.IsZero() || d.exponent < 0) {
         out.push_back('0');
         return;
     }
     const int length = d.exponent + 1;
     for (int i = 0; i < length; ++i) {
-        if (thousands && i > 0 && (length - i) % 3 == 0) {
-            out.push_back(',');
+        if (!thousands.empty() && i > 0 && (length - i) % 3 == 0) {
+            out.append(thousands);
         }
         out.push_back(DigitAt(d, i));
     }
@@ -170,7 +170,7 @@ void RoundToSignificant(Digits& d, int significant) {
     }
 }
 
-void AppendFixed(std::string& out, Digits d, int decimals, bool thousands) {
+void AppendFixed(std::string& out, Digits d, int decimals, std::string_view thousands) {
     if (!d.IsZero()) {
         RoundToSignificant(d, d.exponent + 1 + decimals);
     }

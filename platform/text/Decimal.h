@@ -4,6 +4,7 @@
 // with the same rounding (half away from zero on the decimal digits) and never through the locale.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vx::decimal {
 
@@ -34,7 +35,7 @@ int CompareDigits(const Digits& a, const Digits& b);
 void RoundToSignificant(Digits& d, int significant);
 
 /// "-1234.50", or with thousands "-1,234.50"; rounds to `decimals` first.
-void AppendFixed(std::string& out, Digits d, int decimals, bool thousands);
+void AppendFixed(std::string& out, Digits d, int decimals, std::string_view thousands = {});
 /// "1.23450000000000E+003": `precision` significant digits, a signed exponent of at least three.
 void AppendExponent(std::string& out, Digits d, int precision);
 /// Rounds to `precision` significant digits and drops trailing zeros; the exponent form

@@ -21,6 +21,11 @@ constexpr int MaxExactSignificant = 19;  // all digits of an int64 or a currency
 // Guards against a stray "*" argument asking for a gigabyte of spaces.
 constexpr std::int64_t MaxWidth = 1'000'000;
 
+std::string& ThousandSeparatorSetting() {
+    static std::string separator = ",";
+    return separator;
+}
+
 struct Spec {
     std::size_t start = 0; ///< offset of the "%"
     bool leftAlign = false;
@@ -236,7 +241,8 @@ private:
         if (spec.type == 'f' || spec.type == 'n') {
             const int decimals =
                 std::min(spec.precision.value_or(DefaultFixedDecimals), MaxFixedDecimals);
-            decimal::AppendFixed(m_out, digits, decimals, spec.type == 'n');
+            decimal::AppendFixed(m_out, digits, decimals,
+                                 spec.type == 'n' ? ThousandSeparator() : std::string_view());
             return;
         }
         const int maxSignificant = exact ? MaxExactSignificant : MaxDoubleSignificant;
@@ -313,6 +319,14 @@ private:
 };
 
 } // namespace
+
+void SetThousandSeparator(std::string separator) {
+    ThousandSeparatorSetting() = std::move(separator);
+}
+
+const std::string& ThousandSeparator() {
+    return ThousandSeparatorSetting();
+}
 
 std::string Format(std::string_view format, std::span<const Variant> args) {
     return Formatter(format, args).Run();

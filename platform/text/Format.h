@@ -4,7 +4,8 @@
 // `index` selects an argument by position and moves the implicit position after it; "*" may
 // stand for width or precision (taken from the next argument). Defaults as the original:
 // f and n 2 decimals, g 15 significant digits, e 15 digits with a three-digit exponent;
-// "." decimal point; n groups thousands with ",". Never touches the process locale.
+// "." decimal point; n groups thousands with the thousand separator ("," unless a program fixes
+// it otherwise, see SetThousandSeparator). Never touches the process locale.
 // Details: precision pads d and x with zeros, truncates s, is clamped to 18 for f and n and to
 // 2..17 significant digits for e and g (19 for currency and integers, which are exact); width
 // counts characters, not bytes; a "*" width below zero counts as its absolute value, a "*"
@@ -25,6 +26,11 @@ std::string Format(std::string_view format, std::span<const Variant> args);
 inline std::string Format(std::string_view format, std::initializer_list<Variant> args) {
     return Format(format, std::span<const Variant>(args.begin(), args.size()));
 }
+
+/// The separator that %n puts between groups of three digits, for the whole program; empty
+/// means none. Programs set it once at start, before any text is formatted.
+void SetThousandSeparator(std::string separator);
+const std::string& ThousandSeparator();
 
 /// The shortest text that reads back as the same double, with "." and no grouping; the
 /// exponent form ("1.5E-7", "1E20") below 1E-5 and from 1E15 on; "NAN", "INF", "-INF".

@@ -3,19 +3,42 @@
 #include "frame/ActionGuard.h"
 #include "frame/TVxApplication.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 VxLook g_moduleLook = VxLook::Standard;
+std::optional<QFont> g_editFont;
+
+bool IsEditControl(const QWidget& widget) {
+    return qobject_cast<const QLineEdit*>(&widget) ||
+           qobject_cast<const QAbstractSpinBox*>(&widget) ||
+           qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QTextEdit*>(&widget) ||
+           qobject_cast<const QPlainTextEdit*>(&widget);
+}
+
+/// Every open base window of the process.
+template <class Action> void ForEachOpenForm(Action action) {
+    if (!qApp)
+        return;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* form = qobject_cast<TVxBaseForm*>(widget))
+            action(*form);
+}
 
 QFont FontFromHost(const vx::hostapi::VxFontInfo& info, QFont font) {
     if (!info.FontName.empty())
@@ -76,6 +99,7 @@ void TVxBaseForm::EnsureConstructed() {
         FrameConstructed();
         AfterConstruction();
     });
+    ApplyEditFont();
 }
 
 void TVxBaseForm::SetFooterHeight(int height) {
@@ -154,11 +178,22 @@ void TVxBaseForm::SetModuleLook(VxLook look) {
     if (look == g_moduleLook)
         return;
     g_moduleLook = look;
-    if (!qApp)
+    ForEachOpenForm([](TVxBaseForm& form) { form.Guard([&form] { form.LookAndFeelChanged(); }); });
+}
+
+void TVxBaseForm::SetEditFont(const QFont& font) {
+    g_editFont = font;
+    ForEachOpenForm([](TVxBaseForm& form) { form.ApplyEditFont(); });
+}
+
+void TVxBaseForm::ApplyEditFont() {
+    if (!g_editFont)
         return;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* form = qobject_cast<TVxBaseForm*>(widget))
-            form->Guard([form] { form->LookAndFeelChanged(); });
+    for (QWidget* child : findChildren<QWidget*>()) {
+        // A combo box's own line edit follows its box.
+        if (IsEditControl(*child) && !qobject_cast<QComboBox*>(child->parentWidget()))
+            child->setFont(*g_editFont);
+    }
 }
 
 void TVxBaseForm::Guard(const std::function<void()>& action) {

@@ -71,6 +71,12 @@ public:
     static VxLook ModuleLook();
     /// Sets the module's look and lets every open base window repaint.
     static void SetModuleLook(VxLook look);
+    /// The font of the windows' edit controls (line edits, spin, date and combo boxes, text
+    /// edits); open windows take it now, new ones once they are constructed. Without one the
+    /// edits keep the window's font.
+    static void SetEditFont(const QFont& font);
+    /// Gives the window's edit controls the edit font.
+    void ApplyEditFont();
 
 protected:
     /// For the frame classes only (each chains to its base): runs just before

@@ -40,9 +40,10 @@ public:
     std::uintptr_t Handle() const;
 
     /// Takes the command the window was opened with; the same command again changes nothing.
-    /// Reads the program option (program id; icon number) and calls CommandChanged. A window
-    /// that checks its right refuses first (VxError "[user]:没有权限操作[caption].") and
-    /// otherwise has the user's action rights applied to its actions.
+    /// Reads the program option (program id; icon number) and calls CommandChanged. Before
+    /// that the window checks the user's right to the command and refuses (VxError
+    /// "[user]:没有权限操作[caption].") or has the user's action rights applied to its own
+    /// actions (those it owns directly; the actions inside Qt's widgets are not rights).
     void SetCommand(int command);
     bool ChecksCommandRight() const { return m_checksCommandRight; }
     int Command() const { return m_command; }
@@ -84,8 +85,8 @@ protected:
 
     /// A level-0 log entry about this window (source: class name, text: caption).
     void LogForm(const char* title) const;
-    /// Windows opened from the host's menu ask for the user's right to their command (set in
-    /// the constructor); support windows leave it off.
+    /// Every window asks for the user's right to its command; only a test stand-in may turn
+    /// that off (in its constructor).
     void SetChecksCommandRight(bool on) { m_checksCommandRight = on; }
 
 private:
@@ -96,5 +97,5 @@ private:
     int m_programId = 0;
     int m_command = 0;
     int m_iconIndex = 0;
-    bool m_checksCommandRight = false;
+    bool m_checksCommandRight = true;
 };

@@ -1,7 +1,9 @@
 #include "grid/GridControl.h"
 
 #include "data/MemTableModel.h"
+#include "grid/GridLook.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,33 @@
 namespace vx::widgets {
 
 namespace {
+
+GridControl::ErrorReporter& ErrorReporterSetting() {
+    static GridControl::ErrorReporter reporter;
+    return reporter;
+}
+
+GridLook& LookSetting() {
+    static GridLook look;
+    return look;
+}
+
+void SetColours(QPalette& palette, QPalette::ColorRole background, QPalette::ColorRole text,
+                const GridColours& colours) {
+    if (colours.background.isValid())
+        palette.setColor(background, colours.background);
+    if (colours.text.isValid())
+        palette.setColor(text, colours.text);
+}
+
+/// Paints `widget` with `colours` as its button face (the strips paint with the button role).
+void ColourStrip(QWidget& widget, const GridColours& colours) {
+    QPalette palette = widget.palette();
+    SetColours(palette, QPalette::Button, QPalette::ButtonText, colours);
+    SetColours(palette, QPalette::Window, QPalette::WindowText, colours);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(colours.background.isValid());
+}
 
 /// Band captions painted over the header sections of their columns.
 class BandStrip final : public QWidget {
@@ -154,27 +183,26 @@ GridControl::GridControl(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_table, 1);
     layout->addWidget(m_footer);
 
-    connect(m_view, &GridView::layoutChanged, this, &GridControl::ApplyView);
-    connect(m_view, &GridView::groupingChanged, this, [this] { ApplyView(); });
+    connect(m_view, &GridView::layoutChanged, this, [this] { Guarded([this] { ApplyView(); }); });
+    connect(m_view, &GridView::groupingChanged, this, [this] { Guarded([this] { ApplyView(); }); });
     connect(m_view, &GridView::totalsChanged, m_footer, qOverload<>(&QWidget::update));
     // A reload may bring other fields: columns are bound anew, so their sections too.
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &GridControl::ApplyView);
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &GridControl::UpdateIndicator);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this,
+            [this] { Guarded([this] { ApplyView(); }); });
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this,
+            [this] { Guarded([this] { UpdateIndicator(); }); });
     // The clerk's row becomes the table's current row.
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                auto* model = qobject_cast<MemTableModel*>(m_view->SourceModel());
-                const int source = current.isValid() ? m_proxy->SourceRow(current.row()) : -1;
-                if (!model || m_following || source < 0)
-                    return;
-                m_following = true;
-                model->setCurrentRow(source);
-                m_following = false;
-            });
-    connect(header, &QHeaderView::sectionClicked, this, &GridControl::OnSectionClicked);
-    connect(header, &QHeaderView::sectionResized, this, &GridControl::OnSectionResized);
-    connect(header, &QHeaderView::sectionMoved, this, [this] { OnSectionMoved(); });
-    connect(header, &QHeaderView::customContextMenuRequested, this, &GridControl::OnHeaderMenu);
+            [this](const QModelIndex& current) { Guarded([&] { FollowCurrentIndex(current); }); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int section) { Guarded([&] { OnSectionClicked(section); }); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int from, int to) {
+        Guarded([&] { OnSectionResized(section, from, to); });
+    });
+    connect(header, &QHeaderView::sectionMoved, this,
+            [this] { Guarded([&] { OnSectionMoved(); }); });
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Guarded([&] { OnHeaderMenu(pos); }); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] {
         m_bandHeader->update();
         m_footer->update();
@@ -183,7 +211,51 @@ GridControl::GridControl(QWidget* parent) : QWidget(parent) {
         m_bandHeader->update();
         m_footer->update();
     });
+    ApplyLook();
     ApplyView();
+}
+
+const GridLook& CurrentGridLook() {
+    return LookSetting();
+}
+
+void SetGridLook(const GridLook& look) {
+    LookSetting() = look;
+    if (!qApp)
+        return;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<GridControl*>(widget))
+            grid->ApplyLook();
+}
+
+void GridControl::ApplyLook() {
+    const GridLook& look = CurrentGridLook();
+    QPalette rows = m_table->palette();
+    SetColours(rows, QPalette::Base, QPalette::Text, look.content);
+    SetColours(rows, QPalette::AlternateBase, QPalette::Text, look.contentOdd);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const GridColours& current = group == QPalette::Active ? look.selection : look.inactive;
+        if (current.background.isValid())
+            rows.setColor(group, QPalette::Highlight, current.background);
+        if (current.text.isValid())
+            rows.setColor(group, QPalette::HighlightedText, current.text);
+    }
+    m_table->setPalette(rows);
+    m_table->setAlternatingRowColors(look.contentOdd.background.isValid());
+    for (QHeaderView* header : {m_table->horizontalHeader(), m_table->verticalHeader()}) {
+        const GridColours& colours =
+            header == m_table->verticalHeader() ? look.indicator : look.header;
+        // The sections only: the empty part of the indicator below the rows stays plain.
+        QPalette palette = header->palette();
+        SetColours(palette, QPalette::Button, QPalette::ButtonText, colours);
+        header->setPalette(palette);
+    }
+    ColourStrip(*m_bandHeader, look.header);
+    ColourStrip(*m_footer, look.footer);
+    ColourStrip(*m_groupBox, look.groupByBox);
+    if (look.fontSet)
+        m_table->setFont(look.font);
+    update();
 }
 
 GridControl::~GridControl() {
@@ -193,14 +265,55 @@ GridControl::~GridControl() {
 
 void GridControl::SetDataSet(MemTable* table) {
     m_view->SetDataSet(table);
-    if (auto* model = qobject_cast<MemTableModel*>(m_view->SourceModel()))
-        connect(model, &MemTableModel::currentRowChanged, this, &GridControl::FollowTableRow);
+    if (auto* model = qobject_cast<MemTableModel*>(m_view->SourceModel())) {
+        connect(model, &MemTableModel::currentRowChanged, this,
+                [this](int row) { Guarded([&] { FollowTableRow(row); }); });
+        // An edit the table refused (a bad value, a failed post) is told, not dropped.
+        connect(model, &MemTableModel::errorOccurred, this,
+                [this](const QString& message) { Report(message.toStdString()); });
+    }
     ApplyView();
 }
 
 void GridControl::SetModel(QAbstractItemModel* model) {
     m_view->SetModel(model);
     ApplyView();
+}
+
+void GridControl::SetErrorReporter(ErrorReporter reporter) {
+    ErrorReporterSetting() = std::move(reporter);
+}
+
+void GridControl::Report(const std::string& message) noexcept {
+    try {
+        if (ErrorReporterSetting()) {
+            ErrorReporterSetting()(*this, message);
+            return;
+        }
+    } catch (...) {
+        // The reporter failed as well; the warning below is all that is left.
+    }
+    qWarning("%s", message.c_str());
+}
+
+void GridControl::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Report(e.what());
+    } catch (...) {
+        Report("表格操作失败：发生未知错误。");
+    }
+}
+
+void GridControl::FollowCurrentIndex(const QModelIndex& current) {
+    auto* model = qobject_cast<MemTableModel*>(m_view->SourceModel());
+    const int source = current.isValid() ? m_proxy->SourceRow(current.row()) : -1;
+    if (!model || m_following || source < 0)
+        return;
+    m_following = true;
+    model->setCurrentRow(source);
+    m_following = false;
 }
 
 void GridControl::FollowTableRow(int row) {
@@ -344,6 +457,17 @@ void GridControl::OnSectionMoved() {
     m_view->EndUpdate();
 }
 
+void GridControl::ToggleGrouping(GridColumn& column) {
+    if (column.groupIndex >= 0)
+        column.groupIndex = -1;
+    else
+        column.groupIndex = int(m_view->GroupColumns().size());
+    int next = 0; // keep group indexes dense
+    for (GridColumn* grouped : m_view->GroupColumns())
+        grouped->groupIndex = next++;
+    m_view->RefreshGroups();
+}
+
 void GridControl::OnHeaderMenu(const QPoint& pos) {
     QHeaderView* header = m_table->horizontalHeader();
     auto* column = const_cast<GridColumn*>(m_proxy->ColumnAt(header->logicalIndexAt(pos)));
@@ -351,17 +475,7 @@ void GridControl::OnHeaderMenu(const QPoint& pos) {
     if (m_view->Options().groupByBox && column) {
         menu.addAction(column->groupIndex >= 0 ? QStringLiteral("取消按此列分组")
                                                : QStringLiteral("按此列分组"),
-                       this, [this, column] {
-                           if (column->groupIndex >= 0) {
-                               column->groupIndex = -1;
-                           } else {
-                               column->groupIndex = int(m_view->GroupColumns().size());
-                           }
-                           int next = 0; // keep group indexes dense
-                           for (GridColumn* grouped : m_view->GroupColumns())
-                               grouped->groupIndex = next++;
-                           m_view->RefreshGroups();
-                       });
+                       this, [this, column] { Guarded([&] { ToggleGrouping(*column); }); });
         menu.addSeparator();
     }
     if (m_view->Options().quickCustomization) {
@@ -373,8 +487,10 @@ void GridControl::OnHeaderMenu(const QPoint& pos) {
             action->setCheckable(true);
             action->setChecked(c->visible);
             connect(action, &QAction::toggled, this, [this, c](bool on) {
-                c->visible = on;
-                m_view->UpdateBandVisibility();
+                Guarded([&] {
+                    c->visible = on;
+                    m_view->UpdateBandVisibility();
+                });
             });
         }
     }

@@ -21,6 +21,9 @@
 
 class QLabel;
 
+#include <functional>
+#include <string>
+
 namespace vx::widgets {
 
 class GridControl final : public QWidget {
@@ -49,14 +52,29 @@ public:
     /// The x position and width of a source column in this widget's coordinates (-1 hidden).
     QRect ColumnRect(int sourceColumn) const;
 
+    /// Takes the module's grid look (CurrentGridLook); SetGridLook calls it on every grid.
+    void ApplyLook();
+
+    /// Shows what went wrong in a grid: an edit its table refused, a failing handler of the
+    /// grid. The module sets it to its action guard's message box; without one the failure
+    /// becomes a warning. It must not throw.
+    using ErrorReporter = std::function<void(GridControl& grid, const std::string& message)>;
+    static void SetErrorReporter(ErrorReporter reporter);
+    /// Runs a handler of the grid; a failure goes to the error reporter and no further.
+    void Guarded(const std::function<void()>& handler);
+
 private:
     void OnSectionClicked(int section);
     void OnSectionResized(int section, int oldSize, int newSize);
     void OnSectionMoved();
     void OnHeaderMenu(const QPoint& pos);
+    void ToggleGrouping(GridColumn& column);
     void UpdateGroupBox();
     void UpdateIndicator();
     void FollowTableRow(int row);
+    /// The clerk's row becomes the table's current row.
+    void FollowCurrentIndex(const QModelIndex& current);
+    void Report(const std::string& message) noexcept;
 
     GridView* m_view;
     GridProxyModel* m_proxy;

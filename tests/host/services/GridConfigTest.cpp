@@ -1,6 +1,7 @@
 // The host's grid layout service: layouts stored per module, form, grid and user in the host
 // database, edited in the layout dialog, and found again by a new host on the same database.
 #include "host/HostTestDatabase.h"
+#include "host/ui/UiTestSupport.h"
 
 #include "app/HostApplication.h"
 #include "app/HostDatabase.h"
@@ -23,11 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "vx_host_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    vx::host::test::EnsureQtApplication();
 }
 
 constexpr const char* Layout =

@@ -1,4 +1,5 @@
 #include "host/HostTestDatabase.h"
+#include "host/ui/UiTestSupport.h"
 
 #include "app/HostApplication.h"
 #include "connection/DbConnectionObject.h"
@@ -29,11 +30,7 @@ namespace fs = std::filesystem;
 using namespace hostapi;
 
 void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "vx_host_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    vx::host::test::EnsureQtApplication();
 }
 
 /// A host with its own home folder, removed at the end.

@@ -1,6 +1,7 @@
 // A window that checks its right, opened through the module by the real host pieces over the
 // demo database, as the demo clerk (who lacks the maintenance windows) and as the administrator.
 #include "host/HostTestDatabase.h"
+#include "host/ui/UiTestSupport.h"
 
 #include "app/HostApplication.h"
 #include "app/HostDatabase.h"
@@ -29,17 +30,19 @@ class TfrmRightCheckedDemo : public TCForm {
 public:
     TfrmRightCheckedDemo() {
         setWindowTitle("保险参数配置");
-        SetChecksCommandRight(true);
         ++g_alive;
     }
     ~TfrmRightCheckedDemo() override { --g_alive; }
 };
 
-/// A support window that does not check.
+/// A stand-in that does not check.
 class TfrmUncheckedDemo : public TCForm {
     Q_OBJECT
 public:
-    TfrmUncheckedDemo() { setWindowTitle("窗口框架检查"); }
+    TfrmUncheckedDemo() {
+        setWindowTitle("窗口框架检查");
+        SetChecksCommandRight(false);
+    }
 };
 
 namespace vx::host::test {
@@ -50,11 +53,7 @@ namespace fs = std::filesystem;
 class WindowRightDemoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vx_host_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQtApplication();
         s_home = fs::temp_directory_path() / ("vxhost-rights-" + std::to_string(::getpid()));
         fs::remove_all(s_home);
         fs::create_directories(s_home);
@@ -70,6 +69,9 @@ protected:
         query.Open();
         ASSERT_TRUE(query.Next());
         s_clerkName = query.Value(0).AsText();
+        // A user of the hospital who holds no right of this module at all.
+        database.Connection()->Execute("insert into Core_Users (UserID, LoginCode, UserName, "
+                                       "IsAdmin, ENABL) values (90, 'guest', '访客', 0, 1)");
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -135,6 +137,21 @@ TEST_F(WindowRightDemoTest, ClerkWithoutTheRightGetsTheRefusalAndNoWindow) {
     m_host->GetUserInfo(user);
     EXPECT_EQ(user.LoginCode, "clerk");
     EXPECT_EQ(user.UserName, s_clerkName);
+}
+
+TEST_F(WindowRightDemoTest, AUserWithoutTheSettlementRightIsRefusedWindow14) {
+    EXPECT_EQ(OpenAs("guest", 14), 3);
+    EXPECT_EQ(LastError(), "[访客]:没有权限操作[医保门诊独立结算窗口].");
+    EXPECT_TRUE(SIManager()->OpenWindows().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::allWidgets())
+        EXPECT_EQ(qobject_cast<TVxForm*>(widget), nullptr) << widget->metaObject()->className();
+}
+
+TEST_F(WindowRightDemoTest, TheClerkOpensWindow14) {
+    EXPECT_EQ(OpenAs("clerk", 14), 1) << LastError();
+    ASSERT_EQ(SIManager()->OpenWindows().size(), 1u);
+    EXPECT_EQ(SIManager()->OpenWindows()[0]->ClassName(), "TfrmOutCheckoutMgr_Alone");
 }
 
 TEST_F(WindowRightDemoTest, AWindowThatDoesNotCheckOpensForTheClerk) {

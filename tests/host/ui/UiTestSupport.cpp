@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include <QApplication>
+#include "ui/HostGuiApplication.h"
 
 namespace vx::host::test {
 
@@ -12,7 +12,8 @@ void EnsureQtApplication() {
     static int argc = 1;
     static char name[] = "vx_host_tests";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    // The host's own application: what escapes a handler is caught as in vxhost.
+    new HostGuiApplication(argc, argv);
 }
 
 std::vector<int> FakeExtension::Codes() const {

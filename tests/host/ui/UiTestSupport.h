@@ -13,6 +13,7 @@
 
 namespace vx::host::test {
 
+/// The host's application class (HostGuiApplication), on the offscreen platform.
 void EnsureQtApplication();
 
 class FakeExtension final : public hostapi::IVXExtention, public ComObjectBase {

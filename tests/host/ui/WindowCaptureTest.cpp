@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <sstream>
@@ -90,6 +91,19 @@ TEST_F(WindowCaptureTest, PicturesANewTopLevelWindowThatWasNotAnnounced) {
     };
     ASSERT_EQ(Capture(2), CaptureSaved) << err.str();
     EXPECT_EQ(Picture().size(), floating->size());
+}
+
+TEST_F(WindowCaptureTest, AWindowThatComesUpLateIsPicturedOnceItHasPainted) {
+    // A window that loads for a while before it shows: no fixed pause may decide for it.
+    module->onExecute = [this](int code) {
+        if (code != 11)
+            return;
+        QTimer::singleShot(3500, window.get(),
+                           [this] { OpenEmbedded("医疗保险住院病人公共管理"); });
+    };
+    ASSERT_EQ(Capture(11), CaptureSaved) << err.str();
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(Picture().size(), embedded->size());
 }
 
 TEST_F(WindowCaptureTest, ModalDialogIsPicturedThenCancelled) {

@@ -76,6 +76,18 @@ TEST_F(CoreDMTest, OlderLibrariesHaveNoSlave) {
     EXPECT_EQ(RunFirstValue("select NAME from T --UseSlave"), "main");
 }
 
+TEST_F(CoreDMTest, ARowThatFailsWhileTheQueryGoesBackToMainIsAnErrorNotAnEnd) {
+    Connected();
+    slave->Execute("insert into T values ('slave', 2)");
+    slave->Execute("insert into T values ('slave', 3)");
+    // The third row overflows only when it is read, after the statement has run.
+    auto q = CoreDM().NewQuery(false);
+    q->SetText("select NAME, abs(2 - N - 9223372036854775807) from T order by N --UseSlave");
+    EXPECT_THROW(CoreDM().ExecuteDataSet(*q, true, 0, "", false, false, false), std::exception);
+    EXPECT_EQ(&q->GetConnection(), main.get());
+    EXPECT_EQ(RunFirstValue("select NAME from T --UseSlave"), "slave");
+}
+
 TEST_F(CoreDMTest, AQueryOnAThirdConnectionKeepsIt) {
     Connected();
     db::Connection third("sqlite::memory:");

@@ -1,8 +1,10 @@
 #include "frame/ActionGuard.h"
 
+#include "entry/ModuleEntry.h"
 #include "errors/VxError.h"
 #include "frame/forms/FormDisplay.h"
 #include "frame/forms/TCForm.h"
+#include "grid/GridControl.h"
 #include "module/ModuleFixture.h"
 #include "module/frame/ModalWindows.h"
 #include "support/FakeHost.h"
@@ -86,6 +88,36 @@ TEST_F(GuardTest, ARaisedErrorIsShownOnceAndTheWindowStaysUsable) {
             window->close();
         }
     }
+}
+
+TEST_F(GuardTest, AGridEditTheTableRefusesIsShownOnceAndTheGridStays) {
+    module::ShowGridErrorsThroughTheGuard();
+    MemTable fees;
+    fees.AddField("PRICE", FieldType::Integer);
+    fees.Open();
+    fees.Append();
+    fees.FieldByName("PRICE").SetAsInteger(5);
+    fees.Post();
+    fees.Handlers().beforePost = [](MemTable& table) {
+        if (table.FieldByName("PRICE").AsInteger() < 0)
+            throw VxError("单价不能为负数");
+    };
+    auto* window = new GuardedWindow([] {});
+    auto* grid = new widgets::GridControl(window->Body());
+    grid->SetDataSet(&fees);
+    grid->View().CreateAllColumns();
+    ShowFormOrdinary(*window);
+    MsgBoxAnswerer answerer;
+    QAbstractItemModel* model = grid->TableView()->model();
+    EXPECT_FALSE(model->setData(model->index(0, 0), -3));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].text, "单价不能为负数");
+    EXPECT_EQ(fees.FieldByName("PRICE").AsInteger(), 5);
+    EXPECT_TRUE(model->setData(model->index(0, 0), 7));
+    EXPECT_EQ(fees.FieldByName("PRICE").AsInteger(), 7);
+    EXPECT_EQ(answerer.seen.size(), 1u);
+    window->close();
+    widgets::GridControl::SetErrorReporter({});
 }
 
 TEST_F(GuardTest, RunGuardedNeverThrows) {

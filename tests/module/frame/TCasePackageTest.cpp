@@ -17,12 +17,13 @@ int g_stubsAlive = 0;
 int g_stubsDestroyed = 0;
 } // namespace
 
-/// An ordinary window for registry tests.
+/// An ordinary window for registry tests; the rights are the privilege tests' business.
 class TfrmStubWindow : public TCForm {
     Q_OBJECT
 public:
     TfrmStubWindow() {
         setWindowTitle("测试窗口");
+        SetChecksCommandRight(false);
         ++g_stubsAlive;
     }
     ~TfrmStubWindow() override {
@@ -36,6 +37,8 @@ public:
 /// A second window class, so that two different windows can be open at once.
 class TfrmOtherStub : public TCForm {
     Q_OBJECT
+public:
+    TfrmOtherStub() { SetChecksCommandRight(false); }
 };
 
 /// A dialog that answers OK (or Cancel) by itself once it is shown.
@@ -44,6 +47,7 @@ class TfrmStubDialog : public TDForm {
 public:
     explicit TfrmStubDialog(int answer, bool failOnResult = false)
         : m_failOnResult(failOnResult) {
+        SetChecksCommandRight(false);
         ++g_stubsAlive;
         QTimer::singleShot(0, this, [this, answer] { done(answer); });
     }

@@ -1,11 +1,14 @@
 #include "module/ModuleFixture.h"
 
 #include "entry/ModuleEntry.h"
+#include "errors/VxError.h"
 #include "insurance/TVXSIManager.h"
 
 #include <QDialog>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 namespace vx::test {
 namespace {
@@ -173,6 +176,67 @@ TEST_F(ExtensionTest, FailedConstructionStillAnswersItsState) {
     std::string name;
     ext->Name(name);
     EXPECT_EQ(name, "Vx.Insurance");
+}
+
+/// An extension whose default command and initialisation fail the way a bug would.
+class ThrowingExtension : public TVXExtentionAdapter {
+public:
+    std::function<void()> failInitialize;
+    std::function<void()> failCommand;
+
+    void Initialize() override {
+        TVXExtentionAdapter::Initialize();
+        if (failInitialize)
+            failInitialize();
+    }
+    void ExecuteDefault(int& result, int, std::string&) override {
+        result = 1;
+        failCommand();
+    }
+};
+
+struct EscapeCase {
+    const char* what;
+    std::function<void()> fail;
+    const char* lastError;
+};
+
+const EscapeCase EscapeCases[] = {
+    {"std::exception", [] { throw std::runtime_error("磁盘已满"); }, "磁盘已满"},
+    {"VxError", [] { throw VxError("保险机构不存在"); }, "保险机构不存在"},
+    {"not an exception class", [] { throw 42; }, "发生未知错误。"},
+};
+
+TEST_F(ExtensionTest, AnExceptionEscapingACommandAnswersResult3WithItsText) {
+    for (const EscapeCase& c : EscapeCases) {
+        bridge->BindHost(host.Get());
+        ComPtr<ThrowingExtension> ext(new ThrowingExtension());
+        ext->failCommand = c.fail;
+        ext->Construct("Vx.Insurance", "Vantorix", 0);
+        ASSERT_TRUE(ext->IsInitialized()) << ext->LastErrorText();
+        std::string text = "in";
+        int result = 0;
+        EXPECT_EQ(ext->Execute(0, 0, text, result), E_UNEXPECTED) << c.what;
+        EXPECT_EQ(result, 3) << c.what;
+        EXPECT_EQ(LastError(*ext), c.lastError) << c.what;
+    }
+}
+
+TEST_F(ExtensionTest, AnyFailureDuringConstructionIsAnsweredAndLetsGoOfTheHostLibrary) {
+    for (const EscapeCase& c : EscapeCases) {
+        g_closeHeard.clear();
+        bridge->BindHost(host.Get());
+        bridge->AddListener(CloseListener);
+        ComPtr<ThrowingExtension> ext(new ThrowingExtension());
+        ext->failInitialize = c.fail;
+        ext->Construct("Vx.Insurance", "Vantorix", 0);
+        EXPECT_FALSE(Initialized(*ext)) << c.what;
+        EXPECT_EQ(LastError(*ext), c.lastError) << c.what;
+        // The services created on attaching were freed again.
+        EXPECT_EQ(g_closeHeard, (std::vector<int>{0, 1})) << c.what;
+        EXPECT_FALSE(bridge->LibraryReady()) << c.what;
+        EXPECT_EQ(ext->RefCount(), 1u) << c.what;
+    }
 }
 
 } // namespace

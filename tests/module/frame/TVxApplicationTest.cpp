@@ -1,6 +1,8 @@
 #include "module/ModuleFixture.h"
 
 #include "errors/VxError.h"
+#include "text/Format.h"
+#include "values/Currency.h"
 
 #include <vector>
 
@@ -17,6 +19,15 @@ struct AdminCase {
     int asAdminFlag;
     bool expected;
 };
+
+TEST_F(AppBridgeTest, TheModuleFixesNumbersWithoutThousandsSeparator) {
+    DestroyAppBridge();
+    SetThousandSeparator(","); // the platform's own default
+    CreateAppBridge();
+    EXPECT_EQ(Format("%n", {1234567.891}), "1234567.89");
+    EXPECT_EQ(Format("%.0n|%n", {Variant(-1234567), Variant(*Currency::Parse("9876543.21"))}),
+              "-1234567|9876543.21");
+}
 
 TEST_F(AppBridgeTest, AdministratorIsDecidedByLibraryVersion) {
     const AdminCase cases[] = {

@@ -204,6 +204,12 @@ protected:
         ReaderFixture::SetUp();
         Open("sqlite");
     }
+    /// A machine parameter COM1 in the database and a workstation file cut off in the middle.
+    void WithUnreadableFile() {
+        AddParam(10, 1, "读卡", "端口", "COM1", 3);
+        std::ofstream(WorkstationFile()) << Broken;
+    }
+    static constexpr const char* Broken = "<Root><IAA1 IAA01=\"1\"><读卡 端口=\"COM7\"></Root>";
 };
 
 TEST_F(ReaderFileTest, AnInstitutionWithoutMachineParametersLeavesTheFileAlone) {
@@ -247,9 +253,7 @@ TEST_F(ReaderFileTest, MachineValuesGoToTheFileOnePerInstitution) {
 }
 
 TEST_F(ReaderFileTest, AnUnreadableFileIsKeptAsideAndReported) {
-    AddParam(10, 1, "读卡", "端口", "COM1", 3);
-    const std::string broken = "<Root><IAA1 IAA01=\"1\"><读卡 端口=\"COM7\"></Root>";
-    std::ofstream(WorkstationFile()) << broken;
+    WithUnreadableFile();
     TIAJ1Reader reader;
     reader.SetInstitution(1);
     EXPECT_EQ(reader.GetValue("读卡", "端口"), "COM1") << "unreadable counts as absent";
@@ -259,12 +263,22 @@ TEST_F(ReaderFileTest, AnUnreadableFileIsKeptAsideAndReported) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], "SSCofig.Xml");
     EXPECT_EQ(files[1].rfind("SSCofig.Xml.bad-", 0), 0u) << files[1];
-    EXPECT_EQ(ReadFile(WorkstationFile().parent_path() / files[1]), broken);
+    EXPECT_EQ(ReadFile(WorkstationFile().parent_path() / files[1]), Broken);
     EXPECT_TRUE(host->Library().HasLog(5, "工作站参数文件"));
     EXPECT_TRUE(LogMentions(files[1]));
     pugi::xml_document file;
     ASSERT_TRUE(file.load_file(WorkstationFile().c_str()));
     EXPECT_STREQ(file.child("Root").child("IAA1").child("读卡").attribute("端口").value(), "COM1");
+}
+
+TEST_F(ReaderFileTest, AnUnreadableFileStaysWhereItIsWhenNoReplacementCanBeWritten) {
+    WithUnreadableFile();
+    TIAJ1Reader reader;
+    reader.SetInstitution(1);
+    Append(reader, "1 bad", "端口", "x", 3);
+    EXPECT_THROW(reader.Save(), VxError);
+    EXPECT_EQ(ConfigFiles(), std::vector<std::string>{"SSCofig.Xml"});
+    EXPECT_EQ(ReadFile(WorkstationFile()), Broken);
 }
 
 TEST_F(ReaderFileTest, ACategoryThatIsNoXmlNameFailsWithoutTouchingTheFile) {

@@ -10,6 +10,7 @@
 #include "xml/XmlDocument.h"
 
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -220,6 +221,34 @@ TEST_F(GridLayoutTest, ASavedLayoutComesBackOntoAFreshGrid) {
     EXPECT_EQ(v.FooterTexts(*v.ColumnByField("AMOUNT")).at(0).toStdString(), "234.0331");
     EXPECT_EQ(v.FooterTexts(*v.ColumnByField("ITEM")).at(0).toStdString(), "4");
     EXPECT_EQ(fresh.DisplayModel().GroupCount(), 3); // grouping refreshed
+}
+
+TEST_F(GridLayoutTest, AGridWithoutADataSetFindsItsColumnsByName) {
+    QStandardItemModel model(2, 4);
+    model.setHorizontalHeaderLabels({"编码", "名称", "规格", "单价"});
+    auto makeGrid = [&model](GridControl& grid) {
+        grid.SetModel(&model);
+        grid.View().CreateAllColumns();
+        grid.View().Column(1).showCaption = false; // not saved: must not shift the others
+    };
+    GridControl saved;
+    makeGrid(saved);
+    saved.View().SetColumnIndex(saved.View().Column(3), 0); // the clerk moved 单价 to the front
+    saved.View().Column(3).width = 123;                     // and widened 规格
+    saved.View().Column(3).caption = "规格型号";
+    const std::string text = GridLayoutText(saved.View(), true, {});
+
+    GridControl fresh;
+    makeGrid(fresh);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.c_str())) << text;
+    ApplyGridLayout(fresh.View(), doc.child("Root"), false);
+    std::vector<std::string> order;
+    for (int i = 0; i < fresh.View().ColumnCount(); ++i)
+        order.push_back(fresh.View().Column(i).caption.toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{"单价", "编码", "规格型号", "名称"})) << text;
+    EXPECT_EQ(fresh.View().Column(2).width, 123);
+    EXPECT_EQ(fresh.View().Column(2).sourceColumn, 2);
 }
 
 /// Layout documents written by an older build of the window, and the order they must give.

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <set>
 
@@ -260,9 +262,13 @@ class TfrmRightChecked : public TCForm {
 public:
     TfrmRightChecked() {
         setWindowTitle("保险参数配置");
-        SetChecksCommandRight(true);
         auto* action = new QAction(this);
         action->setObjectName("act_Secret");
+        // Qt's own actions inside the window's widgets are no rights of the window.
+        auto* edit = new QLineEdit(Body());
+        edit->setClearButtonEnabled(true);
+        auto* internal = new QAction(edit);
+        internal->setObjectName("_q_internal");
         ++g_checkedAlive;
     }
     ~TfrmRightChecked() override { --g_checkedAlive; }
@@ -313,10 +319,15 @@ TEST_F(WindowRightTest, WithTheRightItOpensWithItsActionRightsApplied) {
     privileges->defined = {"act_Secret"};
     EXPECT_EQ(Open(5), 1);
     ASSERT_EQ(SIManager()->OpenWindows().size(), 1u);
-    auto* action = SIManager()->OpenWindows()[0]->findChild<QAction*>("act_Secret");
+    TVxForm* window = SIManager()->OpenWindows()[0];
+    auto* action = window->findChild<QAction*>("act_Secret");
     ASSERT_NE(action, nullptr);
     EXPECT_FALSE(action->isVisible());
-    SIManager()->OpenWindows()[0]->done(0);
+    const QList<QAction*> internals = window->findChild<QLineEdit*>()->findChildren<QAction*>();
+    ASSERT_GE(internals.size(), 2);
+    for (QAction* internal : internals)
+        EXPECT_TRUE(internal->isVisible()) << internal->objectName().toStdString();
+    window->done(0);
 }
 
 TEST_F(WindowRightTest, WithoutAPrivilegeServiceEveryCheckFails) {
@@ -451,11 +462,22 @@ TEST_F(PrintTest, PrintSendsVariablesThenPrints) {
     }
 }
 
-TEST_F(PrintTest, MissingPrintServiceSaysSo) {
+TEST_F(PrintTest, MissingPrintServiceSaysSoOncePerAttempt) {
     BindAndConnect();
     EXPECT_FALSE(PrintPackage().Prepare(false));
-    ASSERT_FALSE(host->messages.empty());
+    ASSERT_EQ(host->messages.size(), 1u);
     EXPECT_EQ(host->messages.back().Text.rfind("打印接口Vx.Print访问失败.\n", 0), 0u);
+    // Printing through a window's action: the box from connecting is the only one, the
+    // action ends without a second one from the guard.
+    const std::function<void()> attempts[] = {
+        [] { PrintPackage().Print("结算单", false, true); },
+        [] { PrintPackage().Design("结算单"); },
+    };
+    for (const auto& attempt : attempts) {
+        host->messages.clear();
+        EXPECT_THROW(attempt(), VxAbort);
+        EXPECT_EQ(host->messages.size(), 1u);
+    }
 }
 
 // --- find dialog -----------------------------------------------------------------------------

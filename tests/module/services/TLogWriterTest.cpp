@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vx::test {
@@ -68,6 +69,17 @@ TEST_F(LogWriterTest, EventsOfOneDayShareAFileAndMidnightStartsANewOne) {
                                         module + " 23:59:59 (src)[2]:done"}));
     EXPECT_EQ(ReadLines((folder / "2026-03-10.txt").string()),
               std::vector<std::string>{module + " 00:00:01 next day"});
+}
+
+TEST_F(LogWriterTest, TheLogIsReadableByItsOwnerOnly) {
+    DateTime now = DateTime::FromParts(2026, 3, 9, 8, 0, 0);
+    const mode_t previous = ::umask(0); // whatever the session allows, the log stays private
+    WriterAt(&now).WriteEvent("结算", "门诊", "王建国 426.00");
+    ::umask(previous);
+    const fs::path folder = m_root / "bin" / "SIlog";
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder / "2026-03-09.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(LogWriterTest, AProgramFolderThatTakesNoLogSendsItToTheWorkFolder) {

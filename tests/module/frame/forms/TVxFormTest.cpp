@@ -17,6 +17,7 @@ namespace {
 /// A window that counts what the frame tells it.
 class CountingWindow : public TCForm {
 public:
+    CountingWindow() { SetChecksCommandRight(false); }
     int commandChanges = 0;
     void CommandChanged() override { ++commandChanges; }
 };

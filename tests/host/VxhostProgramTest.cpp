@@ -1,0 +1,106 @@
+// The vxhost program itself, as a script or a person starts it: exit codes, a new home, no
+// display. Runs the built program in a child process; skipped when it is not built.
+#include "support/LoadedLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vx::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output; ///< stdout and stderr together
+};
+
+class VxhostProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_program = test::BuiltFolder() / "vxhost";
+        if (!fs::exists(m_program) || !fs::exists(test::BuiltFolder() / "libVXInsurance.so"))
+            GTEST_SKIP() << "vxhost not built in " << test::BuiltFolder();
+        m_home = fs::temp_directory_path() / ("vxhost-program-" + std::to_string(::getpid()));
+        fs::remove_all(m_home);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+
+    /// Runs vxhost on the test's home; `environment` goes before the program ("env" syntax).
+    ProgramRun Vxhost(const std::string& arguments, const std::string& environment = {}) const {
+        // A run that waits for a person would hang the suite: "timeout" ends it as a failure.
+        const std::string command = "env " + environment + " timeout 120 " + m_program.string() +
+                                    " --home " + m_home.string() + " " + arguments + " 2>&1";
+        ProgramRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        std::array<char, 4096> buffer;
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+            run.output.append(buffer.data(), n);
+        const int status = ::pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    fs::path m_program;
+    fs::path m_home;
+};
+
+TEST_F(VxhostProgramTest, ANewHomeGetsItsDemoDatabaseAndShowsWindow14) {
+    const fs::path picture = m_home / "w14.png";
+    const ProgramRun run = Vxhost("open 14 --screenshot " + picture.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::exists(picture)) << run.output;
+    EXPECT_EQ(run.output.find("no such table"), std::string::npos) << run.output;
+    // The database and the log hold patient data: for their owner's eyes only.
+    const auto mode = [](const fs::path& p) {
+        return fs::status(p).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(mode(m_home / "demo.db"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(m_home), fs::perms::owner_all);
+    EXPECT_EQ(mode(m_home / "log"), fs::perms::owner_all);
+    ASSERT_FALSE(fs::is_empty(m_home / "log"));
+    for (const auto& file : fs::directory_iterator(m_home / "log"))
+        EXPECT_EQ(mode(file.path()), fs::perms::owner_read | fs::perms::owner_write);
+    // A second run uses the database it found.
+    const ProgramRun again = Vxhost("sql 2251");
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.output.find("建立演示数据库"), std::string::npos) << again.output;
+}
+
+TEST_F(VxhostProgramTest, ExecExitsNonZeroUnlessTheResultIsOne) {
+    struct Case {
+        const char* arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"exec -10", 0},          // result 1
+        {"exec 17", 3},           // result 3: no such window
+        {"exec -5", 4},           // result 0
+        {"exec -4", 5},           // result 2
+        {"exec 14 --param 1", 5}, // a modal window nobody answers is cancelled: result 2
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Vxhost(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+    }
+}
+
+TEST_F(VxhostProgramTest, WithoutADisplayItSaysHowToRunOffscreen) {
+    const ProgramRun run = Vxhost("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(run.exitCode, 69) << run.output;
+    EXPECT_NE(run.output.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << run.output;
+}
+
+} // namespace
+} // namespace vx::host
