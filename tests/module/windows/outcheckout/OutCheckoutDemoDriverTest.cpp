@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "insurance/TVXSIAdapter.h"
 #include "records/TVXSIPayments.h"
+#include "sql/HostProcedures.h"
 #include "tables/TIAR1Helper.h"
 #include "support/LoadedLibrary.h"
 
@@ -25,6 +26,8 @@ protected:
         OutCheckoutFixture::SetUp();
         if (IsSkipped()) return;
         EnsureQtApplication();
+        // The centre draws the hospital's IAS1 keys from the database's Core_NewID.
+        host::RegisterHostProcedures();
         m_home = fs::temp_directory_path() / ("vx_outcheckout_home_" + std::to_string(::getpid()));
         fs::remove_all(m_home);
         for (const char* folder : {"bin", "work", "config"}) fs::create_directories(m_home / folder);
