@@ -35,8 +35,7 @@ public:
     HRESULT ModuleHandle(VxHandle& handle) override;
     HRESULT Initialized(VxBool16& initialized) override;
     HRESULT Execute(int code, int param, std::string& text, int& result) override;
-    HRESULT ExecuteConstText(int code, int param, const std::string& text,
-                             int& result) override;
+    HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
 
     bool Implements(int code) const { return m_commands.Contains(code); }
     /// The institution's settings, read through the host on first use. Throws VxError.

@@ -62,8 +62,10 @@ RowValues ReadRow(int institution, const pugi::xml_node& pay, const pugi::xml_no
     values.emplace_back("IAR01", Id(registration, "IAR01", "医保登记ID(IAR01)"));
     for (const TextColumn& column : RegistrationTexts)
         values.emplace_back(column.name, Text(registration, column));
-    for (const TextColumn& column : PaymentTexts) values.emplace_back(column.name, Text(pay, column));
-    for (const auto& [name, caption] : PaymentIds) values.emplace_back(name, Id(pay, name, caption));
+    for (const TextColumn& column : PaymentTexts)
+        values.emplace_back(column.name, Text(pay, column));
+    for (const auto& [name, caption] : PaymentIds)
+        values.emplace_back(name, Id(pay, name, caption));
     for (const char* name : PaymentAmounts) {
         const std::optional<Currency> amount = OptionalAmount(pay, name, name);
         values.emplace_back(name, amount ? Variant(*amount) : Variant());
@@ -76,7 +78,8 @@ std::int64_t NewSettlementKey(db::Connection& db) {
     key.SetText("exec Core_NewID 'IAS1', 'IAS01', :NewID output");
     key.ExecSQL();
     const Variant value = key.Param("NewID").value;
-    if (value.IsNull()) throw VxError("医院数据库的Core_NewID没有返回结算记录(IAS1)的新编号");
+    if (value.IsNull())
+        throw VxError("医院数据库的Core_NewID没有返回结算记录(IAS1)的新编号");
     return value.AsInt64();
 }
 
@@ -85,9 +88,11 @@ std::int64_t NewSettlementKey(db::Connection& db) {
 HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host) {
     ComPtr<IUnknown> library;
     std::string text;
-    if (Failed(host.GetLibrary(library.Put(), 0, text)) || !library) return {};
+    if (Failed(host.GetLibrary(library.Put(), 0, text)) || !library)
+        return {};
     ComPtr<hostapi::IVXLibrary> typed = library.As<hostapi::IVXLibrary>();
-    if (!typed) return {};
+    if (!typed)
+        return {};
     ComPtr<IUnknown> object;
     if (Succeeded(typed->ConnectionObject(object.Put())) && object)
         if (ComPtr<hostapi::IVXDbConnection> shared = object.As<hostapi::IVXDbConnection>())
@@ -95,7 +100,8 @@ HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host) {
                 return {connection->ConnectionText()};
     // A host that lets its components connect themselves tells them where.
     std::string connectionText;
-    if (Failed(typed->ConnectionString(connectionText))) return {};
+    if (Failed(typed->ConnectionString(connectionText)))
+        return {};
     return {connectionText};
 }
 
@@ -116,7 +122,8 @@ void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::x
     }
     db::Query insert(db);
     insert.SetText("insert into IAS1 (" + columns + ") values (" + parameters + ")");
-    for (const auto& [name, value] : values) insert.SetParam(name, value);
+    for (const auto& [name, value] : values)
+        insert.SetParam(name, value);
     insert.ExecSQL();
 }
 

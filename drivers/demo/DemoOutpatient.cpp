@@ -163,7 +163,8 @@ Currency DemoPersons::LockedBalance(const std::string& idNumber) {
     db::Query lock(m_state.Db());
     lock.SetText(m_state.Sql("update {DemoInsured} set Balance = Balance where IDNumber = :ID"));
     lock.SetParam("ID", Variant(idNumber));
-    if (lock.ExecSQL() != 1) throw VxError("医保中心没有该参保人的信息(身份证号:" + idNumber + ")");
+    if (lock.ExecSQL() != 1)
+        throw VxError("医保中心没有该参保人的信息(身份证号:" + idNumber + ")");
     db::Query read(m_state.Db());
     read.SetText(m_state.Sql("select Balance from {DemoInsured} where IDNumber = :ID"));
     read.SetParam("ID", Variant(idNumber));

@@ -206,26 +206,32 @@ std::vector<int> BillsOf(const Exchange& request) {
     for (const pugi::xml_node bill :
          request.Section("CheckoutInfo").child("VAIList").children("VAI01")) {
         const int id = IdText(bill.child_value(), "单据ID(VAI01)");
-        if (id <= 0) throw VxError("单据ID(VAI01)不是有效的整数: " + std::to_string(id));
+        if (id <= 0)
+            throw VxError("单据ID(VAI01)不是有效的整数: " + std::to_string(id));
         if (std::find(bills.begin(), bills.end(), id) != bills.end())
             throw VxError(Format("结算请求中单据(VAI01=%d)出现了两次", {id}));
         bills.push_back(id);
     }
-    if (bills.empty()) throw VxError("结算请求没有要结算的单据(CheckoutInfo/VAIList)");
+    if (bills.empty())
+        throw VxError("结算请求没有要结算的单据(CheckoutInfo/VAIList)");
     return bills;
 }
 
 CheckoutRequest ReadCheckout(DemoCall& call, const Exchange& request) {
     const pugi::xml_node info = request.Row("CheckoutInfo");
-    if (!info) throw VxError("结算请求缺少结算信息(/Root/CheckoutInfo)");
+    if (!info)
+        throw VxError("结算请求缺少结算信息(/Root/CheckoutInfo)");
     const pugi::xml_node payment = request.Row("PayInfo");
-    if (!payment) throw VxError("结算请求缺少结算记录(/Root/PayInfo)");
+    if (!payment)
+        throw VxError("结算请求缺少结算记录(/Root/PayInfo)");
     CheckoutRequest checkout;
     checkout.visit = RequiredId(info, "VAC01", "就诊ID(VAC01)");
     checkout.bills = BillsOf(request);
     const std::optional<Currency> total = OptionalAmount(payment, "IAS37", "结算总额(IAS37)");
-    if (!total) throw VxError("结算请求缺少结算总额(IAS37)");
-    if (*total < Currency()) throw VxError("结算总额(IAS37)不能为负数: " + total->ToString());
+    if (!total)
+        throw VxError("结算请求缺少结算总额(IAS37)");
+    if (*total < Currency())
+        throw VxError("结算总额(IAS37)不能为负数: " + total->ToString());
     checkout.total = *total;
     checkout.person = PersonOf(call, request);
     CheckHospitalSettlement(call.institution, payment, request.Row("IAR1"));
@@ -276,8 +282,7 @@ void InsertSettlement(DemoState& state, int institution, const CheckoutRequest& 
 }
 
 void FillCheckoutAnswer(Exchange& request, const CheckoutRequest& checkout, int institution,
-                        const std::string& serial, const SettlementSplit& split,
-                        Currency before) {
+                        const std::string& serial, const SettlementSplit& split, Currency before) {
     const Currency after = before - split.account;
     pugi::xml_node pay = request.AnswerRow("PayInfo");
     Set(pay, "IAS12", serial);
@@ -342,36 +347,36 @@ StoredSettlement ReadSettlement(db::Query& found) {
     return s;
 }
 
-constexpr const char* SettlementColumns =
-    "select Serial, State, IDNumber, Total, Fund, Account, Cash from {DemoOutptSettle} ";
-
-/// The settlement a notice names by IAS12, else the newest of the visit.
-std::optional<StoredSettlement> FindSettlement(DemoState& state, int institution,
-                                               const std::string& serial, int visit) {
+/// The first settlement of the institution that `condition` picks, by :Serial and :VAC01.
+std::optional<StoredSettlement> SettlementWhere(DemoState& state, int institution,
+                                                const std::string& serial, int visit,
+                                                const char* condition) {
     db::Query find(state.Db());
-    find.SetText(state.Sql(std::string(SettlementColumns) +
-                           "where IAA01 = :IAA01 and (Serial = :Serial or (:Serial = '' and "
-                           "VAC01 = :VAC01)) order by State, Serial desc"));
+    find.SetText(state.Sql(std::string("select Serial, State, IDNumber, Total, Fund, Account, "
+                                       "Cash from {DemoOutptSettle} where IAA01 = :IAA01 and ") +
+                           condition));
     find.SetParam("IAA01", Variant(institution))
         .SetParam("Serial", Variant(serial))
         .SetParam("VAC01", Variant(visit));
     find.Open();
-    if (!find.Next()) return std::nullopt;
+    if (!find.Next())
+        return std::nullopt;
     return ReadSettlement(find);
+}
+
+/// The settlement a notice names by IAS12, else the newest of the visit.
+std::optional<StoredSettlement> FindSettlement(DemoState& state, int institution,
+                                               const std::string& serial, int visit) {
+    return SettlementWhere(state, institution, serial, visit,
+                           "(Serial = :Serial or (:Serial = '' and VAC01 = :VAC01)) "
+                           "order by State, Serial desc");
 }
 
 /// The settlement a refund names by institution, serial and visit, all three.
 std::optional<StoredSettlement> ExactSettlement(DemoState& state, int institution,
                                                 const std::string& serial, int visit) {
-    db::Query find(state.Db());
-    find.SetText(state.Sql(std::string(SettlementColumns) +
-                           "where IAA01 = :IAA01 and Serial = :Serial and VAC01 = :VAC01"));
-    find.SetParam("IAA01", Variant(institution))
-        .SetParam("Serial", Variant(serial))
-        .SetParam("VAC01", Variant(visit));
-    find.Open();
-    if (!find.Next()) return std::nullopt;
-    return ReadSettlement(find);
+    return SettlementWhere(state, institution, serial, visit,
+                           "Serial = :Serial and VAC01 = :VAC01");
 }
 
 void FillStoredPayment(pugi::xml_node pay, const StoredSettlement& s) {
@@ -399,8 +404,8 @@ StoredSettlement ClaimRefund(DemoState& state, int institution, const std::strin
     const std::optional<StoredSettlement> settlement =
         ExactSettlement(state, institution, serial, visit);
     if (!settlement)
-        throw VxError(Format("医保中心没有该结算记录(流水号:%s，就诊ID:%d)，无法退费！",
-                             {serial, visit}));
+        throw VxError(
+            Format("医保中心没有该结算记录(流水号:%s，就诊ID:%d)，无法退费！", {serial, visit}));
     if (!claimed)
         throw VxError("该结算(流水号" + serial + ")已在医保中心退费，不能重复退费！");
     return *settlement;
@@ -409,7 +414,8 @@ StoredSettlement ClaimRefund(DemoState& state, int institution, const std::strin
 int Refund(DemoCall& call) {
     Exchange request(call.xml);
     const std::string serial = Attr(request.Row("PayInfo"), "IAS12");
-    if (serial.empty()) throw VxError("退费请求没有指明要退的结算(中心结算流水号IAS12)");
+    if (serial.empty())
+        throw VxError("退费请求没有指明要退的结算(中心结算流水号IAS12)");
     const int visit = RequiredId(request.Row("RefundInfo"), "VAC01", "就诊ID(VAC01)");
     DemoState& state = call.driver.State(call.institution);
     db::Transaction transaction(state.Db());

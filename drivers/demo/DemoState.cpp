@@ -22,18 +22,21 @@ namespace {
 constexpr const char* PrepareLock = "select pg_advisory_xact_lock(7210407)";
 
 bool IsPlainName(const std::string& name) {
-    if (name.empty() || name.size() > 63) return false;
+    if (name.empty() || name.size() > 63)
+        return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
     }
     return true;
 }
 
 std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
@@ -41,7 +44,8 @@ bool IsLockWait(const db::DbError& error) {
     const std::string& code = error.BackendCode();
     int value = 0;
     const auto [end, failed] = std::from_chars(code.data(), code.data() + code.size(), value);
-    if (code.empty() || failed != std::errc() || end != code.data() + code.size()) return false;
+    if (code.empty() || failed != std::errc() || end != code.data() + code.size())
+        return false;
     const int primary = value & 0xFF;
     return primary == 5 || primary == 6; // SQLite's busy and locked
 }
@@ -57,7 +61,8 @@ std::unique_ptr<db::Connection> OpenWaitingForLocks(const std::string& text) {
         try {
             return std::make_unique<db::Connection>(text);
         } catch (const db::DbError& error) {
-            if (!IsLockWait(error) || Clock::now() >= deadline) throw;
+            if (!IsLockWait(error) || Clock::now() >= deadline)
+                throw;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -77,11 +82,13 @@ CentreLocation BesideSqliteHospital(const std::string& hospitalText,
     const bool inMemory = database.empty() || database.string().starts_with(":memory:");
     const fs::path folder = inMemory ? fs::path(workFolder) : database.parent_path();
     fs::path file = setting.empty() ? fs::path(DemoState::FileName) : fs::path(setting);
-    if (file.is_relative()) file = folder / file;
+    if (file.is_relative())
+        file = folder / file;
     std::error_code error;
     if (!inMemory && fs::equivalent(file, database, error))
         return {hospitalText, "", "", true};
-    if (!folder.empty()) fs::create_directories(file.parent_path(), error);
+    if (!folder.empty())
+        fs::create_directories(file.parent_path(), error);
     return {hospitalText, file.string(), DemoState::AttachedName, true};
 }
 
@@ -90,7 +97,8 @@ CentreLocation BesideSqliteHospital(const std::string& hospitalText,
 CentreLocation ResolveCentreLocation(const HospitalDatabase& hospital, const std::string& setting,
                                      const std::string& workFolder) {
     const std::string value = Trimmed(setting);
-    if (hospital.connectionText.empty()) return InWorkFolder(value, workFolder);
+    if (hospital.connectionText.empty())
+        return InWorkFolder(value, workFolder);
     const db::ConnectionString settings = db::ConnectionString::FromText(hospital.connectionText);
     if (settings.Backend() == db::BackendKind::Sqlite)
         return BesideSqliteHospital(hospital.connectionText, settings, value, workFolder);
@@ -131,9 +139,11 @@ std::string DemoState::Sql(const std::string& text) const {
             break;
         }
         const std::size_t close = text.find('}', open);
-        if (close == std::string::npos) throw VxError("演示接口的语句缺少“}”: " + text);
+        if (close == std::string::npos)
+            throw VxError("演示接口的语句缺少“}”: " + text);
         out.append(text, at, open - at);
-        if (!m_location.schema.empty()) out += m_location.schema + ".";
+        if (!m_location.schema.empty())
+            out += m_location.schema + ".";
         out.append(text, open + 1, close - open - 1);
         at = close + 1;
     }
@@ -175,7 +185,8 @@ bool DemoState::HasTable(const std::string& table) {
 void DemoState::Prepare(const std::string& lastTable, const std::function<void()>& create) {
     // Table and index statements lock whole tables on PostgreSQL even when there is nothing
     // to create, so a centre that is complete is left alone while others settle in it.
-    if (HasTable(lastTable)) return;
+    if (HasTable(lastTable))
+        return;
     db::Transaction transaction(*m_connection);
     if (m_connection->Backend() == db::BackendKind::Postgres) {
         db::Query lock(*m_connection);
@@ -183,7 +194,8 @@ void DemoState::Prepare(const std::string& lastTable, const std::function<void()
         lock.ExecSQL();
     }
     // Another workstation may have created it while this one waited for the lock.
-    if (!HasTable(lastTable)) create();
+    if (!HasTable(lastTable))
+        create();
     transaction.Commit();
 }
 
@@ -203,12 +215,14 @@ std::int64_t DemoState::AdvanceCounter(const std::string& name) {
     read.SetText(Sql("select LastValue from {DemoCounters} where Name = :Name"));
     read.SetParam("Name", Variant(name));
     read.Open();
-    if (!read.Next()) throw VxError("演示接口无法读取流水号计数(" + name + ")");
+    if (!read.Next())
+        throw VxError("演示接口无法读取流水号计数(" + name + ")");
     return read.Value(0).AsInt64();
 }
 
 std::int64_t DemoState::NextNumber(const std::string& name) {
-    if (m_connection->InTransaction()) return AdvanceCounter(name);
+    if (m_connection->InTransaction())
+        return AdvanceCounter(name);
     db::Transaction transaction(*m_connection);
     const std::int64_t value = AdvanceCounter(name);
     transaction.Commit();

@@ -48,7 +48,7 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         {"BAK1", 30},
         {"IAA1", 3},
         {"IAB1", 2},
-        {"IAJ1", 16},
+        {"IAJ1", 18},
         {"Core_Users", 2},
         {"VAE1", 5},
         {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},

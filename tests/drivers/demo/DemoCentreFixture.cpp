@@ -30,7 +30,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 void SetIfGiven(pugi::xml_node row, const char* name, const std::string& value) {
-    if (!value.empty()) row.append_attribute(name) = value.c_str();
+    if (!value.empty())
+        row.append_attribute(name) = value.c_str();
 }
 
 std::string Text(const pugi::xml_document& document) {
@@ -59,7 +60,8 @@ std::string CheckoutRequest::Xml() const {
     pugi::xml_node root = document.append_child("Root");
     SetIfGiven(Row(root, "CheckoutInfo"), "VAC01", visit);
     pugi::xml_node list = root.child("CheckoutInfo").append_child("VAIList");
-    for (const std::string& bill : bills) list.append_child("VAI01").text() = bill.c_str();
+    for (const std::string& bill : bills)
+        list.append_child("VAI01").text() = bill.c_str();
     pugi::xml_node pay = Row(root, "PayInfo");
     pay.append_attribute("ACF01") = 1;
     SetIfGiven(pay, "IAS37", total);
@@ -92,7 +94,8 @@ Workstation::Workstation(const fs::path& home, const std::string& hospitalText) 
     m_host->Library().connectionObject =
         core::MakeDbConnectionObject(std::make_shared<db::Connection>(hospitalText));
     const std::string error = m_library.Open(BuiltFolder() / "libVXSI_Demo.so", m_host.Get());
-    if (!error.empty()) throw std::runtime_error(error);
+    if (!error.empty())
+        throw std::runtime_error(error);
 }
 
 Workstation::~Workstation() {
@@ -114,7 +117,8 @@ void DemoCentreTest::SetUp() {
     if (!fs::exists(BuiltFolder() / "libVXSI_Demo.so"))
         GTEST_SKIP() << "not built: " << BuiltFolder() / "libVXSI_Demo.so";
     database = TestDatabase::Create(GetParam());
-    if (!database) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+    if (!database)
+        GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
     folder = fs::temp_directory_path() / ("vx_demo_centre_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     for (const char* file : {"01_hospital.sql", "02_insurance.sql", "03_host.sql"})
@@ -165,7 +169,8 @@ std::vector<LedgerRow> DemoCentreTest::Ledger() {
         hospital.SetText("select IAS31, IAS46 from IAS1 where IAS12 = :Serial");
         hospital.SetParam("Serial", Variant(row.serial));
         hospital.Open();
-        if (!hospital.Next()) continue;
+        if (!hospital.Next())
+            continue;
         row.hospitalState = hospital.Value(0).AsInt();
         row.hospitalAccount = hospital.Value(1).AsCurrency();
         EXPECT_FALSE(hospital.Next()) << "two IAS1 rows for " << row.serial;

@@ -20,7 +20,8 @@ TEST(CentreLocationTest, TheCentreLivesBesideOrInTheHospitalDatabase) {
     const Case cases[] = {
         {"", "", {"sqlite:/w/VXSI_Demo.db", "", "", false}},
         {"sqlite:/h/demo.db", "", {"sqlite:/h/demo.db", "/h/VXSI_Demo.db", "vxsi_centre", true}},
-        {"Provider=SQLite;Data Source=/h/demo.db", "centre/c.db",
+        {"Provider=SQLite;Data Source=/h/demo.db",
+         "centre/c.db",
          {"Provider=SQLite;Data Source=/h/demo.db", "/h/centre/c.db", "vxsi_centre", true}},
         {"sqlite:/h/demo.db", "/srv/c.db", {"sqlite:/h/demo.db", "/srv/c.db", "vxsi_centre", true}},
         {"sqlite::memory:", "", {"sqlite::memory:", "/w/VXSI_Demo.db", "vxsi_centre", true}},
@@ -74,9 +75,8 @@ TEST_P(DemoCentreTest, TheSameBillsAreSettledOnceUntilRefunded) {
     for (const CheckoutRequest& again : {request, overlapping}) {
         const auto refused = station->Run(100407, again.Xml());
         EXPECT_EQ(refused->result, 3);
-        EXPECT_EQ(refused->error,
-                  "单据(VAI01=" + again.bills[0 + (again.bills[0] == "65")] +
-                      ")已在医保中心结算(流水号" + serial + ")，不能重复结算！");
+        EXPECT_EQ(refused->error, "单据(VAI01=" + again.bills[0 + (again.bills[0] == "65")] +
+                                      ")已在医保中心结算(流水号" + serial + ")，不能重复结算！");
     }
     ASSERT_EQ(station->Run(100408, RefundXml(serial, "6"))->result, 1);
     EXPECT_EQ(station->Run(100407, request.Xml())->result, 1) << "refunded bills may be settled";
@@ -85,8 +85,9 @@ TEST_P(DemoCentreTest, TheSameBillsAreSettledOnceUntilRefunded) {
 
 TEST_P(DemoCentreTest, AFailingHospitalWriteLeavesNothingBehind) {
     auto station = StartWorkstation();
-    ASSERT_EQ(station->Run(100210, "<Root><PersonInfo><Ie RecordID=\"1\" IDNumber=\"" +
-                                       std::string(WangId) + "\"/></PersonInfo></Root>")
+    ASSERT_EQ(station
+                  ->Run(100210, "<Root><PersonInfo><Ie RecordID=\"1\" IDNumber=\"" +
+                                    std::string(WangId) + "\"/></PersonInfo></Root>")
                   ->result,
               1);
     // IAS1 refuses the row only when the centre has already done its part.
@@ -104,8 +105,8 @@ TEST_P(DemoCentreTest, AFailingHospitalWriteLeavesNothingBehind) {
 
 TEST_P(DemoCentreTest, NewHospitalKeysComeFromCoreNewId) {
     auto station = StartWorkstation();
-    database->Connection().Execute(
-        "insert into Core_KeyCounter (TableName, ColumnName, LastID) values ('IAS1', 'IAS01', 500)");
+    database->Connection().Execute("insert into Core_KeyCounter (TableName, ColumnName, LastID) "
+                                   "values ('IAS1', 'IAS01', 500)");
     ASSERT_EQ(station->Run(100407, CheckoutRequest().Xml())->result, 1);
     EXPECT_EQ(Scalar("select IAS01 from IAS1"), 501);
     EXPECT_EQ(Scalar("select LastID from Core_KeyCounter where TableName = 'IAS1'"), 501);
@@ -125,22 +126,30 @@ TEST_P(DemoCentreTest, InvalidRequestsAreRefusedBeforeAnythingIsWritten) {
     };
     const std::string longName(21, 'x');
     std::string longBills;
-    while (longBills.size() <= 255) longBills += "1234567,";
+    while (longBills.size() <= 255)
+        longBills += "1234567,";
     const Case cases[] = {
         {"no visit", with([](auto& r) { r.visit.clear(); }), "请求缺少就诊ID(VAC01)"},
-        {"decimal visit", with([](auto& r) { r.visit = "6.9"; }), "就诊ID(VAC01)不是有效的整数: 6.9"},
-        {"exponent visit", with([](auto& r) { r.visit = "1e1"; }), "就诊ID(VAC01)不是有效的整数: 1e1"},
-        {"decimal bill", with([](auto& r) { r.bills = {"63.5"}; }), "单据ID(VAI01)不是有效的整数: 63.5"},
+        {"decimal visit", with([](auto& r) { r.visit = "6.9"; }),
+         "就诊ID(VAC01)不是有效的整数: 6.9"},
+        {"exponent visit", with([](auto& r) { r.visit = "1e1"; }),
+         "就诊ID(VAC01)不是有效的整数: 1e1"},
+        {"decimal bill", with([](auto& r) { r.bills = {"63.5"}; }),
+         "单据ID(VAI01)不是有效的整数: 63.5"},
         {"no bills", with([](auto& r) { r.bills.clear(); }),
          "结算请求没有要结算的单据(CheckoutInfo/VAIList)"},
-        {"bill twice", with([](auto& r) { r.bills = {"63", "63"}; }),
+        {"bill twice", with([](auto& r) {
+             r.bills = {"63", "63"};
+         }),
          "结算请求中单据(VAI01=63)出现了两次"},
         {"no total", with([](auto& r) { r.total.clear(); }), "结算请求缺少结算总额(IAS37)"},
         {"negative total", with([](auto& r) { r.total = "-1"; }), "结算总额(IAS37)不能为负数: -1"},
-        {"text total", with([](auto& r) { r.total = "abc"; }), "结算总额(IAS37)不是有效的金额: abc"},
+        {"text total", with([](auto& r) { r.total = "abc"; }),
+         "结算总额(IAS37)不是有效的金额: abc"},
         {"huge total", with([](auto& r) { r.total = "99999999999999"; }),
          "结算总额(IAS37)超出医保中心允许的金额范围(9999999999元以内): 99999999999999"},
-        {"operator id", with([](auto& r) { r.operatorId = "abc"; }), "操作员ID(BCE01)不是有效的整数: abc"},
+        {"operator id", with([](auto& r) { r.operatorId = "abc"; }),
+         "操作员ID(BCE01)不是有效的整数: abc"},
         {"operator name", with([&](auto& r) { r.operatorName = longName; }),
          "操作员姓名(BCE03)超过20个字符，医院结算记录无法保存: " + longName},
         {"bill list", with([&](auto& r) { r.billText = longBills; }),

@@ -36,9 +36,11 @@ protected:
                 try {
                     Workstation station(folder / job.workstation, database->ConnectionText());
                     const char here = 1;
-                    if (::write(ready[1], &here, 1) != 1) ::_exit(101);
+                    if (::write(ready[1], &here, 1) != 1)
+                        ::_exit(101);
                     char go = 0;
-                    if (::read(gate[0], &go, 1) < 0) ::_exit(101);
+                    if (::read(gate[0], &go, 1) < 0)
+                        ::_exit(101);
                     const auto answer = station.Run(job.code, job.request);
                     result = answer->result;
                     // Why a process failed, for the one reading a failed run.
@@ -55,7 +57,8 @@ protected:
         ::close(ready[1]);
         char here = 0;
         for (std::size_t started = 0; started < children.size(); ++started)
-            if (::read(ready[0], &here, 1) != 1) break;
+            if (::read(ready[0], &here, 1) != 1)
+                break;
         ::close(ready[0]);
         ::close(gate[0]);
         ::close(gate[1]); // end of file releases every waiting child at once
@@ -69,7 +72,8 @@ protected:
         for (const Job& job : jobs) {
             std::ifstream in(folder / job.workstation / "error.txt");
             for (std::string line; std::getline(in, line);)
-                if (!line.empty()) errors += line + "\n";
+                if (!line.empty())
+                    errors += line + "\n";
             std::filesystem::remove(folder / job.workstation / "error.txt");
         }
         return results;
@@ -92,7 +96,8 @@ TEST_P(DemoConcurrencyTest, ThreeProcessesSettlingOnePersonLoseNoDeduction) {
     // 100 at 70 %: the account pays 30 each time.
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1433.6"));
     std::set<std::string> serials;
-    for (const LedgerRow& row : Ledger()) serials.insert(row.serial);
+    for (const LedgerRow& row : Ledger())
+        serials.insert(row.serial);
     EXPECT_EQ(serials.size(), 3u);
     ExpectCentreAndHospitalAgree();
 }
@@ -103,9 +108,10 @@ TEST_P(DemoConcurrencyTest, FourSimultaneousRefundsOfOneSettlementCreditOnce) {
     ASSERT_EQ(settled->result, 1) << settled->error;
     station.reset();
     const std::string refund = RefundXml(settled->Attr("PayInfo", "IAS12"), "6");
-    const std::vector<int> results =
-        RunAtOnce({{"ws1", 100408, refund}, {"ws2", 100408, refund}, {"ws3", 100408, refund},
-                   {"ws4", 100408, refund}});
+    const std::vector<int> results = RunAtOnce({{"ws1", 100408, refund},
+                                                {"ws2", 100408, refund},
+                                                {"ws3", 100408, refund},
+                                                {"ws4", 100408, refund}});
     EXPECT_EQ(Count(results, 1), 1);
     EXPECT_EQ(Count(results, 3), 3);
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
