@@ -358,6 +358,7 @@ TEST_F(SIManagerTest, ADriverSendingACommandBackToItselfIsRefused) {
 }
 
 TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
+    std::unique_ptr<db::Connection> locker;
     const struct {
         const char* what;
         std::function<void()> breakIt;
@@ -367,6 +368,12 @@ TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
          [this] {
              std::ofstream(m_dir / "hospital.db", std::ios::binary | std::ios::trunc)
                  << std::string(4096, 'x');
+         }},
+        {"locked by another workstation",
+         [&] {
+             db->SetCommandTimeout(1);
+             locker = std::make_unique<db::Connection>("sqlite:" + (m_dir / "hospital.db").string());
+             locker->Execute("begin exclusive");
          }},
     };
     for (const auto& c : cases) {
@@ -383,6 +390,7 @@ TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
             EXPECT_GT(manager->LastErrorText().size(), std::string("读取保险机构列表失败：").size())
                 << "the cause is named";
         }
+        locker.reset();
     }
 }
 
