@@ -72,11 +72,12 @@ TEST_P(DemoCentreTest, TheSameBillsAreSettledOnceUntilRefunded) {
     const std::string serial = first->Attr("PayInfo", "IAS12");
     CheckoutRequest overlapping;
     overlapping.bills = {"65", "64"};
-    for (const CheckoutRequest& again : {request, overlapping}) {
-        const auto refused = station->Run(100407, again.Xml());
-        EXPECT_EQ(refused->result, 3);
-        EXPECT_EQ(refused->error, "单据(VAI01=" + again.bills[0 + (again.bills[0] == "65")] +
-                                      ")已在医保中心结算(流水号" + serial + ")，不能重复结算！");
+    const std::pair<CheckoutRequest, const char*> again[] = {{request, "63"}, {overlapping, "64"}};
+    for (const auto& [refused, bill] : again) {
+        const auto answer = station->Run(100407, refused.Xml());
+        EXPECT_EQ(answer->result, 3) << bill;
+        EXPECT_EQ(answer->error, "单据(VAI01=" + std::string(bill) + ")已在医保中心结算(流水号" +
+                                     serial + ")，不能重复结算！");
     }
     ASSERT_EQ(station->Run(100408, RefundXml(serial, "6"))->result, 1);
     EXPECT_EQ(station->Run(100407, request.Xml())->result, 1) << "refunded bills may be settled";
@@ -160,19 +161,26 @@ TEST_P(DemoCentreTest, InvalidRequestsAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(answer->result, 3) << c.what;
         EXPECT_EQ(answer->error, c.error) << c.what;
     }
+    const std::string registration = "<Root><RegInfo><Ie RecordID=\"1\" VAC01=\"1e1\"/></RegInfo>"
+                                     "<IAR1><Ie RecordID=\"1\" IAK04=\"YB3101000001\"/></IAR1>"
+                                     "</Root>";
     const struct {
         const char* what;
+        int code;
         std::string request;
         std::string error;
-    } refunds[] = {
-        {"no serial", RefundXml("", "6"), "退费请求没有指明要退的结算(中心结算流水号IAS12)"},
-        {"no visit", RefundXml("JS1000000001", ""), "请求缺少就诊ID(VAC01)"},
-        {"decimal visit", RefundXml("JS1000000001", "6.0"), "就诊ID(VAC01)不是有效的整数: 6.0"},
-        {"unknown", RefundXml("JS1000000001", "6"),
+    } others[] = {
+        {"refund without serial", 100408, RefundXml("", "6"),
+         "退费请求没有指明要退的结算(中心结算流水号IAS12)"},
+        {"refund without visit", 100408, RefundXml("JS1000000001", ""), "请求缺少就诊ID(VAC01)"},
+        {"refund, decimal visit", 100408, RefundXml("JS1000000001", "6.0"),
+         "就诊ID(VAC01)不是有效的整数: 6.0"},
+        {"refund, unknown", 100408, RefundXml("JS1000000001", "6"),
          "医保中心没有该结算记录(流水号:JS1000000001，就诊ID:6)，无法退费！"},
+        {"registration, exponent visit", 100401, registration, "就诊ID(VAC01)不是有效的整数: 1e1"},
     };
-    for (const auto& c : refunds) {
-        const auto answer = station->Run(100408, c.request);
+    for (const auto& c : others) {
+        const auto answer = station->Run(c.code, c.request);
         EXPECT_EQ(answer->result, 3) << c.what;
         EXPECT_EQ(answer->error, c.error) << c.what;
     }

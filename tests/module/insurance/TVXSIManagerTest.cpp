@@ -316,7 +316,8 @@ std::string NotADriver(const std::string& file) {
 TEST_F(SIManagerTest, TheModuleItselfIsRefusedAsADriver) {
     AddInstitutions({{1, "liblink.so", 1}, {2, "libself.so", 1}, {3, "libcopy.so", 1}});
     // The module's own file under another name.
-    fs::create_symlink(fs::canonical(ModuleFileName()), fs::path(host->pathInfo.BinPath) / "liblink.so");
+    fs::create_symlink(fs::canonical(ModuleFileName()),
+                       fs::path(host->pathInfo.BinPath) / "liblink.so");
     std::ofstream(fs::path(host->pathInfo.BinPath) / "libself.so") << "driver";
     InstallDriver("libcopy.so")->name = "Vx.Insurance";
     Start();
@@ -372,7 +373,8 @@ TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
         {"locked by another workstation",
          [&] {
              db->SetCommandTimeout(1);
-             locker = std::make_unique<db::Connection>("sqlite:" + (m_dir / "hospital.db").string());
+             locker =
+                 std::make_unique<db::Connection>("sqlite:" + (m_dir / "hospital.db").string());
              locker->Execute("begin exclusive");
          }},
     };
