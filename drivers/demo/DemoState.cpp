@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace vx::demo {
@@ -68,10 +69,20 @@ std::unique_ptr<db::Connection> OpenWaitingForLocks(const std::string& text) {
     }
 }
 
+/// The centre holds insured persons' data: a file it starts is its owner's only.
+void CreateOwnerOnly(const fs::path& file) {
+    std::error_code error;
+    if (file.empty() || fs::exists(file, error))
+        return;
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::app).close();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, error);
+}
+
 CentreLocation InWorkFolder(const std::string& setting, const std::string& workFolder) {
-    fs::create_directories(workFolder);
     const fs::path file = fs::path(workFolder) / (setting.empty() ? DemoState::FileName : setting);
-    return {"sqlite:" + file.string(), "", "", false};
+    return {"sqlite:" + file.string(), "", "", false, file.string()};
 }
 
 CentreLocation BesideSqliteHospital(const std::string& hospitalText,
@@ -87,9 +98,7 @@ CentreLocation BesideSqliteHospital(const std::string& hospitalText,
     std::error_code error;
     if (!inMemory && fs::equivalent(file, database, error))
         return {hospitalText, "", "", true};
-    if (!folder.empty())
-        fs::create_directories(file.parent_path(), error);
-    return {hospitalText, file.string(), DemoState::AttachedName, true};
+    return {hospitalText, file.string(), DemoState::AttachedName, true, file.string()};
 }
 
 } // namespace
@@ -109,6 +118,7 @@ CentreLocation ResolveCentreLocation(const HospitalDatabase& hospital, const std
 }
 
 DemoState::DemoState(CentreLocation location) : m_location(std::move(location)) {
+    CreateOwnerOnly(m_location.file);
     m_connection = OpenWaitingForLocks(m_location.connectionText);
     if (!m_location.attachFile.empty()) {
         db::Query attach(*m_connection);

@@ -28,6 +28,7 @@ struct CentreLocation {
     std::string attachFile;     ///< SQLite: the centre's own file, attached; empty when none
     std::string schema;         ///< qualifier of the centre's tables; empty: unqualified
     bool hospital = false;      ///< the connection reaches the hospital's tables (IAS1)
+    std::string file;           ///< the centre's own SQLite file, created when opened; or empty
 
     /// Identifies the centre: institutions with one location share one state.
     std::string Key() const { return connectionText + '\n' + attachFile + '\n' + schema; }
@@ -42,7 +43,7 @@ struct HospitalDatabase {
 /// with a SQLite hospital database a file name or path (relative to the hospital database's
 /// folder; default VXSI_Demo.db), with PostgreSQL a schema name in the hospital database
 /// (default: the hospital's own schema); without a hospital database a file in `workFolder`.
-/// Throws VxError for a schema name that is not a plain name.
+/// Touches no file. Throws VxError for a schema name that is not a plain name.
 CentreLocation ResolveCentreLocation(const HospitalDatabase& hospital, const std::string& setting,
                                      const std::string& workFolder);
 

@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path SourceRoot() {
-    // tests/drivers/demo/ -> the tree's root
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    return VX_SOURCE_DIR;
 }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -34,6 +34,7 @@ TEST(CentreLocationTest, TheCentreLivesBesideOrInTheHospitalDatabase) {
         EXPECT_EQ(got.attachFile, c.expected.attachFile) << c.hospital << " " << c.setting;
         EXPECT_EQ(got.schema, c.expected.schema) << c.hospital << " " << c.setting;
         EXPECT_EQ(got.hospital, c.expected.hospital) << c.hospital;
+        EXPECT_FALSE(fs::exists("/w") || fs::exists("/h")) << "resolving creates nothing";
     }
     for (const char* schema : {"a.b", "x;drop table IAS1", "1abc"})
         EXPECT_THROW(demo::ResolveCentreLocation({"postgresql://u@db/h"}, schema, "/w"), VxError)
@@ -61,6 +62,13 @@ TEST_P(DemoCentreTest, TwoWorkstationsShareOneCentreAndItsSerials) {
     EXPECT_EQ(rows[0].state + rows[1].state, 1 + 3);
     ExpectCentreAndHospitalAgree();
     EXPECT_FALSE(fs::exists(folder / "ws1" / "work" / "VXSI_Demo.db"));
+    if (GetParam() == "sqlite") {
+        const fs::path hospital =
+            db::ConnectionString::FromText(database->ConnectionText()).Get("Data Source");
+        const fs::perms perms = fs::status(hospital.parent_path() / "VXSI_Demo.db").permissions();
+        EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << "the insured persons' data is its owner's only";
+    }
 }
 
 TEST_P(DemoCentreTest, TheSameBillsAreSettledOnceUntilRefunded) {
