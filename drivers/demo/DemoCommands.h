@@ -4,10 +4,10 @@
 // its commands into the table, and DemoCommandGroups.cpp calls every group's function.
 //
 // To add a command: write `int MyCommand(DemoCall& call)` in the group's file (it reads and
-// rewrites call.xml, may use call.driver.State() and call.driver.Settings(call.institution),
-// throws VxError with a Chinese message to fail), and add it to the table in the group's
-// Add...Commands function: table.Add(100407, &MyCommand). 100004 then answers
-// IsImplement="1" for it, and the failure setting applies to it.
+// rewrites call.xml, may use call.driver.State(call.institution) and
+// call.driver.Settings(call.institution), throws VxError with a Chinese message to fail), and
+// add it to the table in the group's Add...Commands function: table.Add(100407, &MyCommand). 100004
+// then answers IsImplement="1" for it, and the failure setting applies to it.
 #include <functional>
 #include <map>
 #include <string>
@@ -20,7 +20,7 @@ class DemoDriver;
 struct DemoCall {
     DemoDriver& driver;
     int code;
-    int institution; ///< IAA01 the module passed
+    int institution;  ///< IAA01 the module passed
     std::string& xml; ///< request in, answer out
 };
 

@@ -1,5 +1,7 @@
 #include "DemoDriver.h"
 
+#include "DemoOutpatient.h"
+
 #include "errors/VxError.h"
 
 namespace vx::demo {
@@ -35,35 +37,57 @@ HRESULT DemoDriver::Initialized(VxBool16& initialized) {
 
 const DemoSettings& DemoDriver::Settings(int institution) {
     const auto found = m_settings.find(institution);
-    if (found != m_settings.end()) return found->second;
+    if (found != m_settings.end())
+        return found->second;
     DemoSettings settings = m_host ? DemoSettings::Read(*m_host, institution) : DemoSettings();
     return m_settings.emplace(institution, std::move(settings)).first->second;
 }
 
-DemoState& DemoDriver::State() {
-    if (!m_state) {
-        if (!m_host) throw VxError("演示接口没有主程序的工作目录，不能保存中心数据");
-        hostapi::VxPathInfo paths;
-        if (Failed(m_host->GetPathInfo(paths)) || paths.WorkPath.empty())
-            throw VxError("演示接口没有主程序的工作目录，不能保存中心数据");
-        m_state = std::make_unique<DemoState>(paths.WorkPath);
+DemoState& DemoDriver::State(int institution) {
+    if (const auto known = m_stateOf.find(institution); known != m_stateOf.end())
+        return *known->second;
+    if (!m_host)
+        throw VxError("演示接口没有主程序的工作目录，不能保存中心数据");
+    hostapi::VxPathInfo paths;
+    if (Failed(m_host->GetPathInfo(paths)) || paths.WorkPath.empty())
+        throw VxError("演示接口没有主程序的工作目录，不能保存中心数据");
+    const CentreLocation location = ResolveCentreLocation(
+        SharedHospitalDatabase(*m_host),
+        Settings(institution).Value(DemoSettings::Category, DemoSettings::CentreName),
+        paths.WorkPath);
+    std::unique_ptr<DemoState>& state = m_states[location.Key()];
+    if (!state) {
+        auto opened = std::make_unique<DemoState>(location);
+        PrepareCentreTables(*opened);
+        state = std::move(opened);
     }
-    return *m_state;
+    m_stateOf[institution] = state.get();
+    return *state;
+}
+
+void DemoDriver::JournalQuietly(int code, int institution, int result, const std::string& note) {
+    try {
+        State(institution).Journal(code, institution, result, note);
+    } catch (...) {
+    }
 }
 
 int DemoDriver::Run(int code, int institution, std::string& xml) {
     if (const std::optional<std::string> failure = Settings(institution).FailureFor(code)) {
         // A centre that refuses: the caller sees result 3 and the chosen text.
         m_lastError = *failure;
-        if (m_host) State().Journal(code, institution, ExecResult::Failed, "按设置失败");
+        if (m_host)
+            JournalQuietly(code, institution, ExecResult::Failed, "按设置失败");
         return ExecResult::Failed;
     }
     const DemoCommand* command = m_commands.Find(code);
-    if (!command) return ExecResult::NothingToDo;
+    if (!command)
+        return ExecResult::NothingToDo;
     DemoCall call{*this, code, institution, xml};
     const int result = (*command)(call);
     // Asking what the driver can do changes nothing at the centre.
-    if (m_host && code != ImplementsCode) State().Journal(code, institution, result, "");
+    if (m_host && code != ImplementsCode)
+        JournalQuietly(code, institution, result, "");
     return result;
 }
 

@@ -5,8 +5,8 @@
 //
 // Settings come from the institution's interface parameters (DemoSettings.h), read once per
 // institution through the host; the parameter "演示接口/失败命令" makes chosen commands answer
-// 3 with a chosen text. The centre's data lives in DemoState, a SQLite file in the host's work
-// folder, opened on first use.
+// 3 with a chosen text. The centre's data lives in DemoState, shared by every workstation of
+// the hospital (DemoState.h tells where), opened on first use.
 #include "DemoCommands.h"
 #include "DemoSettings.h"
 #include "DemoState.h"
@@ -35,14 +35,14 @@ public:
     HRESULT ModuleHandle(VxHandle& handle) override;
     HRESULT Initialized(VxBool16& initialized) override;
     HRESULT Execute(int code, int param, std::string& text, int& result) override;
-    HRESULT ExecuteConstText(int code, int param, const std::string& text,
-                             int& result) override;
+    HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
 
     bool Implements(int code) const { return m_commands.Contains(code); }
     /// The institution's settings, read through the host on first use. Throws VxError.
     const DemoSettings& Settings(int institution);
-    /// The centre's state, opened on first use. Throws VxError / DbError.
-    DemoState& State();
+    /// The state of the institution's centre, opened on first use; institutions whose centre
+    /// lives in one place share it. Throws VxError / DbError.
+    DemoState& State(int institution);
     hostapi::IVxApplication* Host() const { return m_host; }
 
 protected:
@@ -50,11 +50,15 @@ protected:
 
 private:
     int Run(int code, int institution, std::string& xml);
+    /// Journals an answered command; a journal that cannot be written never turns what the
+    /// centre did into a failure.
+    void JournalQuietly(int code, int institution, int result, const std::string& note);
 
     hostapi::IVxApplication* m_host; ///< not owned; the host outlives its components
     CommandTable m_commands;
     std::map<int, DemoSettings> m_settings;
-    std::unique_ptr<DemoState> m_state;
+    std::map<std::string, std::unique_ptr<DemoState>> m_states; ///< by CentreLocation::Key
+    std::map<int, DemoState*> m_stateOf;                        ///< by institution
     std::string m_lastError;
 };
 

@@ -1,99 +1,137 @@
 // The driver side writes the hospital's settlement rows (IAS1): the module only reads them, and
-// the refund and charge-record windows find settlements there. The rows go through the
-// database connection the host shares; a host that shares none gets no rows.
+// the refund and charge-record windows find settlements there. The rows go into the hospital
+// database over the centre's own connection (DemoState.h), in the transaction of the
+// settlement itself; a host that shares no database gets no rows.
+#include "DemoExchange.h"
 #include "DemoOutpatient.h"
 
 #include "com/ComPtr.h"
 #include "db/Query.h"
+#include "errors/VxError.h"
 #include "hostapi/DbConnection.h"
 #include "values/DateTime.h"
-
-#include <pugixml.hpp>
 
 namespace vx::demo {
 
 namespace {
 
-std::string Attr(const pugi::xml_node& row, const char* name) {
-    return row.attribute(name).value();
-}
+using RowValues = std::vector<std::pair<std::string, Variant>>;
 
-Variant IntOrNull(const pugi::xml_node& row, const char* name) {
-    const std::string text = Attr(row, name);
-    return text.empty() ? Variant() : Variant(Variant(text).AsInt());
-}
+struct TextColumn {
+    const char* name;
+    std::size_t size; ///< characters, as IAS1 declares the column
+    const char* caption;
+};
 
-Variant TextOrNull(const pugi::xml_node& row, const char* name) {
-    const std::string text = Attr(row, name);
+constexpr TextColumn RegistrationTexts[] = {
+    {"IAB02", 10, "分中心编码(IAB02)"},
+    {"IAI03", 10, "医疗类别(IAI03)"},
+    {"IAK05", 50, "保险号(IAK05)"},
+    {"IAR25", 50, "社保登记号(IAR25)"},
+};
+constexpr TextColumn PaymentTexts[] = {
+    {"IAS12", 50, "中心结算流水号(IAS12)"},
+    {"BCE03", 20, "操作员姓名(BCE03)"},
+    {"VAI01C", 255, "结算单据列表(VAI01C)"},
+};
+constexpr const char* PaymentIds[][2] = {{"VAI01", "单据ID(VAI01)"},
+                                         {"ACF01", "业务类别(ACF01)"},
+                                         {"IAS31", "结算状态(IAS31)"},
+                                         {"BCE01", "操作员ID(BCE01)"},
+                                         {"IsSuccess", "成功标志(IsSuccess)"}};
+constexpr const char* PaymentAmounts[] = {"IAS32", "IAS33", "IAS37", "IAS38", "IAS39", "IAS40",
+                                          "IAS41", "IAS42", "IAQ13", "IAS45", "IAS46"};
+
+Variant Text(const pugi::xml_node& row, const TextColumn& column) {
+    const std::string text = Attr(row, column.name);
+    if (CharacterCount(text) > column.size)
+        throw VxError(std::string(column.caption) + "超过" + std::to_string(column.size) +
+                      "个字符，医院结算记录无法保存: " + text);
     return text.empty() ? Variant() : Variant(text);
 }
 
-Variant MoneyOrNull(const pugi::xml_node& row, const char* name) {
-    const std::optional<Currency> value = Currency::Parse(Attr(row, name));
+Variant Id(const pugi::xml_node& row, const char* name, const char* caption) {
+    const std::optional<int> value = OptionalId(row, name, caption);
     return value ? Variant(*value) : Variant();
+}
+
+/// Every value of the row, each checked against its column.
+RowValues ReadRow(int institution, const pugi::xml_node& pay, const pugi::xml_node& registration) {
+    RowValues values;
+    values.emplace_back("IAA01", Variant(institution));
+    values.emplace_back("IAR01", Id(registration, "IAR01", "医保登记ID(IAR01)"));
+    for (const TextColumn& column : RegistrationTexts)
+        values.emplace_back(column.name, Text(registration, column));
+    for (const TextColumn& column : PaymentTexts)
+        values.emplace_back(column.name, Text(pay, column));
+    for (const auto& [name, caption] : PaymentIds)
+        values.emplace_back(name, Id(pay, name, caption));
+    for (const char* name : PaymentAmounts) {
+        const std::optional<Currency> amount = OptionalAmount(pay, name, name);
+        values.emplace_back(name, amount ? Variant(*amount) : Variant());
+    }
+    return values;
+}
+
+std::int64_t NewSettlementKey(db::Connection& db) {
+    db::Query key(db);
+    key.SetText("exec Core_NewID 'IAS1', 'IAS01', :NewID output");
+    key.ExecSQL();
+    const Variant value = key.Param("NewID").value;
+    if (value.IsNull())
+        throw VxError("医院数据库的Core_NewID没有返回结算记录(IAS1)的新编号");
+    return value.AsInt64();
 }
 
 } // namespace
 
-std::shared_ptr<db::Connection> HospitalConnection(hostapi::IVxApplication* host) {
-    if (!host)
-        return nullptr;
+HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host) {
     ComPtr<IUnknown> library;
     std::string text;
-    if (Failed(host->GetLibrary(library.Put(), 0, text)) || !library)
-        return nullptr;
+    if (Failed(host.GetLibrary(library.Put(), 0, text)) || !library)
+        return {};
     ComPtr<hostapi::IVXLibrary> typed = library.As<hostapi::IVXLibrary>();
+    if (!typed)
+        return {};
     ComPtr<IUnknown> object;
-    if (!typed || Failed(typed->ConnectionObject(object.Put())) || !object)
-        return nullptr;
-    ComPtr<hostapi::IVXDbConnection> connection = object.As<hostapi::IVXDbConnection>();
-    return connection ? connection->Connection() : nullptr;
+    if (Succeeded(typed->ConnectionObject(object.Put())) && object)
+        if (ComPtr<hostapi::IVXDbConnection> shared = object.As<hostapi::IVXDbConnection>())
+            if (const std::shared_ptr<db::Connection> connection = shared->Connection())
+                return {connection->ConnectionText()};
+    // A host that lets its components connect themselves tells them where.
+    std::string connectionText;
+    if (Failed(typed->ConnectionString(connectionText)))
+        return {};
+    return {connectionText};
 }
 
-void RecordHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
+void CheckHospitalSettlement(int institution, const pugi::xml_node& pay,
+                             const pugi::xml_node& registration) {
+    ReadRow(institution, pay, registration);
+}
+
+void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
                               const pugi::xml_node& registration) {
-    db::Query next(db);
-    next.SetText("select coalesce(max(IAS01), 0) + 1 from IAS1");
-    next.Open();
-    next.Next();
-    const Variant id = Variant(next.Value(0).AsInt());
-    next.Close();
+    RowValues values = ReadRow(institution, pay, registration);
+    values.emplace_back("IAS01", Variant(NewSettlementKey(db)));
+    values.emplace_back("IAS28", Variant(DateTime::Now()));
+    std::string columns, parameters;
+    for (const auto& [name, value] : values) {
+        columns += (columns.empty() ? "" : ", ") + name;
+        parameters += (parameters.empty() ? ":" : ", :") + name;
+    }
     db::Query insert(db);
-    insert.SetText(
-        "insert into IAS1 (IAS01, VAI01, IAR01, ACF01, IAA01, IAB02, IAI03, IAK05, IAR25, IAS12, "
-        "IAS28, IAS31, IAS32, IAS33, BCE01, BCE03, IAS37, IAS38, IAS39, IAS40, IAS41, IAS42, "
-        "IAQ13, IAS45, IAS46, VAI01C, IsSuccess) values (:IAS01, :VAI01, :IAR01, :ACF01, :IAA01, "
-        ":IAB02, :IAI03, :IAK05, :IAR25, :IAS12, :IAS28, :IAS31, :IAS32, :IAS33, :BCE01, :BCE03, "
-        ":IAS37, :IAS38, :IAS39, :IAS40, :IAS41, :IAS42, :IAQ13, :IAS45, :IAS46, :VAI01C, "
-        ":IsSuccess)");
-    insert.SetParam("IAS01", id)
-        .SetParam("VAI01", IntOrNull(pay, "VAI01"))
-        .SetParam("IAR01", IntOrNull(registration, "IAR01"))
-        .SetParam("ACF01", IntOrNull(pay, "ACF01"))
-        .SetParam("IAA01", Variant(institution))
-        .SetParam("IAB02", TextOrNull(registration, "IAB02"))
-        .SetParam("IAI03", TextOrNull(registration, "IAI03"))
-        .SetParam("IAK05", TextOrNull(registration, "IAK05"))
-        .SetParam("IAR25", TextOrNull(registration, "IAR25"))
-        .SetParam("IAS12", TextOrNull(pay, "IAS12"))
-        .SetParam("IAS28", Variant(DateTime::Now()))
-        .SetParam("IAS31", IntOrNull(pay, "IAS31"))
-        .SetParam("IAS32", MoneyOrNull(pay, "IAS32"))
-        .SetParam("IAS33", MoneyOrNull(pay, "IAS33"))
-        .SetParam("BCE01", IntOrNull(pay, "BCE01"))
-        .SetParam("BCE03", TextOrNull(pay, "BCE03"))
-        .SetParam("VAI01C", TextOrNull(pay, "VAI01C"))
-        .SetParam("IsSuccess", IntOrNull(pay, "IsSuccess"));
-    for (const char* money :
-         {"IAS37", "IAS38", "IAS39", "IAS40", "IAS41", "IAS42", "IAQ13", "IAS45", "IAS46"})
-        insert.SetParam(money, MoneyOrNull(pay, money));
+    insert.SetText("insert into IAS1 (" + columns + ") values (" + parameters + ")");
+    for (const auto& [name, value] : values)
+        insert.SetParam(name, value);
     insert.ExecSQL();
 }
 
 void MarkHospitalSettlementRefunded(db::Connection& db, int institution,
                                     const std::string& serial) {
     db::Query update(db);
-    update.SetText("update IAS1 set IAS31 = 3 where IAA01 = :IAA01 and IAS12 = :IAS12");
+    update.SetText("update IAS1 set IAS31 = 3 where IAA01 = :IAA01 and IAS12 = :IAS12 "
+                   "and IAS31 = 1");
     update.SetParam("IAA01", Variant(institution)).SetParam("IAS12", Variant(serial));
     update.ExecSQL();
 }

@@ -1,6 +1,6 @@
 #include "DemoOutpatient.h"
 
-#include "DemoState.h"
+#include "DemoExchange.h"
 
 #include "db/Query.h"
 #include "errors/VxError.h"
@@ -15,25 +15,14 @@ Currency Yuan(std::int64_t fen) {
     return Currency::FromScaled(fen * 100);
 }
 
-void EnsurePersonTable(db::Connection& db) {
-    db.Execute("create table if not exists DemoInsured ("
-               "IDNumber varchar(20) not null primary key, CardNo varchar(64) not null, "
-               "InsuranceNo varchar(50) not null, Name varchar(64) not null, Sex integer, "
-               "BirthDay varchar(10), Address varchar(128), Category varchar(40), "
-               "Employer varchar(64), IAA01 integer not null, Balance bigint not null)");
-    db::Query count(db);
-    count.SetText("select count(*) from DemoInsured");
-    count.Open();
-    count.Next();
-    if (count.Value(0).AsInt64() > 0)
-        return;
-    db::Transaction transaction(db);
+void InsertSeedPersons(DemoState& state) {
     for (const InsuredPerson& p : SeedPersons()) {
-        db::Query insert(db);
-        insert.SetText("insert into DemoInsured (IDNumber, CardNo, InsuranceNo, Name, Sex, "
-                       "BirthDay, Address, Category, Employer, IAA01, Balance) values (:IDNumber, "
-                       ":CardNo, :InsuranceNo, :Name, :Sex, :BirthDay, :Address, :Category, "
-                       ":Employer, :IAA01, :Balance)");
+        db::Query insert(state.Db());
+        insert.SetText(state.Sql(
+            "insert into {DemoInsured} (IDNumber, CardNo, InsuranceNo, Name, Sex, BirthDay, "
+            "Address, Category, Employer, IAA01, Balance) values (:IDNumber, :CardNo, "
+            ":InsuranceNo, :Name, :Sex, :BirthDay, :Address, :Category, :Employer, :IAA01, "
+            ":Balance) on conflict (IDNumber) do nothing"));
         insert.SetParam("IDNumber", Variant(p.idNumber))
             .SetParam("CardNo", Variant(p.cardNo))
             .SetParam("InsuranceNo", Variant(p.insuranceNo))
@@ -47,7 +36,6 @@ void EnsurePersonTable(db::Connection& db) {
             .SetParam("Balance", Variant(p.balance.Scaled()));
         insert.ExecSQL();
     }
-    transaction.Commit();
 }
 
 } // namespace
@@ -80,33 +68,66 @@ int FundRatioPermille(const std::string& category) {
 SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balance) {
     if (total < Currency())
         throw VxError("结算总额不能为负数: " + total.ToString());
+    if (total > Currency::FromInt(MaxAmountYuan))
+        throw VxError("结算总额超出医保中心允许的金额范围: " + total.ToString());
     if (fundPermille < 0 || fundPermille > 1000)
         throw VxError("报销比例超出范围: " + std::to_string(fundPermille));
+    const Currency rounded = total.Round(2);
     // Scaled units are 1/10000 yuan, a fen is 100 of them: total x permille / 1000 / 100 fen.
-    const std::int64_t numerator = total.Scaled() * fundPermille;
+    // The limit on the total keeps the product inside 64 bits.
+    const std::int64_t numerator = rounded.Scaled() * fundPermille;
     const std::int64_t fen = (numerator + 50000) / 100000;
     SettlementSplit split;
     split.fund = Currency::FromScaled(fen * 100);
-    const Currency rest = total - split.fund;
-    const Currency restInFen = Currency::FromScaled(rest.Scaled() / 100 * 100);
-    const Currency available = balance < Currency() ? Currency() : balance;
-    split.account = restInFen < available ? restInFen : available;
+    const Currency rest = rounded - split.fund;
+    // The balance may hold parts of a fen from older data: the account pays whole fen only.
+    const Currency available =
+        balance < Currency() ? Currency() : Currency::FromScaled(balance.Scaled() / 100 * 100);
+    split.account = rest < available ? rest : available;
     split.cash = rest - split.account;
     return split;
 }
 
-DemoPersons::DemoPersons(DemoState& state) : m_state(state) {
-    EnsurePersonTable(state.Db());
+void PrepareCentreTables(DemoState& state) {
+    state.Prepare("DemoOutptSettleBill", [&state] {
+        db::Connection& db = state.Db();
+        db.Execute(state.Sql(
+            "create table if not exists {DemoInsured} (IDNumber varchar(20) not null primary "
+            "key, CardNo varchar(64) not null, InsuranceNo varchar(50) not null, Name "
+            "varchar(64) not null, Sex integer, BirthDay varchar(10), Address varchar(128), "
+            "Category varchar(40), Employer varchar(64), IAA01 integer not null, Balance bigint "
+            "not null)"));
+        db.Execute(state.Sql(
+            "create table if not exists {DemoOutptReg} (RegNo varchar(20) not null primary key, "
+            "IAA01 integer not null, VAC01 integer not null, IDNumber varchar(20) not null, "
+            "State integer not null, At varchar(20))"));
+        db.Execute(state.Sql(
+            "create table if not exists {DemoOutptSettle} (Serial varchar(20) not null primary "
+            "key, IAA01 integer not null, VAC01 integer not null, IDNumber varchar(20) not null, "
+            "Total bigint not null, Fund bigint not null, Account bigint not null, Cash bigint "
+            "not null, State integer not null, Confirmed integer not null default 0, Bills "
+            "varchar(255), At varchar(20))"));
+        // One row per settled bill: a bill is settled at most once until it is refunded.
+        db.Execute(state.Sql(
+            "create table if not exists {DemoOutptSettleBill} (Serial varchar(20) not null, "
+            "IAA01 integer not null, VAI01 integer not null, State integer not null, "
+            "primary key (Serial, VAI01))"));
+        state.CreateUniqueIndex("DemoOutptReg_Open", "DemoOutptReg",
+                                "(IAA01, VAC01) where State = 1");
+        state.CreateUniqueIndex("DemoOutptSettleBill_Open", "DemoOutptSettleBill",
+                                "(IAA01, VAI01) where State = 1");
+        InsertSeedPersons(state);
+    });
 }
 
 std::optional<InsuredPerson> DemoPersons::Find(const char* column, const std::string& value) {
     if (value.empty())
         return std::nullopt;
     db::Query query(m_state.Db());
-    query.SetText(std::string("select IDNumber, CardNo, InsuranceNo, Name, Sex, BirthDay, "
-                              "Address, Category, Employer, IAA01, Balance from DemoInsured "
-                              "where ") +
-                  column + " = :Value");
+    query.SetText(m_state.Sql(std::string("select IDNumber, CardNo, InsuranceNo, Name, Sex, "
+                                          "BirthDay, Address, Category, Employer, IAA01, "
+                                          "Balance from {DemoInsured} where ") +
+                              column + " = :Value"));
     query.SetParam("Value", Variant(value));
     query.Open();
     if (!query.Next())
@@ -136,10 +157,37 @@ std::optional<InsuredPerson> DemoPersons::ByInsuranceNo(const std::string& insur
     return Find("InsuranceNo", insuranceNo);
 }
 
-void DemoPersons::SetBalance(const std::string& idNumber, Currency balance) {
+Currency DemoPersons::LockedBalance(const std::string& idNumber) {
+    // Writing the row takes its lock on every backend; SQLite's write transaction holds the
+    // whole database anyway.
+    db::Query lock(m_state.Db());
+    lock.SetText(m_state.Sql("update {DemoInsured} set Balance = Balance where IDNumber = :ID"));
+    lock.SetParam("ID", Variant(idNumber));
+    if (lock.ExecSQL() != 1)
+        throw VxError("医保中心没有该参保人的信息(身份证号:" + idNumber + ")");
+    db::Query read(m_state.Db());
+    read.SetText(m_state.Sql("select Balance from {DemoInsured} where IDNumber = :ID"));
+    read.SetParam("ID", Variant(idNumber));
+    read.Open();
+    read.Next();
+    return Currency::FromScaled(read.Value(0).AsInt64());
+}
+
+void DemoPersons::Debit(const std::string& idNumber, Currency amount) {
     db::Query update(m_state.Db());
-    update.SetText("update DemoInsured set Balance = :Balance where IDNumber = :IDNumber");
-    update.SetParam("Balance", Variant(balance.Scaled())).SetParam("IDNumber", Variant(idNumber));
+    update.SetText(m_state.Sql("update {DemoInsured} set Balance = Balance - :Amount "
+                               "where IDNumber = :ID and Balance >= :Amount"));
+    update.SetParam("Amount", Variant(amount.Scaled())).SetParam("ID", Variant(idNumber));
+    if (update.ExecSQL() != 1)
+        throw VxError("参保人(身份证号:" + idNumber + ")的个人账户余额不足，无法支付" +
+                      amount.ToString() + "元");
+}
+
+void DemoPersons::Credit(const std::string& idNumber, Currency amount) {
+    db::Query update(m_state.Db());
+    update.SetText(m_state.Sql("update {DemoInsured} set Balance = Balance + :Amount "
+                               "where IDNumber = :ID"));
+    update.SetParam("Amount", Variant(amount.Scaled())).SetParam("ID", Variant(idNumber));
     update.ExecSQL();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The simulated centre's outpatient side: its insured persons, the split of a bill total into
 // what the fund reimburses, what the personal account pays and what is left in cash, and its
-// registrations and settlements (tables in the driver's state file, see DemoOutpatient.cpp).
+// registrations and settlements (the centre's tables, see PrepareCentreTables).
+#include "DemoState.h"
+
 #include "hostapi/Interfaces.h"
 #include "values/Currency.h"
 
@@ -15,13 +17,7 @@ namespace pugi {
 class xml_node;
 }
 
-namespace vx::db {
-class Connection;
-}
-
 namespace vx::demo {
-
-class DemoState;
 
 /// One insured person as the centre knows them.
 struct InsuredPerson {
@@ -52,32 +48,48 @@ struct SettlementSplit {
     Currency cash;
 };
 
-/// fund = total x ratio rounded half away from zero to the fen; the account pays what is left,
-/// in whole fen, as far as the balance goes; cash pays the rest. Throws VxError for a negative
-/// total or a ratio outside 0..1000.
+/// The total is rounded to the fen first; fund = total x ratio rounded half away from zero to
+/// the fen; the account pays what is left as far as the balance goes; cash pays the rest. All
+/// three are whole fen and add up to the rounded total. Throws VxError for a negative total,
+/// one beyond MaxAmountYuan or a ratio outside 0..1000.
 SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balance);
 
-/// The person table in the state file: created and seeded on first use.
+/// Creates the centre's outpatient tables and its insured persons when missing.
+void PrepareCentreTables(DemoState& state);
+
+/// The centre's insured persons. Balances change only by relative updates inside the
+/// transaction that checked them.
 class DemoPersons {
 public:
-    explicit DemoPersons(DemoState& state);
+    explicit DemoPersons(DemoState& state) : m_state(state) {}
     std::optional<InsuredPerson> ByIdNumber(const std::string& idNumber);
     std::optional<InsuredPerson> ByCard(const std::string& cardNo);
     std::optional<InsuredPerson> ByInsuranceNo(const std::string& insuranceNo);
-    void SetBalance(const std::string& idNumber, Currency balance);
+    /// Locks the person's row until the transaction ends and reads the balance as it is then.
+    /// Throws VxError when the person is gone.
+    Currency LockedBalance(const std::string& idNumber);
+    /// Takes `amount` from the account; throws VxError when the balance does not cover it.
+    void Debit(const std::string& idNumber, Currency amount);
+    void Credit(const std::string& idNumber, Currency amount);
 
 private:
     std::optional<InsuredPerson> Find(const char* column, const std::string& value);
     DemoState& m_state;
 };
 
-/// The database the host shares with its components; null when it shares none.
-std::shared_ptr<db::Connection> HospitalConnection(hostapi::IVxApplication* host);
-/// Writes the hospital's settlement row (IAS1) of an answered checkout: the answer's PayInfo
-/// row and the request's IAR1 row.
-void RecordHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
-                              const pugi::xml_node& registration);
-/// Marks the hospital's settlement row of a centre serial (IAS12) as refunded (IAS31 3).
-void MarkHospitalSettlementRefunded(db::Connection& db, int institution, const std::string& serial);
+/// The hospital database the host shares with its components; empty when it shares none.
+HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host);
 
+/// Checks the hospital's settlement row (IAS1) of a checkout before anything is written: the
+/// PayInfo row and the IAR1 row of the request. Throws VxError naming the value that does not
+/// fit its column.
+void CheckHospitalSettlement(int institution, const pugi::xml_node& pay,
+                             const pugi::xml_node& registration);
+/// Inserts the row from the answer's PayInfo and IAR1 rows with a key from the hospital's
+/// Core_NewID, in the caller's transaction.
+void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
+                              const pugi::xml_node& registration);
+
+/// Marks the hospital's settled row of a centre serial (IAS12) as refunded (IAS31 3).
+void MarkHospitalSettlementRefunded(db::Connection& db, int institution, const std::string& serial);
 } // namespace vx::demo

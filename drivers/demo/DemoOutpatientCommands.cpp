@@ -1,13 +1,18 @@
 // Outpatient commands of the simulated centre: card reading (100210), registration and its
 // undo (100401, 100403), checkout (100407) with its notice (100409), refund (100408) and the
 // completion of records the hospital never submitted (100416). Registrations and settlements
-// are kept in the state file:
+// are kept in the centre's tables (DemoState.h):
 //
-//   DemoOutptReg    (RegNo, IAA01, VAC01, IDNumber, State 1 registered / 2 cancelled, At)
-//   DemoOutptSettle (Serial, IAA01, VAC01, IDNumber, Total, Fund, Account, Cash, State
-//                    1 settled / 3 refunded, Confirmed, Bills, At)   money in 1/10000 yuan
+//   DemoOutptReg        (RegNo, IAA01, VAC01, IDNumber, State 1 registered / 2 cancelled, At)
+//   DemoOutptSettle     (Serial, IAA01, VAC01, IDNumber, Total, Fund, Account, Cash, State
+//                        1 settled / 3 refunded, Confirmed, Bills, At)   money in 1/10000 yuan
+//   DemoOutptSettleBill (Serial, IAA01, VAI01, State)   the bills of each settlement
+//
+// A checkout or refund reads and checks the whole request first, then moves the money, the
+// settlement and the hospital's IAS1 row in one transaction.
 #include "DemoCommands.h"
 #include "DemoDriver.h"
+#include "DemoExchange.h"
 #include "DemoOutpatient.h"
 
 #include "db/Query.h"
@@ -17,6 +22,8 @@
 #include "xml/XmlDocument.h"
 
 #include <pugixml.hpp>
+
+#include <algorithm>
 
 namespace vx::demo {
 
@@ -33,62 +40,6 @@ constexpr int CompleteUnsubmittedCode = 100416;
 constexpr int Registered = 1, RegistrationCancelled = 2;
 constexpr int Settled = 1, Refunded = 3;
 
-/// The request as a document; the answer is the same document with the centre's values.
-class Exchange {
-public:
-    explicit Exchange(const std::string& xml) {
-        const pugi::xml_parse_result parsed = m_document.load_string(xml.c_str());
-        if (!parsed)
-            throw VxError("请求不是有效的XML文档: " + std::string(parsed.description()));
-        if (!m_document.child("Root"))
-            throw VxError("请求文档缺少Root结点");
-    }
-    pugi::xml_node Section(const char* section) const {
-        return m_document.child("Root").child(section);
-    }
-    /// The first row of a section; an empty node when the request has none.
-    pugi::xml_node Row(const char* section) const { return Section(section).child("Ie"); }
-    /// The first row of a section for the answer, created (RecordID 1) when missing.
-    pugi::xml_node AnswerRow(const char* section) {
-        pugi::xml_node root = m_document.child("Root");
-        pugi::xml_node node = root.child(section);
-        if (!node)
-            node = root.append_child(section);
-        pugi::xml_node row = node.child("Ie");
-        if (!row) {
-            row = node.append_child("Ie");
-            row.append_attribute("RecordID") = "1";
-        }
-        return row;
-    }
-    std::string Text() const { return core::XmlText(m_document); }
-
-private:
-    pugi::xml_document m_document;
-};
-
-std::string Attr(const pugi::xml_node& row, const char* name) {
-    return row.attribute(name).value();
-}
-
-int IntAttr(const pugi::xml_node& row, const char* name) {
-    const std::string text = Attr(row, name);
-    return text.empty() ? 0 : Variant(text).AsInt();
-}
-
-void Set(pugi::xml_node row, const char* name, const std::string& value) {
-    pugi::xml_attribute attribute = row.attribute(name);
-    if (!attribute)
-        attribute = row.append_attribute(name);
-    attribute = value.c_str();
-}
-void Set(pugi::xml_node row, const char* name, int value) {
-    Set(row, name, std::to_string(value));
-}
-void Set(pugi::xml_node row, const char* name, Currency value) {
-    Set(row, name, value.ToString());
-}
-
 std::string SubCentre(int institution) {
     return institution == 2 ? "310105" : "310100";
 }
@@ -96,27 +47,9 @@ std::string InsuranceKind(int institution) {
     return institution == 2 ? "城乡居民基本医疗保险" : "职工基本医疗保险";
 }
 
-std::string NowText() {
-    return DateTime::Now().ToDateTimeText();
-}
-
-db::Connection& Tables(DemoState& state) {
-    db::Connection& db = state.Db();
-    db.Execute("create table if not exists DemoOutptReg (RegNo varchar(20) not null primary key, "
-               "IAA01 integer not null, VAC01 integer not null, IDNumber varchar(20) not null, "
-               "State integer not null, At varchar(20))");
-    db.Execute("create table if not exists DemoOutptSettle ("
-               "Serial varchar(20) not null primary key, IAA01 integer not null, "
-               "VAC01 integer not null, IDNumber varchar(20) not null, Total bigint not null, "
-               "Fund bigint not null, Account bigint not null, Cash bigint not null, "
-               "State integer not null, Confirmed integer not null default 0, "
-               "Bills varchar(255), At varchar(20))");
-    return db;
-}
-
 /// The insured person a request names: ID number, else card number, else insurance number.
 InsuredPerson PersonOf(DemoCall& call, const Exchange& request) {
-    DemoPersons persons(call.driver.State());
+    DemoPersons persons(call.driver.State(call.institution));
     const std::string idNumber = Attr(request.Row("PersonInfo"), "IDNumber");
     const std::string card = Attr(request.Row("IAR1"), "IAK04");
     const std::string insuranceNo = Attr(request.Row("IAR1"), "IAK05");
@@ -183,15 +116,14 @@ int ReadCard(DemoCall& call) {
 
 int Register(DemoCall& call) {
     Exchange request(call.xml);
+    const int visit = RequiredId(request.Row("RegInfo"), "VAC01", "就诊ID(VAC01)");
     const InsuredPerson person = PersonOf(call, request);
-    const int visit = IntAttr(request.Row("RegInfo"), "VAC01");
-    if (visit <= 0)
-        throw VxError("挂号请求缺少就诊ID(VAC01)");
-    DemoState& state = call.driver.State();
-    db::Connection& db = Tables(state);
+    DemoState& state = call.driver.State(call.institution);
+    db::Connection& db = state.Db();
+    db::Transaction transaction(db);
     db::Query existing(db);
-    existing.SetText("select RegNo from DemoOutptReg where IAA01 = :IAA01 and VAC01 = :VAC01 "
-                     "and State = 1");
+    existing.SetText(state.Sql("select RegNo from {DemoOutptReg} where IAA01 = :IAA01 and "
+                               "VAC01 = :VAC01 and State = 1"));
     existing.SetParam("IAA01", Variant(call.institution)).SetParam("VAC01", Variant(visit));
     existing.Open();
     if (existing.Next())
@@ -200,14 +132,15 @@ int Register(DemoCall& call) {
     existing.Close();
     const std::string regNo = "GH" + std::to_string(100000000 + state.NextNumber("OutptReg"));
     db::Query insert(db);
-    insert.SetText("insert into DemoOutptReg (RegNo, IAA01, VAC01, IDNumber, State, At) values "
-                   "(:RegNo, :IAA01, :VAC01, :IDNumber, 1, :At)");
+    insert.SetText(state.Sql("insert into {DemoOutptReg} (RegNo, IAA01, VAC01, IDNumber, State, "
+                             "At) values (:RegNo, :IAA01, :VAC01, :IDNumber, 1, :At)"));
     insert.SetParam("RegNo", Variant(regNo))
         .SetParam("IAA01", Variant(call.institution))
         .SetParam("VAC01", Variant(visit))
         .SetParam("IDNumber", Variant(person.idNumber))
         .SetParam("At", Variant(NowText()));
     insert.ExecSQL();
+    transaction.Commit();
     pugi::xml_node iar1 = request.AnswerRow("IAR1");
     FillRegistration(iar1, person, call.institution);
     Set(iar1, "IAR25", regNo);
@@ -218,11 +151,16 @@ int Register(DemoCall& call) {
 int UndoRegister(DemoCall& call) {
     Exchange request(call.xml);
     std::string regNo = Attr(request.Row("IAR1"), "IAR25");
-    const int visit = IntAttr(request.Row("RegInfo"), "VAC01");
-    db::Connection& db = Tables(call.driver.State());
+    const int visit = OptionalId(request.Row("RegInfo"), "VAC01", "就诊ID(VAC01)").value_or(0);
+    if (regNo.empty() && visit <= 0)
+        throw VxError("退号请求没有指明要退的挂号登记(登记号IAR25或就诊ID VAC01)");
+    DemoState& state = call.driver.State(call.institution);
+    db::Connection& db = state.Db();
+    db::Transaction transaction(db);
     db::Query find(db);
-    find.SetText("select RegNo, State, VAC01 from DemoOutptReg where IAA01 = :IAA01 and "
-                 "(RegNo = :RegNo or (:RegNo = '' and VAC01 = :VAC01)) order by State, RegNo desc");
+    find.SetText(state.Sql("select RegNo, State, VAC01 from {DemoOutptReg} where IAA01 = :IAA01 "
+                           "and (RegNo = :RegNo or (:RegNo = '' and VAC01 = :VAC01)) "
+                           "order by State, RegNo desc"));
     find.SetParam("IAA01", Variant(call.institution))
         .SetParam("RegNo", Variant(regNo))
         .SetParam("VAC01", Variant(visit));
@@ -236,8 +174,8 @@ int UndoRegister(DemoCall& call) {
     if (stateOfRegistration != Registered)
         throw VxError("该挂号登记(" + regNo + ")已在医保中心退号，不能重复退号！");
     db::Query settled(db);
-    settled.SetText("select count(*) from DemoOutptSettle where IAA01 = :IAA01 and "
-                    "VAC01 = :VAC01 and State = 1");
+    settled.SetText(state.Sql("select count(*) from {DemoOutptSettle} where IAA01 = :IAA01 and "
+                              "VAC01 = :VAC01 and State = 1"));
     settled.SetParam("IAA01", Variant(call.institution))
         .SetParam("VAC01", Variant(registeredVisit));
     settled.Open();
@@ -246,82 +184,146 @@ int UndoRegister(DemoCall& call) {
         throw VxError("该就诊已在医保中心结算，请先退费再退号！");
     settled.Close();
     db::Query update(db);
-    update.SetText("update DemoOutptReg set State = 2 where RegNo = :RegNo");
+    update.SetText(state.Sql("update {DemoOutptReg} set State = 2 where RegNo = :RegNo "
+                             "and State = 1"));
     update.SetParam("RegNo", Variant(regNo));
-    update.ExecSQL();
+    if (update.ExecSQL() != 1)
+        throw VxError("该挂号登记(" + regNo + ")已在医保中心退号，不能重复退号！");
+    transaction.Commit();
     return hostapi::ExecResult::Done;
 }
 
-std::string BillText(const pugi::xml_node& checkout) {
-    std::string bills;
-    for (const pugi::xml_node bill : checkout.child("VAIList").children("VAI01"))
-        bills += std::string(bill.child_value()) + ",";
+/// What a checkout asks for, read and checked before anything is written.
+struct CheckoutRequest {
+    InsuredPerson person;
+    int visit = 0;
+    std::vector<int> bills;
+    Currency total; ///< rounded to the fen
+};
+
+std::vector<int> BillsOf(const Exchange& request) {
+    std::vector<int> bills;
+    for (const pugi::xml_node bill :
+         request.Section("CheckoutInfo").child("VAIList").children("VAI01")) {
+        const int id = IdText(bill.child_value(), "单据ID(VAI01)");
+        if (id <= 0)
+            throw VxError("单据ID(VAI01)不是有效的整数: " + std::to_string(id));
+        if (std::find(bills.begin(), bills.end(), id) != bills.end())
+            throw VxError(Format("结算请求中单据(VAI01=%d)出现了两次", {id}));
+        bills.push_back(id);
+    }
+    if (bills.empty())
+        throw VxError("结算请求没有要结算的单据(CheckoutInfo/VAIList)");
     return bills;
 }
 
-int Checkout(DemoCall& call) {
-    Exchange request(call.xml);
-    const InsuredPerson person = PersonOf(call, request);
+CheckoutRequest ReadCheckout(DemoCall& call, const Exchange& request) {
+    const pugi::xml_node info = request.Row("CheckoutInfo");
+    if (!info)
+        throw VxError("结算请求缺少结算信息(/Root/CheckoutInfo)");
     const pugi::xml_node payment = request.Row("PayInfo");
     if (!payment)
         throw VxError("结算请求缺少结算记录(/Root/PayInfo)");
-    const std::optional<Currency> total = Currency::Parse(Attr(payment, "IAS37"));
+    CheckoutRequest checkout;
+    checkout.visit = RequiredId(info, "VAC01", "就诊ID(VAC01)");
+    checkout.bills = BillsOf(request);
+    const std::optional<Currency> total = OptionalAmount(payment, "IAS37", "结算总额(IAS37)");
     if (!total)
-        throw VxError("结算请求的总金额(IAS37)无效: " + Attr(payment, "IAS37"));
-    const SettlementSplit split =
-        SplitSettlement(*total, FundRatioPermille(person.category), person.balance);
-    const Currency balance = person.balance - split.account;
+        throw VxError("结算请求缺少结算总额(IAS37)");
+    if (*total < Currency())
+        throw VxError("结算总额(IAS37)不能为负数: " + total->ToString());
+    checkout.total = *total;
+    checkout.person = PersonOf(call, request);
+    CheckHospitalSettlement(call.institution, payment, request.Row("IAR1"));
+    return checkout;
+}
 
-    DemoState& state = call.driver.State();
-    db::Connection& db = Tables(state);
-    const std::string serial = "JS" + std::to_string(1000000000 + state.NextNumber("Settlement"));
-    const std::string at = NowText();
-    const pugi::xml_node checkout = request.Section("CheckoutInfo");
-    {
-        db::Transaction transaction(db);
-        db::Query insert(db);
-        insert.SetText("insert into DemoOutptSettle (Serial, IAA01, VAC01, IDNumber, Total, Fund, "
-                       "Account, Cash, State, Confirmed, Bills, At) values (:Serial, :IAA01, "
-                       ":VAC01, :IDNumber, :Total, :Fund, :Account, :Cash, 1, 0, :Bills, :At)");
-        insert.SetParam("Serial", Variant(serial))
-            .SetParam("IAA01", Variant(call.institution))
-            .SetParam("VAC01", Variant(IntAttr(request.Row("CheckoutInfo"), "VAC01")))
-            .SetParam("IDNumber", Variant(person.idNumber))
-            .SetParam("Total", Variant(total->Scaled()))
-            .SetParam("Fund", Variant(split.fund.Scaled()))
-            .SetParam("Account", Variant(split.account.Scaled()))
-            .SetParam("Cash", Variant(split.cash.Scaled()))
-            .SetParam("Bills", Variant(BillText(checkout)))
-            .SetParam("At", Variant(at));
-        insert.ExecSQL();
-        DemoPersons(state).SetBalance(person.idNumber, balance);
-        transaction.Commit();
+/// Refuses bills the centre settled and has not refunded; runs after the person's lock, so
+/// a second workstation sees what the first one committed.
+void RefuseSettledBills(DemoState& state, int institution, const std::vector<int>& bills) {
+    for (const int bill : bills) {
+        db::Query settled(state.Db());
+        settled.SetText(state.Sql("select Serial from {DemoOutptSettleBill} where IAA01 = :IAA01 "
+                                  "and VAI01 = :VAI01 and State = 1"));
+        settled.SetParam("IAA01", Variant(institution)).SetParam("VAI01", Variant(bill));
+        settled.Open();
+        if (settled.Next())
+            throw VxError(Format("单据(VAI01=%d)已在医保中心结算(流水号%s)，不能重复结算！",
+                                 {bill, settled.Value(0).AsText()}));
     }
+}
 
+void InsertSettlement(DemoState& state, int institution, const CheckoutRequest& checkout,
+                      const std::string& serial, const SettlementSplit& split) {
+    db::Query insert(state.Db());
+    insert.SetText(state.Sql(
+        "insert into {DemoOutptSettle} (Serial, IAA01, VAC01, IDNumber, Total, Fund, Account, "
+        "Cash, State, Confirmed, At) values (:Serial, :IAA01, :VAC01, :IDNumber, :Total, :Fund, "
+        ":Account, :Cash, 1, 0, :At)"));
+    insert.SetParam("Serial", Variant(serial))
+        .SetParam("IAA01", Variant(institution))
+        .SetParam("VAC01", Variant(checkout.visit))
+        .SetParam("IDNumber", Variant(checkout.person.idNumber))
+        .SetParam("Total", Variant(checkout.total.Scaled()))
+        .SetParam("Fund", Variant(split.fund.Scaled()))
+        .SetParam("Account", Variant(split.account.Scaled()))
+        .SetParam("Cash", Variant(split.cash.Scaled()))
+        .SetParam("At", Variant(NowText()));
+    insert.ExecSQL();
+    for (const int bill : checkout.bills) {
+        db::Query row(state.Db());
+        row.SetText(state.Sql("insert into {DemoOutptSettleBill} (Serial, IAA01, VAI01, State) "
+                              "values (:Serial, :IAA01, :VAI01, 1)"));
+        row.SetParam("Serial", Variant(serial))
+            .SetParam("IAA01", Variant(institution))
+            .SetParam("VAI01", Variant(bill));
+        row.ExecSQL();
+    }
+}
+
+void FillCheckoutAnswer(Exchange& request, const CheckoutRequest& checkout, int institution,
+                        const std::string& serial, const SettlementSplit& split, Currency before) {
+    const Currency after = before - split.account;
     pugi::xml_node pay = request.AnswerRow("PayInfo");
     Set(pay, "IAS12", serial);
     Set(pay, "IAS28", DateTime::Now().ToExchangeText());
     Set(pay, "IAS31", Settled);
-    Set(pay, "IAS32", person.balance);
-    Set(pay, "IAS33", balance);
-    Set(pay, "IAS37", *total);
+    Set(pay, "IAS32", before);
+    Set(pay, "IAS33", after);
+    Set(pay, "IAS37", checkout.total);
     Set(pay, "IAS39", split.fund + split.account);
     Set(pay, "IAS40", split.cash);
     Set(pay, "IAS45", split.fund);
     Set(pay, "IAS46", split.account);
     Set(pay, "IsSuccess", 1);
-    pugi::xml_node iar1 = request.AnswerRow("IAR1");
-    InsuredPerson after = person;
-    after.balance = balance;
-    FillRegistration(iar1, after, call.institution);
-    if (const auto hospital = HospitalConnection(call.driver.Host())) {
+    InsuredPerson person = checkout.person;
+    person.balance = after;
+    FillRegistration(request.AnswerRow("IAR1"), person, institution);
+}
+
+int Checkout(DemoCall& call) {
+    Exchange request(call.xml);
+    const CheckoutRequest checkout = ReadCheckout(call, request);
+    DemoState& state = call.driver.State(call.institution);
+    DemoPersons persons(state);
+    db::Transaction transaction(state.Db());
+    const Currency before = persons.LockedBalance(checkout.person.idNumber);
+    RefuseSettledBills(state, call.institution, checkout.bills);
+    const SettlementSplit split =
+        SplitSettlement(checkout.total, FundRatioPermille(checkout.person.category), before);
+    const std::string serial = "JS" + std::to_string(1000000000 + state.NextNumber("Settlement"));
+    InsertSettlement(state, call.institution, checkout, serial, split);
+    persons.Debit(checkout.person.idNumber, split.account);
+    FillCheckoutAnswer(request, checkout, call.institution, serial, split, before);
+    if (state.ReachesHospital()) {
         try {
-            RecordHospitalSettlement(*hospital, call.institution, pay, iar1);
+            InsertHospitalSettlement(state.Db(), call.institution, request.Row("PayInfo"),
+                                     request.Row("IAR1"));
         } catch (const std::exception& error) {
-            throw VxError("医保中心已结算(流水号" + serial +
-                          ")，但写入医院结算记录失败: " + error.what());
+            throw VxError(std::string("写入医院结算记录失败，医保中心未结算: ") + error.what());
         }
     }
+    transaction.Commit();
     call.xml = request.Text();
     return hostapi::ExecResult::Done;
 }
@@ -333,28 +335,48 @@ struct StoredSettlement {
     Currency total, fund, account, cash;
 };
 
-/// The settlement a request names by IAS12, else the newest of the visit in the given row.
-std::optional<StoredSettlement> FindSettlement(db::Connection& db, int institution,
-                                               const std::string& serial, int visit) {
-    db::Query find(db);
-    find.SetText("select Serial, State, IDNumber, Total, Fund, Account, Cash from DemoOutptSettle "
-                 "where IAA01 = :IAA01 and (Serial = :Serial or (:Serial = '' and VAC01 = :VAC01)) "
-                 "order by State, Serial desc");
+StoredSettlement ReadSettlement(db::Query& found) {
+    StoredSettlement s;
+    s.serial = found.Value(0).AsText();
+    s.state = found.Value(1).AsInt();
+    s.idNumber = found.Value(2).AsText();
+    s.total = Currency::FromScaled(found.Value(3).AsInt64());
+    s.fund = Currency::FromScaled(found.Value(4).AsInt64());
+    s.account = Currency::FromScaled(found.Value(5).AsInt64());
+    s.cash = Currency::FromScaled(found.Value(6).AsInt64());
+    return s;
+}
+
+/// The first settlement of the institution that `condition` picks, by :Serial and :VAC01.
+std::optional<StoredSettlement> SettlementWhere(DemoState& state, int institution,
+                                                const std::string& serial, int visit,
+                                                const char* condition) {
+    db::Query find(state.Db());
+    find.SetText(state.Sql(std::string("select Serial, State, IDNumber, Total, Fund, Account, "
+                                       "Cash from {DemoOutptSettle} where IAA01 = :IAA01 and ") +
+                           condition));
     find.SetParam("IAA01", Variant(institution))
         .SetParam("Serial", Variant(serial))
         .SetParam("VAC01", Variant(visit));
     find.Open();
     if (!find.Next())
         return std::nullopt;
-    StoredSettlement s;
-    s.serial = find.Value(0).AsText();
-    s.state = find.Value(1).AsInt();
-    s.idNumber = find.Value(2).AsText();
-    s.total = Currency::FromScaled(find.Value(3).AsInt64());
-    s.fund = Currency::FromScaled(find.Value(4).AsInt64());
-    s.account = Currency::FromScaled(find.Value(5).AsInt64());
-    s.cash = Currency::FromScaled(find.Value(6).AsInt64());
-    return s;
+    return ReadSettlement(find);
+}
+
+/// The settlement a notice names by IAS12, else the newest of the visit.
+std::optional<StoredSettlement> FindSettlement(DemoState& state, int institution,
+                                               const std::string& serial, int visit) {
+    return SettlementWhere(state, institution, serial, visit,
+                           "(Serial = :Serial or (:Serial = '' and VAC01 = :VAC01)) "
+                           "order by State, Serial desc");
+}
+
+/// The settlement a refund names by institution, serial and visit, all three.
+std::optional<StoredSettlement> ExactSettlement(DemoState& state, int institution,
+                                                const std::string& serial, int visit) {
+    return SettlementWhere(state, institution, serial, visit,
+                           "Serial = :Serial and VAC01 = :VAC01");
 }
 
 void FillStoredPayment(pugi::xml_node pay, const StoredSettlement& s) {
@@ -368,52 +390,67 @@ void FillStoredPayment(pugi::xml_node pay, const StoredSettlement& s) {
     Set(pay, "IsSuccess", 1);
 }
 
+/// Marks the settlement refunded unless it already is: the one update that checks and
+/// changes the state, so of several refunds at once exactly one goes through.
+StoredSettlement ClaimRefund(DemoState& state, int institution, const std::string& serial,
+                             int visit) {
+    db::Query claim(state.Db());
+    claim.SetText(state.Sql("update {DemoOutptSettle} set State = 3 where IAA01 = :IAA01 and "
+                            "Serial = :Serial and VAC01 = :VAC01 and State = 1"));
+    claim.SetParam("IAA01", Variant(institution))
+        .SetParam("Serial", Variant(serial))
+        .SetParam("VAC01", Variant(visit));
+    const bool claimed = claim.ExecSQL() == 1;
+    const std::optional<StoredSettlement> settlement =
+        ExactSettlement(state, institution, serial, visit);
+    if (!settlement)
+        throw VxError(
+            Format("医保中心没有该结算记录(流水号:%s，就诊ID:%d)，无法退费！", {serial, visit}));
+    if (!claimed)
+        throw VxError("该结算(流水号" + serial + ")已在医保中心退费，不能重复退费！");
+    return *settlement;
+}
+
 int Refund(DemoCall& call) {
     Exchange request(call.xml);
     const std::string serial = Attr(request.Row("PayInfo"), "IAS12");
-    const int visit = IntAttr(request.Row("RefundInfo"), "VAC01");
-    DemoState& state = call.driver.State();
-    db::Connection& db = Tables(state);
-    const std::optional<StoredSettlement> settlement =
-        FindSettlement(db, call.institution, serial, visit);
-    if (!settlement)
-        throw VxError("医保中心没有该结算记录(流水号:" + serial + ")，无法退费！");
-    if (settlement->state == Refunded)
-        throw VxError("该结算(流水号" + settlement->serial + ")已在医保中心退费，不能重复退费！");
-    DemoPersons persons(state);
-    const std::optional<InsuredPerson> person = persons.ByIdNumber(settlement->idNumber);
-    {
-        db::Transaction transaction(db);
-        db::Query update(db);
-        update.SetText("update DemoOutptSettle set State = 3 where Serial = :Serial");
-        update.SetParam("Serial", Variant(settlement->serial));
-        update.ExecSQL();
-        // What the account paid goes back to it.
-        if (person)
-            persons.SetBalance(person->idNumber, person->balance + settlement->account);
-        transaction.Commit();
-    }
-    if (const auto hospital = HospitalConnection(call.driver.Host()))
-        MarkHospitalSettlementRefunded(*hospital, call.institution, settlement->serial);
-    StoredSettlement refunded = *settlement;
-    refunded.state = Refunded;
-    FillStoredPayment(request.AnswerRow("PayInfo"), refunded);
+    if (serial.empty())
+        throw VxError("退费请求没有指明要退的结算(中心结算流水号IAS12)");
+    const int visit = RequiredId(request.Row("RefundInfo"), "VAC01", "就诊ID(VAC01)");
+    DemoState& state = call.driver.State(call.institution);
+    db::Transaction transaction(state.Db());
+    const StoredSettlement settlement = ClaimRefund(state, call.institution, serial, visit);
+    // What the account paid goes back to it.
+    DemoPersons(state).Credit(settlement.idNumber, settlement.account);
+    db::Query bills(state.Db());
+    bills.SetText(state.Sql("update {DemoOutptSettleBill} set State = 3 where Serial = :Serial"));
+    bills.SetParam("Serial", Variant(serial));
+    bills.ExecSQL();
+    if (state.ReachesHospital())
+        MarkHospitalSettlementRefunded(state.Db(), call.institution, serial);
+    transaction.Commit();
+    FillStoredPayment(request.AnswerRow("PayInfo"), settlement);
     call.xml = request.Text();
     return hostapi::ExecResult::Done;
+}
+
+void Confirm(DemoState& state, const std::string& serial) {
+    db::Query update(state.Db());
+    update.SetText(state.Sql("update {DemoOutptSettle} set Confirmed = 1 where Serial = :Serial"));
+    update.SetParam("Serial", Variant(serial));
+    update.ExecSQL();
 }
 
 int CheckoutNotice(DemoCall& call) {
     Exchange request(call.xml);
     const std::string serial = Attr(request.Row("PayInfo"), "IAS12");
-    db::Connection& db = Tables(call.driver.State());
+    DemoState& state = call.driver.State(call.institution);
+    const int visit = OptionalId(request.Row("CheckoutInfo"), "VAC01", "就诊ID(VAC01)").value_or(0);
     const std::optional<StoredSettlement> settlement =
-        FindSettlement(db, call.institution, serial, IntAttr(request.Row("CheckoutInfo"), "VAC01"));
+        FindSettlement(state, call.institution, serial, visit);
     if (!settlement)
         throw VxError("医保中心没有该结算记录(流水号:" + serial + ")");
-    db::Query update(db);
-    update.SetText("update DemoOutptSettle set Confirmed = 1 where Serial = :Serial");
-    update.SetParam("Serial", Variant(settlement->serial));
-    update.ExecSQL();
+    Confirm(state, settlement->serial);
     return hostapi::ExecResult::Done;
 }
 
@@ -421,16 +458,14 @@ int CheckoutNotice(DemoCall& call) {
 int CompleteUnsubmitted(DemoCall& call) {
     Exchange request(call.xml);
     const std::string serial = Attr(request.Row("PayInfo"), "IAS12");
-    db::Connection& db = Tables(call.driver.State());
+    DemoState& state = call.driver.State(call.institution);
+    const int visit = OptionalId(request.Row("RegInfo"), "VAC01", "就诊ID(VAC01)").value_or(0);
     const std::optional<StoredSettlement> settlement =
-        FindSettlement(db, call.institution, serial, IntAttr(request.Row("RegInfo"), "VAC01"));
+        FindSettlement(state, call.institution, serial, visit);
     if (!settlement)
         throw VxError("医保中心没有该收退费记录(流水号:" + serial + ")，无法补全，请作废本地记录");
     FillStoredPayment(request.AnswerRow("PayInfo"), *settlement);
-    db::Query update(db);
-    update.SetText("update DemoOutptSettle set Confirmed = 1 where Serial = :Serial");
-    update.SetParam("Serial", Variant(settlement->serial));
-    update.ExecSQL();
+    Confirm(state, settlement->serial);
     call.xml = request.Text();
     return hostapi::ExecResult::Done;
 }

@@ -5,6 +5,8 @@
 //
 //   "演示接口" / "失败命令"   "100407:中心网络中断;100210:读卡失败" makes those commands
 //                             answer 3 with the text (separators ";" or "；", ":" or "：").
+//   "演示接口" / "中心数据库" where the centre keeps its data (DemoState.h): empty for the
+//                             default, else a SQLite file or a PostgreSQL schema name.
 #include "hostapi/Interfaces.h"
 
 #include <map>
@@ -17,6 +19,7 @@ class DemoSettings {
 public:
     static constexpr const char* Category = "演示接口";
     static constexpr const char* FailureName = "失败命令";
+    static constexpr const char* CentreName = "中心数据库";
 
     DemoSettings() = default;
     /// Throws VxError when the module cannot be reached or answers 3.

@@ -51,6 +51,10 @@ constexpr std::array kParameters{
     Parameter{"演示接口", "失败命令", "", 2,
               "演示接口按此设置让命令失败，如“100407:中心网络中断;100210:读卡失败”"},
     Parameter{"演示接口", "读卡器端口", "USB", 3, "本机读卡器所在端口"},
+    Parameter{"演示接口", "中心数据库", "", 2,
+              "演示医保中心的数据位置，全院各工作站共用：空为默认(SQLite时为医院数据库旁的"
+              "VXSI_Demo.db，PostgreSQL时在医院数据库中)；SQLite时可填文件名或路径，PostgreSQL"
+              "时可填医院数据库中的模式名"},
 };
 
 constexpr std::array kMedicalCategories{

@@ -1,6 +1,7 @@
 #include "insurance/TVXSIInterface.h"
 
 #include "errors/VxError.h"
+#include "frame/ModuleListeners.h"
 #include "frame/TVxApplication.h"
 #include "insurance/TVXSIManager.h"
 #include "text/Format.h"
@@ -66,6 +67,26 @@ void TVXSIInterface::CheckDriver() const {
     if (!std::filesystem::is_regular_file(path, error))
         throw VxError(vx::Format("启动保险接口驱动(%s)文件失败，请检查保险驱动文件在LIB目录下是否存在！",
                                  {m_driverFile}));
+    // Loading the module as its own driver would hand every command back to itself.
+    if (std::filesystem::equivalent(path, ModuleFileName(), error)) throw VxError(NotADriverText());
+}
+
+std::string TVXSIInterface::NotADriverText() const {
+    return vx::Format("医保接口驱动文件(%s)是医保模块本身，不是医保驱动，请在‘医疗保险机构窗口’中"
+                      "改正！",
+                      {m_driverFile});
+}
+
+bool TVXSIInterface::IsThisModule(IVXExtention& component) const {
+    TVXSIManager* manager = SIManager();
+    if (!manager) return false;
+    vx::ComPtr<vx::IUnknown> mine, theirs;
+    manager->QueryInterface(vx::IID_IUnknown, reinterpret_cast<void**>(mine.Put()));
+    component.QueryInterface(vx::IID_IUnknown, reinterpret_cast<void**>(theirs.Put()));
+    if (mine && mine.Get() == theirs.Get()) return true;
+    // Another copy of the module under a driver's file name answers to the module's name.
+    std::string name;
+    return vx::Succeeded(component.Name(name)) && name == manager->ModuleName();
 }
 
 vx::ComPtr<IVXExtention> TVXSIInterface::LoadDriver() {
@@ -76,12 +97,23 @@ vx::ComPtr<IVXExtention> TVXSIInterface::LoadDriver() {
     else error = "主程序接口不可用";
     if (!driver)
         throw VxError(vx::Format("加载医保驱动(%s)(%s)失败！", {m_driverFile, error}));
+    if (IsThisModule(*driver)) throw VxError(NotADriverText());
     return driver;
 }
 
 int TVXSIInterface::Execute(int code, int institution, std::string& xml) {
     CheckDriver();
+    // A driver that sends a command back to its own institution would run for ever.
+    if (m_executing)
+        throw VxError(vx::Format("医保驱动(%s)在执行命令时又把命令交回给自己，已拒绝，请检查"
+                                 "该驱动文件是否为医保驱动！",
+                                 {m_driverFile}));
     vx::ComPtr<IVXExtention> driver = LoadDriver();
+    m_executing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_executing};
     int result = vx::hostapi::ExecResult::Failed;
     // A failing call counts as a failure; the driver's LastError then tells why.
     if (vx::Failed(driver->Execute(code, institution, xml, result)))

@@ -25,9 +25,11 @@ public:
     TIAJ1Reader& Params() { return *m_params; }
 
     /// Throws VxError when the driver may not be used: disabled, not named, named with a
-    /// path, or missing from the program folder.
+    /// path, missing from the program folder, or the module's own file.
     void CheckDriver() const;
-    /// Hands the call to the driver unchanged and returns the driver's result.
+    /// Hands the call to the driver unchanged and returns the driver's result. Refuses a
+    /// component that is this module rather than a driver, and a call that the driver sends
+    /// back to its own institution while it runs.
     int Execute(int code, int institution, std::string& xml);
     /// The driver's own LastError text.
     std::string GetDriverError();
@@ -37,11 +39,14 @@ public:
 private:
     void ApplyStartSwitch();
     vx::ComPtr<vx::hostapi::IVXExtention> LoadDriver();
+    bool IsThisModule(vx::hostapi::IVXExtention& component) const;
+    std::string NotADriverText() const;
 
     int m_institution = 0;
     std::string m_driverFile;
     bool m_enabled = false;
     std::unique_ptr<TIAJ1Reader> m_params;
+    bool m_executing = false; ///< a driver call of this institution is running
 };
 
 /// Whether `file` names a file directly inside the program folder (no directory part).

@@ -113,8 +113,12 @@ TVXSIInterface& TVXSIManager::FindInterface(int institution) {
         SetCurrentIndex(index);
         return *list[index];
     }
-    if (!m_loadError.empty()) throw VxError("读取保险机构列表失败：" + m_loadError);
+    if (!m_loadError.empty()) throw VxError(LoadFailureText());
     throw VxError(NoInterfaceMessage);
+}
+
+std::string TVXSIManager::LoadFailureText() const {
+    return "读取保险机构列表失败：" + m_loadError;
 }
 
 void TVXSIManager::RequireInterfaces() const {
@@ -153,6 +157,8 @@ void TVXSIManager::DispatchInsurance(int& result, int code, std::string& text, i
 }
 
 std::string TVXSIManager::CountAnswer() const {
+    // A list that could not be read says nothing about how many institutions there are.
+    if (!m_loadError.empty()) throw VxError(LoadFailureText());
     int enabled = 0;
     if (m_interfaces)
         for (const auto& item : *m_interfaces) enabled += item->Enabled() ? 1 : 0;

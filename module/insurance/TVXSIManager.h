@@ -46,6 +46,7 @@ private:
     void DispatchInsurance(int& result, int code, std::string& text, int param);
     void RequireInterfaces() const;
     std::string CountAnswer() const;
+    std::string LoadFailureText() const;
     std::string ParamsAnswer(int institution);
     int Forward(int code, int institution, std::string& text);
     void ReadInstitutions();

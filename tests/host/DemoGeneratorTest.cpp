@@ -48,7 +48,7 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         {"BAK1", 30},
         {"IAA1", 3},
         {"IAB1", 2},
-        {"IAJ1", 16},
+        {"IAJ1", 18},
         {"Core_Users", 2},
         {"VAE1", 5},
         {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
@@ -168,7 +168,7 @@ TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
     while (query.Next())
         values[query.Value("IAJ03").AsText() + "/" + query.Value("IAJ04").AsText()] =
             query.Value("IAJ05").AsText();
-    EXPECT_EQ(values.size(), 8u);
+    EXPECT_EQ(values.size(), 9u);
     EXPECT_EQ(values["系统设置/是否启动医保接口"], "是");
     EXPECT_EQ(Scalar(Db(), "select dbo.Get_SYS_DBVer()").AsText(), demo::DemoDatabaseVersion);
 }

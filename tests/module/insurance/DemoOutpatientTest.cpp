@@ -2,7 +2,6 @@
 // settlement amounts, refunds, and what survives a restart of the driver.
 #include "com/ComObject.h"
 #include "com/ComPtr.h"
-#include "connection/DbConnectionObject.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "hostapi/Interfaces.h"
@@ -79,12 +78,12 @@ protected:
                        "\"/></IAR1></Root>");
     }
     std::unique_ptr<Answer> Checkout(const std::string& idNumber, const std::string& total,
-                                     int institution = 1) {
+                                     int institution = 1, const std::string& bill = "63") {
         const auto card = ReadCard(idNumber, "", institution);
         EXPECT_EQ(card->result, 1) << card->error;
         return Run(100407, institution,
-                   "<Root><CheckoutInfo><Ie RecordID=\"1\" VAC01=\"6\"/><VAIList><VAI01>63"
-                   "</VAI01></VAIList></CheckoutInfo><PayInfo><Ie RecordID=\"1\" IAS37=\"" +
+                   "<Root><CheckoutInfo><Ie RecordID=\"1\" VAC01=\"6\"/><VAIList><VAI01>" + bill +
+                       "</VAI01></VAIList></CheckoutInfo><PayInfo><Ie RecordID=\"1\" IAS37=\"" +
                        total + "\"/></PayInfo><IAR1><Ie RecordID=\"1\" IAK04=\"" +
                        card->Attr("IAR1", "IAK04") + "\"/></IAR1></Root>");
     }
@@ -152,7 +151,7 @@ TEST_F(DemoOutpatientTest, CheckoutSplitsTheTotalExactly) {
         {kWang, 1, "426", "298.2", "127.8", "0"},
         {kWang, 1, "100.01", "70.01", "30", "0"},      // 70.007 rounds up to 70.01
         {kWang, 1, "0.05", "0.04", "0.01", "0"},       // 0.035 rounds half away from zero
-        {kWang, 1, "10.0049", "7", "3", "0.0049"},     // sub-fen stays with cash
+        {kWang, 1, "10.0049", "7", "3", "0"},          // the total is rounded to the fen
         {kWang, 1, "6000", "4200", "1523.6", "276.4"}, // balance runs out
         {kLi, 1, "333.33", "283.33", "50", "0"},       // 283.3305 rounds down
         {kChen, 1, "99.99", "69.99", "0", "30"},       // empty account: cash pays
@@ -171,7 +170,7 @@ TEST_F(DemoOutpatientTest, CheckoutSplitsTheTotalExactly) {
         const Currency sum = *Currency::Parse(answer->Attr("PayInfo", "IAS45")) +
                              *Currency::Parse(answer->Attr("PayInfo", "IAS46")) +
                              *Currency::Parse(answer->Attr("PayInfo", "IAS40"));
-        EXPECT_EQ(sum, *Currency::Parse(c.total)) << c.total;
+        EXPECT_EQ(sum, Currency::Parse(c.total)->Round(2)) << c.total;
         EXPECT_EQ(answer->Attr("PayInfo", "IAS31"), "1");
         EXPECT_FALSE(answer->Attr("PayInfo", "IAS12").empty());
     }
@@ -207,7 +206,7 @@ TEST_F(DemoOutpatientTest, SettlementsAndBalancesSurviveAReloadOfTheDriver) {
     Unload();
     Load();
     EXPECT_EQ(ReadCard(kLi)->Attr("IAR1", "IAR33"), "810.25");
-    const auto second = Checkout(kLi, "1");
+    const auto second = Checkout(kLi, "1", 1, "64");
     EXPECT_NE(second->Attr("PayInfo", "IAS12"), serial) << "serial numbers go on";
     ASSERT_EQ(Refund(serial)->result, 1);
     Unload();
@@ -235,35 +234,6 @@ TEST_F(DemoOutpatientTest, RegistrationIsKeptUntilUndoneAndBlocksWhileSettled) {
     ASSERT_EQ(Refund(settled->Attr("PayInfo", "IAS12"))->result, 1);
     EXPECT_EQ(Run(100403, 1, undo)->result, 1);
     EXPECT_EQ(Run(100403, 1, undo)->result, 3) << "undone twice";
-}
-
-TEST_F(DemoOutpatientTest, TheHospitalsSettlementRowFollowsTheCentre) {
-    auto hospital = std::make_shared<db::Connection>("sqlite::memory:");
-    hospital->Execute(
-        "create table IAS1 (IAS01 integer primary key, VAI01 integer, IAR01 integer, ACF01 "
-        "integer, IAA01 integer, IAB02 varchar(10), IAI03 varchar(10), IAK05 varchar(50), IAR25 "
-        "varchar(50), IAS12 varchar(50), IAS28 timestamp, IAS31 integer, IAS32 numeric(18,4), "
-        "IAS33 numeric(18,4), BCE01 integer, BCE03 varchar(20), IAS37 numeric(18,4), IAS38 "
-        "numeric(18,4), IAS39 numeric(18,4), IAS40 numeric(18,4), IAS41 numeric(18,4), IAS42 "
-        "numeric(18,4), IAQ13 numeric(18,4), IAS45 numeric(18,4), IAS46 numeric(18,4), VAI01C "
-        "varchar(255), IsSuccess integer)");
-    host->Library().connectionObject = core::MakeDbConnectionObject(hospital);
-    const auto settled = Checkout(kWang, "426");
-    ASSERT_EQ(settled->result, 1) << settled->error;
-    const std::string serial = settled->Attr("PayInfo", "IAS12");
-    auto row = [&] {
-        db::Query query(*hospital);
-        query.SetText("select IAS12, IAS31, IAS45, IAS46, IAS40 from IAS1");
-        query.Open();
-        EXPECT_TRUE(query.Next());
-        std::string text;
-        for (int i = 0; i < 5; ++i)
-            text += query.Value(i).AsText() + " ";
-        return text;
-    };
-    EXPECT_EQ(row(), serial + " 1 298.2 127.8 0 ");
-    ASSERT_EQ(Refund(serial)->result, 1);
-    EXPECT_EQ(row(), serial + " 3 298.2 127.8 0 ");
 }
 
 TEST_F(DemoOutpatientTest, NoticeAndCompletionFindTheCentresSettlement) {

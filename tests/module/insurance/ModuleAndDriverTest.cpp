@@ -79,8 +79,6 @@ protected:
     // The driver outlives the module, which releases it while finalising.
     LoadedLibrary driver;
     LoadedLibrary module;
-
-private:
     fs::path m_dir;
 };
 
@@ -117,8 +115,9 @@ TEST_F(ModuleAndDriverTest, EachLibraryKeepsItsOwnSingletons) {
     EXPECT_EQ(AppBridgePtr(), nullptr);
     EXPECT_EQ(Execute(100407, 1).first, 3);
     EXPECT_EQ(AppBridgePtr(), nullptr);
-    // The driver keeps its journal in the host's work folder, apart from the module.
-    EXPECT_TRUE(fs::exists(fs::path(host->pathInfo.WorkPath) / "VXSI_Demo.db"));
+    // The driver keeps its centre beside the hospital database, shared by every workstation.
+    EXPECT_TRUE(fs::exists(m_dir / "VXSI_Demo.db"));
+    EXPECT_FALSE(fs::exists(fs::path(host->pathInfo.WorkPath) / "VXSI_Demo.db"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "com/ComObject.h"
 #include "errors/VxError.h"
 #include "insurance/TIAJ1Reader.h"
+#include "frame/ModuleListeners.h"
 #include "insurance/TVXSIManager.h"
 #include "connection/DbConnectionObject.h"
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace vx::test {
@@ -30,6 +32,8 @@ public:
     int answer = hostapi::ExecResult::Done;
     std::string answerText = "<Root><Answer/></Root>";
     std::string lastError = "医保中心拒绝了交易";
+    std::string name = "FakeDriver";
+    std::function<void()> during; ///< runs inside Execute, as a driver calling back would
     struct Call {
         int code, param;
         std::string text;
@@ -37,12 +41,13 @@ public:
     std::vector<Call> calls;
 
     HRESULT Version(double& v) override { v = 1.0; return S_OK; }
-    HRESULT Name(std::string& n) override { n = "FakeDriver"; return S_OK; }
+    HRESULT Name(std::string& n) override { n = name; return S_OK; }
     HRESULT LastError(std::string& text) override { text = lastError; return S_OK; }
     HRESULT ModuleHandle(VxHandle& handle) override { handle = 0; return S_OK; }
     HRESULT Initialized(VxBool16& initialized) override { initialized = VX_TRUE16; return S_OK; }
     HRESULT Execute(int code, int param, std::string& text, int& result) override {
         calls.push_back({code, param, text});
+        if (during) during();
         text = answerText;
         result = answer;
         return S_OK;
@@ -156,8 +161,6 @@ protected:
 
     std::shared_ptr<db::Connection> db;
     ComPtr<TVXSIManager> manager;
-
-private:
     fs::path m_dir;
 };
 
@@ -303,6 +306,94 @@ TEST_F(SIManagerTest, ADriverTheHostCannotLoadIsReported) {
     std::string text;
     EXPECT_EQ(Execute(100201, 1, text), 3);
     EXPECT_EQ(manager->LastErrorText(), "加载医保驱动(libnone.so)(未找到组件: libnone.so)失败！");
+}
+
+std::string NotADriver(const std::string& file) {
+    return "医保接口驱动文件(" + file +
+           ")是医保模块本身，不是医保驱动，请在‘医疗保险机构窗口’中改正！";
+}
+
+TEST_F(SIManagerTest, TheModuleItselfIsRefusedAsADriver) {
+    AddInstitutions({{1, "liblink.so", 1}, {2, "libself.so", 1}, {3, "libcopy.so", 1}});
+    // The module's own file under another name.
+    fs::create_symlink(fs::canonical(ModuleFileName()),
+                       fs::path(host->pathInfo.BinPath) / "liblink.so");
+    std::ofstream(fs::path(host->pathInfo.BinPath) / "libself.so") << "driver";
+    InstallDriver("libcopy.so")->name = "Vx.Insurance";
+    Start();
+    // The host hands back the module's own extension object.
+    host->components["libself.so"] = ComPtr<IVXExtention>(manager.Get());
+    const struct {
+        int institution;
+        const char* file;
+        int loads;
+    } cases[] = {{1, "liblink.so", 0}, {2, "libself.so", 1}, {3, "libcopy.so", 2}};
+    for (const auto& c : cases) {
+        std::string text = "<Root/>";
+        EXPECT_EQ(Execute(100407, c.institution, text), 3) << c.file;
+        EXPECT_EQ(manager->LastErrorText(), NotADriver(c.file));
+        EXPECT_EQ(LoadCalls(), c.loads) << c.file;
+    }
+    host->components.erase("libself.so");
+}
+
+TEST_F(SIManagerTest, ADriverSendingACommandBackToItselfIsRefused) {
+    AddInstitutions({{1, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    int inner = -1;
+    std::string innerError;
+    driver->during = [&] {
+        std::string text;
+        inner = Execute(100407, 1, text);
+        innerError = manager->LastErrorText();
+    };
+    std::string text;
+    EXPECT_EQ(Execute(100407, 1, text), 1);
+    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(innerError, "医保驱动(libdrv.so)在执行命令时又把命令交回给自己，已拒绝，请检查"
+                          "该驱动文件是否为医保驱动！");
+    EXPECT_EQ(driver->calls.size(), 1u);
+    driver->during = nullptr;
+    EXPECT_EQ(Execute(100407, 1, text), 1) << "the next call goes through again";
+}
+
+TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
+    std::unique_ptr<db::Connection> locker;
+    const struct {
+        const char* what;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"missing table", [this] { db->Execute("drop table IAA1"); }},
+        {"corrupt file",
+         [this] {
+             std::ofstream(m_dir / "hospital.db", std::ios::binary | std::ios::trunc)
+                 << std::string(4096, 'x');
+         }},
+        {"locked by another workstation",
+         [&] {
+             db->SetCommandTimeout(1);
+             locker =
+                 std::make_unique<db::Connection>("sqlite:" + (m_dir / "hospital.db").string());
+             locker->Execute("begin exclusive");
+         }},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        AddInstitutions({{1, "libdrv.so", 1}});
+        c.breakIt();
+        Start();
+        for (int code : {100001, 100407}) {
+            std::string text = "<Root/>";
+            EXPECT_EQ(Execute(code, 1, text), 3) << c.what << " " << code;
+            EXPECT_EQ(manager->LastErrorText().rfind("读取保险机构列表失败：", 0), 0u)
+                << c.what << ": " << manager->LastErrorText();
+            EXPECT_GT(manager->LastErrorText().size(), std::string("读取保险机构列表失败：").size())
+                << "the cause is named";
+        }
+        locker.reset();
+    }
 }
 
 TEST_F(SIManagerTest, OnlyAFailedDriverCallReplacesTheLastError) {

@@ -1,0 +1,214 @@
+#include "drivers/demo/DemoCentreFixture.h"
+
+#include "DemoState.h"
+#include "connection/DbConnectionObject.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+#include "sql/HostProcedures.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace vx::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SourceRoot() {
+    return VX_SOURCE_DIR;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SetIfGiven(pugi::xml_node row, const char* name, const std::string& value) {
+    if (!value.empty())
+        row.append_attribute(name) = value.c_str();
+}
+
+std::string Text(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+pugi::xml_node Row(pugi::xml_node root, const char* section) {
+    pugi::xml_node row = root.append_child(section).append_child("Ie");
+    row.append_attribute("RecordID") = 1;
+    return row;
+}
+
+const std::map<std::string, Currency> SeedBalances = {
+    {WangId, *Currency::Parse("1523.6")},
+    {LiId, *Currency::Parse("860.25")},
+    {"310107199002203017", Currency()},
+    {"310112201507084421", Currency()},
+};
+
+} // namespace
+
+std::string CheckoutRequest::Xml() const {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Root");
+    SetIfGiven(Row(root, "CheckoutInfo"), "VAC01", visit);
+    pugi::xml_node list = root.child("CheckoutInfo").append_child("VAIList");
+    for (const std::string& bill : bills)
+        list.append_child("VAI01").text() = bill.c_str();
+    pugi::xml_node pay = Row(root, "PayInfo");
+    pay.append_attribute("ACF01") = 1;
+    SetIfGiven(pay, "IAS37", total);
+    SetIfGiven(pay, "BCE01", operatorId);
+    SetIfGiven(pay, "BCE03", operatorName);
+    SetIfGiven(pay, "VAI01C", billText);
+    SetIfGiven(Row(root, "IAR1"), "IAK04", card);
+    return Text(document);
+}
+
+std::string RefundXml(const std::string& serial, const std::string& visit) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Root");
+    SetIfGiven(Row(root, "RefundInfo"), "VAC01", visit);
+    Row(root, "IAR1");
+    SetIfGiven(Row(root, "PayInfo"), "IAS12", serial);
+    return Text(document);
+}
+
+std::string Answer::Attr(const char* section, const char* name) const {
+    return document.child("Root").child(section).child("Ie").attribute(name).value();
+}
+
+Workstation::Workstation(const fs::path& home, const std::string& hospitalText) {
+    fs::create_directories(home / "work");
+    m_host = ComPtr<FakeHost>(new FakeHost());
+    m_host->pathInfo.WorkPath = (home / "work").string() + "/";
+    m_host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(new ParameterSource());
+    m_host->Library().connectionMode = 1;
+    m_host->Library().connectionObject =
+        core::MakeDbConnectionObject(std::make_shared<db::Connection>(hospitalText));
+    const std::string error = m_library.Open(BuiltFolder() / "libVXSI_Demo.so", m_host.Get());
+    if (!error.empty())
+        throw std::runtime_error(error);
+}
+
+Workstation::~Workstation() {
+    m_library.Close();
+}
+
+std::unique_ptr<Answer> Workstation::Run(int code, const std::string& xml, int institution) {
+    auto answer = std::make_unique<Answer>();
+    std::string text = xml;
+    m_library.component->Execute(code, institution, text, answer->result);
+    if (answer->result == 3)
+        m_library.component->LastError(answer->error);
+    else
+        answer->document.load_string(text.c_str());
+    return answer;
+}
+
+void DemoCentreTest::SetUp() {
+    if (!fs::exists(BuiltFolder() / "libVXSI_Demo.so"))
+        GTEST_SKIP() << "not built: " << BuiltFolder() / "libVXSI_Demo.so";
+    database = TestDatabase::Create(GetParam());
+    if (!database)
+        GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+    folder = fs::temp_directory_path() / ("vx_demo_centre_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (const char* file : {"01_hospital.sql", "02_insurance.sql", "03_host.sql"})
+        for (const std::string& statement :
+             db::sql::SplitStatements(ReadFile(SourceRoot() / "host" / "demo" / "schema" / file)))
+            database->Connection().Execute(statement);
+    host::RegisterHostProcedures();
+}
+
+void DemoCentreTest::TearDown() {
+    m_centre.reset();
+    fs::remove_all(folder);
+    database.reset();
+}
+
+std::unique_ptr<Workstation> DemoCentreTest::StartWorkstation(const std::string& name) {
+    return std::make_unique<Workstation>(folder / name, database->ConnectionText());
+}
+
+std::int64_t DemoCentreTest::Scalar(const std::string& sql) {
+    db::Query query(database->Connection());
+    query.SetText(sql);
+    query.Open();
+    return query.Next() ? query.Value(0).AsInt64() : -1;
+}
+
+demo::DemoState& DemoCentreTest::Centre() {
+    if (!m_centre)
+        m_centre = std::make_unique<demo::DemoState>(demo::ResolveCentreLocation(
+            {database->ConnectionText()}, "", (folder / "ledger").string()));
+    return *m_centre;
+}
+
+std::vector<LedgerRow> DemoCentreTest::Ledger() {
+    demo::DemoState& centre = Centre();
+    std::vector<LedgerRow> rows;
+    {
+        db::Query settled(centre.Db());
+        settled.SetText(centre.Sql("select Serial, State, Account from {DemoOutptSettle} "
+                                   "order by Serial"));
+        settled.Open();
+        while (settled.Next())
+            rows.push_back({settled.Value(0).AsText(), settled.Value(1).AsInt(),
+                            Currency::FromScaled(settled.Value(2).AsInt64())});
+    }
+    for (LedgerRow& row : rows) {
+        db::Query hospital(database->Connection());
+        hospital.SetText("select IAS31, IAS46 from IAS1 where IAS12 = :Serial");
+        hospital.SetParam("Serial", Variant(row.serial));
+        hospital.Open();
+        if (!hospital.Next())
+            continue;
+        row.hospitalState = hospital.Value(0).AsInt();
+        row.hospitalAccount = hospital.Value(1).AsCurrency();
+        EXPECT_FALSE(hospital.Next()) << "two IAS1 rows for " << row.serial;
+    }
+    return rows;
+}
+
+Currency DemoCentreTest::Balance(const std::string& idNumber) {
+    demo::DemoState& centre = Centre();
+    db::Query query(centre.Db());
+    query.SetText(centre.Sql("select Balance from {DemoInsured} where IDNumber = :ID"));
+    query.SetParam("ID", Variant(idNumber));
+    query.Open();
+    return query.Next() ? Currency::FromScaled(query.Value(0).AsInt64()) : Currency();
+}
+
+void DemoCentreTest::ExpectCentreAndHospitalAgree() {
+    const std::vector<LedgerRow> rows = Ledger();
+    for (const LedgerRow& row : rows) {
+        EXPECT_EQ(row.hospitalState, row.state) << row.serial;
+        EXPECT_EQ(row.hospitalAccount, row.account) << row.serial;
+    }
+    EXPECT_EQ(Scalar("select count(*) from IAS1"), std::int64_t(rows.size()))
+        << "every IAS1 row belongs to a settlement of the centre";
+    demo::DemoState& centre = Centre();
+    for (const auto& [idNumber, seed] : SeedBalances) {
+        Currency taken;
+        {
+            db::Query sum(centre.Db());
+            sum.SetText(centre.Sql("select coalesce(sum(Account), 0) from {DemoOutptSettle} "
+                                   "where IDNumber = :ID and State = 1"));
+            sum.SetParam("ID", Variant(idNumber));
+            sum.Open();
+            sum.Next();
+            taken = Currency::FromScaled(sum.Value(0).AsInt64());
+        }
+        EXPECT_EQ(Balance(idNumber), seed - taken) << idNumber;
+    }
+}
+
+} // namespace vx::test

@@ -1,0 +1,98 @@
+#pragma once
+// The demo centre as workstations of one hospital reach it: a hospital database on either
+// backend with the demo schema and the host's procedures (Core_NewID), and per workstation a
+// host home of its own with the driver library loaded through its entry points. Checks read
+// the centre's tables and the hospital's IAS1 rows back and compare them.
+#include "DemoState.h"
+#include "com/ComPtr.h"
+#include "hostapi/Interfaces.h"
+#include "support/FakeHost.h"
+#include "support/LoadedLibrary.h"
+#include "support/ParameterSource.h"
+#include "support/TestDatabase.h"
+#include "values/Currency.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+inline constexpr const char* WangCard = "YB3101000001"; // 在职, balance 1523.60
+inline constexpr const char* LiCard = "YB3101000002";   // 退休, balance 860.25
+inline constexpr const char* WangId = "310104196505123614";
+inline constexpr const char* LiId = "310105195211032022";
+
+/// A checkout request as a workstation sends it; empty values are left out.
+struct CheckoutRequest {
+    std::string card = WangCard;
+    std::string visit = "6";
+    std::vector<std::string> bills = {"63"};
+    std::string total = "100";
+    std::string operatorId = "21";
+    std::string operatorName = "李医生";
+    std::string billText = "63,";
+    std::string Xml() const;
+};
+
+std::string RefundXml(const std::string& serial, const std::string& visit);
+
+struct Answer {
+    int result = -1;
+    std::string error;
+    pugi::xml_document document;
+    std::string Attr(const char* section, const char* name) const;
+};
+
+/// One workstation: its own host home, a connection of its own to the hospital database and
+/// the driver library loaded for it.
+class Workstation {
+public:
+    Workstation(const std::filesystem::path& home, const std::string& hospitalText);
+    ~Workstation();
+    std::unique_ptr<Answer> Run(int code, const std::string& xml, int institution = 1);
+
+private:
+    ComPtr<FakeHost> m_host;
+    LoadedLibrary m_library; // outlives the component, which points into it
+};
+
+/// One centre settlement and the hospital's row of it, as stored.
+struct LedgerRow {
+    std::string serial;
+    int state = 0;
+    Currency account;
+    int hospitalState = -1; ///< IAS31 of the IAS1 row; -1 when there is none
+    Currency hospitalAccount;
+};
+
+class DemoCentreTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A workstation whose host home is `name` under the test's folder.
+    std::unique_ptr<Workstation> StartWorkstation(const std::string& name = "ws1");
+    /// The centre's settlements joined with the hospital's IAS1 rows, by serial.
+    std::vector<LedgerRow> Ledger();
+    Currency Balance(const std::string& idNumber);
+    std::int64_t Scalar(const std::string& sql);
+    /// Every settlement has exactly one IAS1 row in the same state with the same account
+    /// share, no IAS1 row lacks a settlement, and each balance is its seed less what its
+    /// settled (not refunded) settlements took.
+    void ExpectCentreAndHospitalAgree();
+
+    std::unique_ptr<TestDatabase> database;
+    std::filesystem::path folder;
+
+private:
+    /// The centre as the checks read it: one connection, opened on first use.
+    demo::DemoState& Centre();
+    std::unique_ptr<demo::DemoState> m_centre;
+};
+
+} // namespace vx::test

@@ -1,0 +1,155 @@
+// Workstations settling and refunding at the same moment, each a process of its own with its
+// own connections, as on a hospital's network: no deduction is lost, no settlement is refunded
+// twice, no bill is settled twice, and the hospital's IAS1 rows agree with the centre.
+#include "drivers/demo/DemoCentreFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+namespace vx::test {
+namespace {
+
+/// One request per process, all released at once; the exit status of each is its result.
+class DemoConcurrencyTest : public DemoCentreTest {
+protected:
+    struct Job {
+        std::string workstation;
+        int code;
+        std::string request;
+    };
+    std::vector<int> RunAtOnce(const std::vector<Job>& jobs) {
+        int gate[2], ready[2];
+        EXPECT_EQ(::pipe(gate), 0);
+        EXPECT_EQ(::pipe(ready), 0);
+        std::vector<pid_t> children;
+        for (const Job& job : jobs) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // The child never returns into the test: _exit skips the parent's cleanup.
+                ::close(gate[1]);
+                ::close(ready[0]);
+                int result = 100;
+                try {
+                    Workstation station(folder / job.workstation, database->ConnectionText());
+                    const char here = 1;
+                    if (::write(ready[1], &here, 1) != 1)
+                        ::_exit(101);
+                    char go = 0;
+                    if (::read(gate[0], &go, 1) < 0)
+                        ::_exit(101);
+                    const auto answer = station.Run(job.code, job.request);
+                    result = answer->result;
+                    // Why a process failed, for the one reading a failed run.
+                    std::ofstream(folder / job.workstation / "error.txt", std::ios::app)
+                        << answer->error << "\n";
+                } catch (...) {
+                    result = 102;
+                }
+                ::_exit(result);
+            }
+            children.push_back(child);
+        }
+        // Every workstation is connected before any of them starts.
+        ::close(ready[1]);
+        char here = 0;
+        for (std::size_t started = 0; started < children.size(); ++started)
+            if (::read(ready[0], &here, 1) != 1)
+                break;
+        ::close(ready[0]);
+        ::close(gate[0]);
+        ::close(gate[1]); // end of file releases every waiting child at once
+        std::vector<int> results;
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        errors.clear();
+        for (const Job& job : jobs) {
+            std::ifstream in(folder / job.workstation / "error.txt");
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty())
+                    errors += line + "\n";
+            std::filesystem::remove(folder / job.workstation / "error.txt");
+        }
+        return results;
+    }
+    std::string errors; ///< the texts of the last run's refusals, one a line
+
+    static int Count(const std::vector<int>& results, int result) {
+        return int(std::count(results.begin(), results.end(), result));
+    }
+};
+
+TEST_P(DemoConcurrencyTest, ThreeProcessesSettlingOnePersonLoseNoDeduction) {
+    std::vector<Job> jobs;
+    for (const char* bill : {"81", "82", "83"}) {
+        CheckoutRequest request;
+        request.bills = {bill};
+        jobs.push_back({std::string("ws") + bill, 100407, request.Xml()});
+    }
+    EXPECT_EQ(RunAtOnce(jobs), (std::vector<int>{1, 1, 1})) << errors;
+    // 100 at 70 %: the account pays 30 each time.
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1433.6"));
+    std::set<std::string> serials;
+    for (const LedgerRow& row : Ledger())
+        serials.insert(row.serial);
+    EXPECT_EQ(serials.size(), 3u);
+    ExpectCentreAndHospitalAgree();
+}
+
+TEST_P(DemoConcurrencyTest, FourSimultaneousRefundsOfOneSettlementCreditOnce) {
+    auto station = StartWorkstation("ws0");
+    const auto settled = station->Run(100407, CheckoutRequest().Xml());
+    ASSERT_EQ(settled->result, 1) << settled->error;
+    station.reset();
+    const std::string refund = RefundXml(settled->Attr("PayInfo", "IAS12"), "6");
+    const std::vector<int> results = RunAtOnce({{"ws1", 100408, refund},
+                                                {"ws2", 100408, refund},
+                                                {"ws3", 100408, refund},
+                                                {"ws4", 100408, refund}});
+    EXPECT_EQ(Count(results, 1), 1);
+    EXPECT_EQ(Count(results, 3), 3);
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
+    ExpectCentreAndHospitalAgree();
+}
+
+TEST_P(DemoConcurrencyTest, TheSameBillsFromThreeProcessesAreSettledOnce) {
+    const std::string request = CheckoutRequest().Xml();
+    const std::vector<int> results =
+        RunAtOnce({{"ws1", 100407, request}, {"ws2", 100407, request}, {"ws3", 100407, request}});
+    EXPECT_EQ(Count(results, 1), 1);
+    EXPECT_EQ(Count(results, 3), 2);
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1493.6"));
+    ExpectCentreAndHospitalAgree();
+}
+
+TEST_P(DemoConcurrencyTest, TwoWorkstationsSettlingDifferentPatientsAtOnce) {
+    CheckoutRequest wang;
+    CheckoutRequest li;
+    li.card = LiCard;
+    li.visit = "7";
+    li.bills = {"70"};
+    std::vector<Job> jobs;
+    for (int round = 0; round < 3; ++round) {
+        wang.bills = {std::to_string(100 + round)};
+        li.bills = {std::to_string(200 + round)};
+        jobs.push_back({"wsA", 100407, wang.Xml()});
+        jobs.push_back({"wsB", 100407, li.Xml()});
+    }
+    EXPECT_EQ(RunAtOnce(jobs), (std::vector<int>(6, 1))) << errors;
+    // 在职 70 %: 30 from the account; 退休 85 %: 15 from the account.
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1433.6"));
+    EXPECT_EQ(Balance(LiId), *Currency::Parse("815.25"));
+    EXPECT_EQ(Ledger().size(), 6u);
+    ExpectCentreAndHospitalAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoConcurrencyTest, ::testing::Values("sqlite", "postgresql"));
+
+} // namespace
+} // namespace vx::test
