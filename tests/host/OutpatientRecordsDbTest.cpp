@@ -2,69 +2,18 @@
 // registration of SetVAC01 (2282/2467), the column definitions (2188) and the payment query
 // (2190) of the settlement payments.
 #include "HostTestDatabase.h"
+#include "RepositoryStore.h"
 #include "app/HostDatabase.h"
 #include "db/Query.h"
 #include "demo/DemoSchema.h"
 #include "errors/VxError.h"
-#include "records/RecordServices.h"
 #include "records/TOutptRegParam.h"
 #include "records/TVXSIPayments.h"
-#include "tables/TableStore.h"
-#include "text/Format.h"
-#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
 namespace vx::host::test {
 namespace {
-
-/// Statements by number from the repository, text arguments with their quotes doubled (the
-/// statement texts hold the quotes), as the module's data module fills them.
-class RepositoryStore final : public core::ITableStore, public core::IRecordServices {
-public:
-    RepositoryStore(db::Connection& connection, const HostDatabase& database)
-        : m_connection(connection), m_database(database) {}
-
-    int version = 1;
-
-    std::string StatementText(int sqlNumber) override { return m_database.SqlText(sqlNumber); }
-    void Execute(int sqlNumber, const std::vector<Variant>& args) override {
-        m_connection.Execute(Filled(sqlNumber, args));
-    }
-    void Open(int sqlNumber, const std::vector<Variant>& args, MemTable& into) override {
-        OpenText(Filled(sqlNumber, args), into);
-    }
-    void ExecuteNamed(int, const std::vector<core::TStoreParam>&, MemTable*,
-                      const std::string&) override {
-        throw VxError("not used here");
-    }
-    ComPtr<hostapi::TVXXMLDocument> CreateXmlDocument() override {
-        return core::CreateXmlDocument();
-    }
-    int CompareDBVersion(const std::string&) override { return version; }
-    core::RecordUser CurrentUser() override { return {1, "系统管理员"}; }
-    void OpenText(const std::string& text, MemTable& into) override {
-        db::Query query(m_connection, false);
-        query.SetText(text);
-        query.Open();
-        into.LoadFromRowSource(query, LoadMode::Rebuild);
-    }
-
-private:
-    std::string Filled(int sqlNumber, std::vector<Variant> args) {
-        for (Variant& arg : args) {
-            if (arg.Type() != VariantType::Text)
-                continue;
-            std::string doubled;
-            for (char c : arg.AsText())
-                doubled += c == '\'' ? "''" : std::string(1, c);
-            arg = Variant(doubled);
-        }
-        return Format(StatementText(sqlNumber), std::span<const Variant>(args));
-    }
-    db::Connection& m_connection;
-    const HostDatabase& m_database;
-};
 
 class OutpatientRecordsDbTest : public BackendTest {
 protected:
