@@ -2,13 +2,10 @@
 // SetVAE01 (2239/2468), the insurance registration of the stay (2229), the budget in both forms
 // (2375 with VBM2 before and after its detail columns) and the release of the upload lock
 // (2383).
-#include "HostTestDatabase.h"
 #include "RepositoryStore.h"
-#include "demo/DemoSchema.h"
 #include "errors/VxError.h"
 #include "records/TInptRegInfo.h"
 #include "records/TInptUploadFeeItemMutex.h"
-#include "sql/HostProcedures.h"
 #include "tables/TIAR1Helper.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +13,10 @@
 namespace vx::host::test {
 namespace {
 
-class InpatientRecordsDbTest : public BackendTest {
+class InpatientRecordsDbTest : public RecordsDbTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterHostProcedures();
-        demo::DemoSchema::Load(SchemaDirectory()).Create(Db());
-        Db().Execute(
+        SetUpRecords(
             "insert into BCK1 (BCK01, BCK02, BCK03, BCK04) values (21, '0201', '心内科', 1), "
             "(22, '0202', '心内一病区', 2);"
             "insert into BCE1 (BCE01, BCE02, BCE03, BCK01) values (31, '0031', '陈志远', 21);"
@@ -44,14 +36,6 @@ protected:
             "insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04, IAJ05) values "
             "(51, 1, '住院费用上传', '当前正在上传费用的病人列表', ',26,27,'), "
             "(52, 2, '住院费用上传', '当前正在上传费用的病人列表', ',26,')");
-        database = std::make_unique<HostDatabase>(Database().ConnectionText(), "", "");
-        store = std::make_shared<RepositoryStore>(Db(), *database);
-        core::InstallTableStore(store);
-        core::InstallRecordServices(store);
-    }
-    void TearDown() override {
-        core::InstallTableStore(nullptr);
-        core::InstallRecordServices(nullptr);
     }
 
     /// Sets the amounts a pre-checkout answer brings.
@@ -67,9 +51,6 @@ protected:
         return Scalar(Db(),
                       "select " + column + " from VBM2 where VAE01 = " + std::to_string(stay));
     }
-
-    std::unique_ptr<HostDatabase> database;
-    std::shared_ptr<RepositoryStore> store;
 };
 
 TEST_P(InpatientRecordsDbTest, TheStayComesFromTheStatementOfTheDatabasesVersion) {

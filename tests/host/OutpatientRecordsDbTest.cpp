@@ -1,11 +1,8 @@
 // The exchange records against the repository's own statements on every backend: the
 // registration of SetVAC01 (2282/2467), the column definitions (2188) and the payment query
 // (2190) of the settlement payments.
-#include "HostTestDatabase.h"
 #include "RepositoryStore.h"
-#include "app/HostDatabase.h"
 #include "db/Query.h"
-#include "demo/DemoSchema.h"
 #include "errors/VxError.h"
 #include "records/TOutptRegParam.h"
 #include "records/TVXSIPayments.h"
@@ -15,14 +12,10 @@
 namespace vx::host::test {
 namespace {
 
-class OutpatientRecordsDbTest : public BackendTest {
+class OutpatientRecordsDbTest : public RecordsDbTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
-        demo::DemoSchema::Load(SchemaDirectory()).Create(Db());
-        Db().Execute(
+        SetUpRecords(
             "insert into BCK1 (BCK01, BCK02, BCK03) values (6, '0106', '急诊科');"
             "insert into BCE1 (BCE01, BCE02, BCE03, BCK01) values (13, '0013', '胡杰华', 6);"
             "insert into VAA1 (VAA01, VAA03, VAA05, ABW01, VAA10, VAA12, VAA15, BDP02) values "
@@ -37,18 +30,7 @@ protected:
             "(3, 2, 'IAT1', 1, 'JZCS', 1, 0), (4, 1, 'IAT9', 1, 'OTHER', 1, 0);"
             "insert into IAS1 (IAS01, IAA01, IAS12, IAS31, IAS37, IAS45, VAI01C) values "
             "(7, 1, 'JS1000000001', 1, 426, 298.2, '63,64,'), (8, 2, 'JS2', 1, 5, 3, '9,')");
-        database = std::make_unique<HostDatabase>(Database().ConnectionText(), "", "");
-        store = std::make_shared<RepositoryStore>(Db(), *database);
-        core::InstallTableStore(store);
-        core::InstallRecordServices(store);
     }
-    void TearDown() override {
-        core::InstallTableStore(nullptr);
-        core::InstallRecordServices(nullptr);
-    }
-
-    std::unique_ptr<HostDatabase> database;
-    std::shared_ptr<RepositoryStore> store;
 };
 
 TEST_P(OutpatientRecordsDbTest, TheRegistrationComesFromTheStatementOfTheDatabasesVersion) {

@@ -3,14 +3,18 @@
 // as the module's data module fills them: statements by number with their text arguments'
 // quotes doubled (the statement texts hold the quotes), named statements with typed, bound
 // parameters.
+#include "HostTestDatabase.h"
 #include "app/HostDatabase.h"
 #include "db/Query.h"
+#include "demo/DemoSchema.h"
 #include "errors/VxError.h"
 #include "records/RecordServices.h"
+#include "sql/HostProcedures.h"
 #include "tables/TableStore.h"
 #include "text/Format.h"
 #include "xml/XmlDocument.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,6 +82,32 @@ private:
 
     db::Connection& m_connection;
     const HostDatabase& m_database;
+};
+
+/// A suite on every backend whose records reach the demo schema through a RepositoryStore.
+class RecordsDbTest : public BackendTest {
+protected:
+    /// Creates the demo schema with the host's procedures, runs `rows` (the suite's own rows)
+    /// and installs the store as the records' ports (nothing when the backend is skipped).
+    void SetUpRecords(const std::string& rows) {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterHostProcedures();
+        demo::DemoSchema::Load(SchemaDirectory()).Create(Db());
+        Db().Execute(rows);
+        database = std::make_unique<HostDatabase>(Database().ConnectionText(), "", "");
+        store = std::make_shared<RepositoryStore>(Db(), *database);
+        core::InstallTableStore(store);
+        core::InstallRecordServices(store);
+    }
+    void TearDown() override {
+        core::InstallTableStore(nullptr);
+        core::InstallRecordServices(nullptr);
+    }
+
+    std::unique_ptr<HostDatabase> database;
+    std::shared_ptr<RepositoryStore> store;
 };
 
 } // namespace vx::host::test
