@@ -107,6 +107,11 @@ TEST_P(InpatientRecordsDbTest, SaveBudgetStoresTheDetailAmountsWhereTheTableHasT
     SetAmounts(*registration, "");
     registration->SaveBudget();
     EXPECT_EQ(Budget(27, "VBM15").AsCurrency(), *Currency::Parse("15.5")) << "a new row";
+
+    // Amounts without a stay belong to no one.
+    auto empty = TVXSIDataSet::Create<TInptRegInfo>();
+    EXPECT_ANY_THROW(empty->SaveBudget());
+    EXPECT_EQ(Scalar(Db(), "select count(*) from VBM2").AsInt(), 2);
 }
 
 TEST_P(InpatientRecordsDbTest, SaveBudgetOnAnOlderBudgetTableStoresTheFourAmounts) {
