@@ -1,5 +1,6 @@
 #include "records/RecordFields.h"
 
+#include "errors/VxError.h"
 #include "xml/TVXSIDataSet.h"
 
 namespace vx::core {
@@ -29,6 +30,23 @@ void WriteRow(MemTable& table, const std::function<void(MemTable&)>& write) {
         if (started)
             table.Cancel();
         throw;
+    }
+}
+
+void RequireColumns(const MemTable& rows, std::span<const char* const> names) {
+    for (const char* name : names) {
+        if (!rows.FindField(name))
+            throw VxError(std::string("字段名称 ") + name + " 不存在.");
+    }
+}
+
+void CopyColumns(const MemTable& rows, MemTable& table, std::span<const char* const> required,
+                 std::span<const char* const> optional) {
+    for (const char* name : required)
+        table.SetFieldValue(name, rows.FieldByName(name).Value());
+    for (const char* name : optional) {
+        const Field* column = rows.FindField(name);
+        table.SetFieldValue(name, column ? column->Value() : Variant());
     }
 }
 

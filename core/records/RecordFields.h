@@ -36,4 +36,12 @@ bool BeginRowEdit(MemTable& table);
 /// afterwards, or cancelled when `write` throws.
 void WriteRow(MemTable& table, const std::function<void(MemTable&)>& write);
 
+/// Throws VxError "字段名称 %s 不存在." for the first of `names` that `rows` lacks.
+void RequireColumns(const MemTable& rows, std::span<const char* const> names);
+/// Writes into `table`'s edit buffer each of `required` from the current row of `rows`, then
+/// each of `optional` from it, or null when `rows` has no such column (so no earlier value
+/// outlives a load that does not carry it).
+void CopyColumns(const MemTable& rows, MemTable& table, std::span<const char* const> required,
+                 std::span<const char* const> optional);
+
 } // namespace vx::core

@@ -2,6 +2,9 @@
 
 #include "errors/VxError.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace vx::core {
 
 namespace {
@@ -15,6 +18,17 @@ std::shared_ptr<IRecordServices> InstallRecordServices(std::shared_ptr<IRecordSe
     std::shared_ptr<IRecordServices> previous = std::move(Installed());
     Installed() = std::move(services);
     return previous;
+}
+
+bool IRecordServices::HasColumn(const std::string& table, const std::string& column) {
+    const bool identifier =
+        !table.empty() && std::all_of(table.begin(), table.end(),
+                                      [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    if (!identifier)
+        throw VxError("无效的表名: " + table);
+    MemTable columns;
+    OpenText("select * from " + table + " where 1 = 0", columns);
+    return columns.FindField(column) != nullptr;
 }
 
 IRecordServices& RecordServices() {

@@ -1,6 +1,5 @@
 #include "records/TOutptRegParam.h"
 
-#include "errors/VxError.h"
 #include "records/RecordFields.h"
 #include "records/RecordServices.h"
 #include "tables/TableStore.h"
@@ -70,21 +69,13 @@ void TOutptRegParam::LoadRegistration(int id) {
                               : NewRegistrationSql;
     vx::MemTable rows;
     vx::core::TableStore().Open(sqlNumber, {vx::Variant(id)}, rows);
-    for (const char* name : kRequired) {
-        if (!rows.FindField(name))
-            throw vx::VxError(std::string("字段名称 ") + name + " 不存在.");
-    }
+    vx::core::RequireColumns(rows, kRequired);
     if (!rows.Active() || rows.IsEmpty())
         return;
     rows.First();
 
     vx::core::WriteRow(Table(), [&](vx::MemTable& table) {
-        for (const char* name : kRequired)
-            table.SetFieldValue(name, rows.FieldByName(name).Value());
-        for (const char* name : kOptional) {
-            const vx::Field* column = rows.FindField(name);
-            table.SetFieldValue(name, column ? column->Value() : vx::Variant());
-        }
+        vx::core::CopyColumns(rows, table, kRequired, kOptional);
     });
 }
 

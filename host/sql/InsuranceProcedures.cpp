@@ -242,11 +242,11 @@ void SaveFeeUploadStates(db::Connection& connection, db::ProcedureCall& call) {
 
 // --- reimbursement ratio and the small dictionaries
 
-/// One row of named values written by key: insert with a new key or update.
-Variant StoreValues(db::Connection& connection, const std::string& table, const std::string& key,
-                    const std::vector<std::pair<std::string, Variant>>& values, const Variant& id) {
-    const bool exists = !id.IsNull() && id.AsInt64() > 0 && RowExists(connection, table, key, id);
-    const Variant rowKey = exists ? id : NewKey(connection, table, key);
+using NamedValues = std::vector<std::pair<std::string, Variant>>;
+
+/// Updates the row of `rowKey` (`exists`) or inserts it, with the named values.
+void WriteValues(db::Connection& connection, const std::string& table, const std::string& key,
+                 const NamedValues& values, const Variant& rowKey, bool exists) {
     std::string text;
     if (exists) {
         text = "update " + table + " set ";
@@ -267,7 +267,38 @@ Variant StoreValues(db::Connection& connection, const std::string& table, const 
     for (const auto& [name, value] : values)
         query.SetParam(name, value);
     query.ExecSQL();
+}
+
+/// One row of named values written by key: insert with a new key or update.
+Variant StoreValues(db::Connection& connection, const std::string& table, const std::string& key,
+                    const NamedValues& values, const Variant& id) {
+    const bool exists = !id.IsNull() && id.AsInt64() > 0 && RowExists(connection, table, key, id);
+    const Variant rowKey = exists ? id : NewKey(connection, table, key);
+    WriteValues(connection, table, key, values, rowKey, exists);
     return rowKey;
+}
+
+// --- budget of an inpatient stay
+
+/// VAE01, VBM08, VBM09, VBM10 and, where VBM2 has the columns, VBM15..VBM19: one row per stay,
+/// inserted or updated. An older VBM2 without the detail columns takes the four alone.
+void SaveBudget(db::Connection& connection, db::ProcedureCall& call) {
+    const std::string procedure = "Insur_VBM2_Save";
+    if (call.ArgCount() < 4)
+        throw VxError(procedure + " 需要至少4个参数");
+    const Variant stay = call.Arg(0);
+    if (stay.IsNull() || stay.AsInt() <= 0)
+        throw VxError(procedure + ": 无效的住院就诊ID");
+    NamedValues values = {{"VBM08", call.Arg(1)}, {"VBM09", call.Arg(2)}, {"VBM10", call.Arg(3)}};
+    const char* details[] = {"VBM15", "VBM16", "VBM17", "VBM18", "VBM19"};
+    for (std::size_t i = 0; i < std::size(details); ++i) {
+        if (connection.HasColumn("VBM2", details[i]))
+            values.emplace_back(details[i], 4 + i < call.ArgCount() ? call.Arg(4 + i) : Variant());
+    }
+    InTransaction(connection, [&] {
+        WriteValues(connection, "VBM2", "VAE01", values, stay,
+                    RowExists(connection, "VBM2", "VAE01", stay));
+    });
 }
 
 void SaveRatio(db::Connection& connection, db::ProcedureCall& call) {
@@ -351,6 +382,7 @@ void RegisterInsuranceProcedures(db::ProcedureRegistry& registry) {
     registry.RegisterProcedure("Insur_IAR1_Save", SaveInsuredVisits);
     registry.RegisterProcedure("Insur_IAQ1_Save", SaveFeeUploadStates);
     registry.RegisterProcedure("Insur_IAV1_Save", SaveRatio);
+    registry.RegisterProcedure("Insur_VBM2_Save", SaveBudget);
     for (const DictionarySpec& spec : Dictionaries()) {
         registry.RegisterProcedure(std::string("Insur_") + spec.table + "_Save",
                                    [&spec](db::Connection& connection, db::ProcedureCall& call) {

@@ -288,3 +288,62 @@ left join BCK1 c on c.BCK01 = v.BCK01A
 left join BCE1 e on e.BCE01 = v.BCE01A
 where IAS1.IAA01 = %d and r.VAA01 = %d and IAS1.ACF01 = 1
   and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+
+-- @2229 一次住院的医保登记(最近的一条在前), 参数: VAE01
+select * from IAR1 where VAA07 = %d and ACF01 = 2 order by IAR01 desc
+
+-- @2239 住院登记的病人、住院、病区、科室、医生与预算(数据库版本 2.19.6 之前), 参数: VAE01
+-- ABO01 is not kept by this hospital; OutDoctor is the doctor in charge once discharged.
+select e.VAE01, a.VAA01, a.VAA04, a.VAA05, a.BDP02, a.ABW01, a.VAA10, a.VAA12, a.AAU01, a.VAA15,
+       e.VAE02, e.VAE11, e.VAE19, cast(null as varchar(3)) as ABO01, e.VAE15,
+       e.BCK01B as WardID, w.BCK02 as WardCode, w.BCK03 as WardName,
+       e.BCK01A as InpDeptID, d.BCK02 as InDeptCode, d.BCK03 as InDeptName,
+       e.BCQ04B as BedNo, e.VAE26, e.VAE27,
+       case when e.VAE26 is not null then c.BCE03 end as OutDoctor,
+       c.BCE02 as InDoctorCode, c.BCE03 as InDoctor,
+       e.VAE83, e.VAE44, e.VAE58, e.VAE62, e.VAE63, e.VAE64, e.VAE68, e.VAE71, e.VAE72,
+       b.VBM04, b.VBM05
+from VAE1 e
+join VAA1 a on a.VAA01 = e.VAA01
+left join BCK1 w on w.BCK01 = e.BCK01B
+left join BCK1 d on d.BCK01 = e.BCK01A
+left join BCE1 c on c.BCE01 = e.BCE01A
+left join VBM2 b on b.VAE01 = e.VAE01
+where e.VAE01 = %d
+
+-- @2468 住院登记的病人、住院、病区、科室、医生与预算(数据库版本 2.19.6 起), 参数: VAE01
+-- A stay keeps one ward and one department here (no transfers are recorded): the ward at
+-- admission is the stay's ward and there is no new department. ABO01, BCQ04A, ABR01, ABV01
+-- and ACK01 are not kept by this hospital.
+select e.VAE01, a.VAA01, a.VAA04, a.VAA05, a.BDP02, a.ABW01, a.VAA10, a.VAA12, a.AAU01, a.VAA15,
+       e.VAE02, e.VAE11, e.VAE19, cast(null as varchar(3)) as ABO01, e.VAE15,
+       e.BCK01B as WardID, w.BCK02 as WardCode, w.BCK03 as WardName,
+       e.BCK01A as InpDeptID, d.BCK02 as InDeptCode, d.BCK03 as InDeptName,
+       e.BCQ04B as BedNo, e.VAE26, e.VAE27,
+       case when e.VAE26 is not null then c.BCE03 end as OutDoctor,
+       c.BCE02 as InDoctorCode, c.BCE03 as InDoctor,
+       e.VAE83, e.VAE44, e.VAE58, e.VAE62, e.VAE63, e.VAE64, e.VAE68, e.VAE71, e.VAE72,
+       b.VBM04, b.VBM05,
+       e.BCK01B as InWardID, w.BCK02 as InWardCode, w.BCK03 as InWardName,
+       cast(null as integer) as InpDeptID_New, cast(null as varchar(10)) as InDeptCode_New,
+       cast(null as varchar(64)) as InDeptName_New, cast(null as varchar(20)) as BCQ04A,
+       cast(null as varchar(2)) as ABR01, cast(null as varchar(2)) as ABV01,
+       cast(null as varchar(2)) as ACK01,
+       e.VAE94, e.VAE95, e.VAE96, e.VAE97, e.VAE98
+from VAE1 e
+join VAA1 a on a.VAA01 = e.VAA01
+left join BCK1 w on w.BCK01 = e.BCK01B
+left join BCK1 d on d.BCK01 = e.BCK01A
+left join BCE1 c on c.BCE01 = e.BCE01A
+left join VBM2 b on b.VAE01 = e.VAE01
+where e.VAE01 = %d
+
+-- @2375 保存住院预算(命名参数): VAE01, VBM08, VBM09, VBM10; VBM2 有 VBM15 列时另加 VBM15 至 VBM19
+exec Insur_VBM2_Save :VAE01, :VBM08, :VBM09, :VBM10, :VBM15, :VBM16, :VBM17, :VBM18, :VBM19
+
+-- @2383 解除一次住院的费用上传锁, 参数: IAA01, VAE01
+-- The stays being uploaded are the parameter value, each VAE01 between commas (",12,15,");
+-- an upload takes its stay by appending "12," to the value only when ",12," is not in it.
+update IAJ1
+set IAJ05 = replace(IAJ05, ',' || cast(%1:d as varchar(20)) || ',', ',')
+where IAA01 = %0:d and IAJ03 = '住院费用上传' and IAJ04 = '当前正在上传费用的病人列表'

@@ -1,79 +1,21 @@
 // The exchange records against the repository's own statements on every backend: the
 // registration of SetVAC01 (2282/2467), the column definitions (2188) and the payment query
 // (2190) of the settlement payments.
-#include "HostTestDatabase.h"
-#include "app/HostDatabase.h"
+#include "RepositoryStore.h"
 #include "db/Query.h"
-#include "demo/DemoSchema.h"
 #include "errors/VxError.h"
-#include "records/RecordServices.h"
 #include "records/TOutptRegParam.h"
 #include "records/TVXSIPayments.h"
-#include "tables/TableStore.h"
-#include "text/Format.h"
-#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
 namespace vx::host::test {
 namespace {
 
-/// Statements by number from the repository, text arguments with their quotes doubled (the
-/// statement texts hold the quotes), as the module's data module fills them.
-class RepositoryStore final : public core::ITableStore, public core::IRecordServices {
-public:
-    RepositoryStore(db::Connection& connection, const HostDatabase& database)
-        : m_connection(connection), m_database(database) {}
-
-    int version = 1;
-
-    std::string StatementText(int sqlNumber) override { return m_database.SqlText(sqlNumber); }
-    void Execute(int sqlNumber, const std::vector<Variant>& args) override {
-        m_connection.Execute(Filled(sqlNumber, args));
-    }
-    void Open(int sqlNumber, const std::vector<Variant>& args, MemTable& into) override {
-        OpenText(Filled(sqlNumber, args), into);
-    }
-    void ExecuteNamed(int, const std::vector<core::TStoreParam>&, MemTable*,
-                      const std::string&) override {
-        throw VxError("not used here");
-    }
-    ComPtr<hostapi::TVXXMLDocument> CreateXmlDocument() override {
-        return core::CreateXmlDocument();
-    }
-    int CompareDBVersion(const std::string&) override { return version; }
-    core::RecordUser CurrentUser() override { return {1, "系统管理员"}; }
-    void OpenText(const std::string& text, MemTable& into) override {
-        db::Query query(m_connection, false);
-        query.SetText(text);
-        query.Open();
-        into.LoadFromRowSource(query, LoadMode::Rebuild);
-    }
-
-private:
-    std::string Filled(int sqlNumber, std::vector<Variant> args) {
-        for (Variant& arg : args) {
-            if (arg.Type() != VariantType::Text)
-                continue;
-            std::string doubled;
-            for (char c : arg.AsText())
-                doubled += c == '\'' ? "''" : std::string(1, c);
-            arg = Variant(doubled);
-        }
-        return Format(StatementText(sqlNumber), std::span<const Variant>(args));
-    }
-    db::Connection& m_connection;
-    const HostDatabase& m_database;
-};
-
-class OutpatientRecordsDbTest : public BackendTest {
+class OutpatientRecordsDbTest : public RecordsDbTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
-        demo::DemoSchema::Load(SchemaDirectory()).Create(Db());
-        Db().Execute(
+        SetUpRecords(
             "insert into BCK1 (BCK01, BCK02, BCK03) values (6, '0106', '急诊科');"
             "insert into BCE1 (BCE01, BCE02, BCE03, BCK01) values (13, '0013', '胡杰华', 6);"
             "insert into VAA1 (VAA01, VAA03, VAA05, ABW01, VAA10, VAA12, VAA15, BDP02) values "
@@ -88,18 +30,7 @@ protected:
             "(3, 2, 'IAT1', 1, 'JZCS', 1, 0), (4, 1, 'IAT9', 1, 'OTHER', 1, 0);"
             "insert into IAS1 (IAS01, IAA01, IAS12, IAS31, IAS37, IAS45, VAI01C) values "
             "(7, 1, 'JS1000000001', 1, 426, 298.2, '63,64,'), (8, 2, 'JS2', 1, 5, 3, '9,')");
-        database = std::make_unique<HostDatabase>(Database().ConnectionText(), "", "");
-        store = std::make_shared<RepositoryStore>(Db(), *database);
-        core::InstallTableStore(store);
-        core::InstallRecordServices(store);
     }
-    void TearDown() override {
-        core::InstallTableStore(nullptr);
-        core::InstallRecordServices(nullptr);
-    }
-
-    std::unique_ptr<HostDatabase> database;
-    std::shared_ptr<RepositoryStore> store;
 };
 
 TEST_P(OutpatientRecordsDbTest, TheRegistrationComesFromTheStatementOfTheDatabasesVersion) {

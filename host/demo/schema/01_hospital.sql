@@ -333,3 +333,20 @@ create view V_VAJ_2 as
     select * from VAJ1 where ACF01 = 2
     union all
     select * from VAJ1_2 where ACF01 = 2;
+
+-- Budget of an inpatient stay (住院预算), one row per stay: VBM04 and VBM05 the hospital's
+-- budget columns; VBM08 total reimbursed, VBM09 cash and VBM10 insurance account payment of
+-- the last pre-checkout, VBM15 to VBM18 its further amounts and VBM19 its detail text.
+create table VBM2 (
+    VAE01 integer not null primary key references VAE1 (VAE01),
+    VBM04 numeric(18,4),
+    VBM05 numeric(18,4),
+    VBM08 numeric(18,4),
+    VBM09 numeric(18,4),
+    VBM10 numeric(18,4),
+    VBM15 numeric(18,4),
+    VBM16 numeric(18,4),
+    VBM17 numeric(18,4),
+    VBM18 numeric(18,4),
+    VBM19 varchar(2048)
+);

@@ -1,6 +1,6 @@
 #pragma once
-// Record services for tests: a scripted database version and operator, and query texts
-// answered from scripted rows.
+// Record services for tests: a scripted database version, operator and column check, query
+// texts answered from scripted rows, and both logs kept as lines.
 #include "records/RecordServices.h"
 
 #include <functional>
@@ -17,6 +17,12 @@ public:
     core::RecordUser user{42, "张三"};
     std::vector<std::string> texts;
     std::function<void(const std::string& text, MemTable& rows)> rows;
+    /// Answers HasColumn; asked as "TABLE.COLUMN".
+    bool hasColumn = true;
+    std::vector<std::string> columnsAsked;
+    /// "level|source|text|title" per host log line.
+    std::vector<std::string> hostLog;
+    std::vector<std::string> moduleLog;
 
     int CompareDBVersion(const std::string& version) override {
         versionsAsked.push_back(version);
@@ -32,6 +38,15 @@ public:
         if (!into.Active() && into.FieldCount() > 0)
             into.Open();
     }
+    bool HasColumn(const std::string& table, const std::string& column) override {
+        columnsAsked.push_back(table + "." + column);
+        return hasColumn;
+    }
+    void WriteLog(int level, const std::string& source, const std::string& text,
+                  const std::string& title) override {
+        hostLog.push_back(std::to_string(level) + "|" + source + "|" + text + "|" + title);
+    }
+    void WriteModuleLog(const std::string& message) override { moduleLog.push_back(message); }
 };
 
 class FakeServicesScope {

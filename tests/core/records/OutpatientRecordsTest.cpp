@@ -1,6 +1,7 @@
 // The outpatient exchange records: their document forms, the setters, the checkout's bill list
 // and the registration loaded by SetVAC01.
 #include "core/records/FakeRecordServices.h"
+#include "core/records/RecordText.h"
 #include "core/tables/FakeTableStore.h"
 
 #include "errors/VxError.h"
@@ -14,25 +15,6 @@
 
 namespace vx::test {
 namespace {
-
-std::string Text(TVXSIDataSet& record) {
-    ComPtr<hostapi::TVXXMLDocument> document = core::CreateXmlDocument();
-    record.WriteXML(*document, "");
-    return core::XmlText(document->Native());
-}
-
-/// "NAME:type[:size]" for every field, in order.
-std::string FieldList(TVXSIDataSet& record) {
-    std::string list;
-    for (int i = 0; i < record.FieldCount(); ++i) {
-        const Field& f = record.Fields(i);
-        list += f.Name() + ":" + std::to_string(int(f.Type()));
-        if (f.Size())
-            list += ":" + std::to_string(f.Size());
-        list += " ";
-    }
-    return list;
-}
 
 TEST(OutpatientRecordsTest, FieldListsAndPathsAreTheDocumentForms) {
     struct Case {
