@@ -28,6 +28,7 @@ void PrintSummary(const HostDatabase& database, const demo::DemoCounts& counts,
     std::cout << "演示数据库已建立: " << database.MaskedConnectionText() << "\n";
     for (const char* table : {"VAA1", "VAC1", "VAE1", "VAI1", "VAJ1", "VAK1", "BBY1", "IAA1"})
         std::cout << "  " << table << ": " << counts.Of(table) << " 行\n";
+    std::cout << "演示医保中心已重置\n";
     std::cout << "用时 " << Seconds(elapsed) << std::endl;
 }
 
@@ -45,6 +46,24 @@ demo::DemoCounts GenerateInto(HostApplication& host, HostDatabase& database,
     return demo::GenerateDemoDatabase(*database.Connection(), schema, options);
 }
 
+/// A reset demo hospital starts with a demo centre that has settled nothing; otherwise the
+/// centre refuses the new database's bills as settled before. Only the centre's default place
+/// is reset: one moved by its institution parameter is left to whoever moved it.
+void ResetDemoCentre(HostDatabase& database) {
+    const db::ConnectionString settings = db::ConnectionString::FromText(database.ConnectionText());
+    if (settings.Backend() == db::BackendKind::Sqlite) {
+        const std::filesystem::path hospital = settings.Get("Data Source");
+        const std::filesystem::path centre = hospital.parent_path() / "VXSI_Demo.db";
+        std::error_code ignored;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            std::filesystem::remove(centre.string() + suffix, ignored);
+        return;
+    }
+    for (const char* table : {"DemoOutptSettleBill", "DemoOutptSettle", "DemoOutptReg",
+                              "DemoInsured", "DemoJournal", "DemoCounters"})
+        database.Connection()->Execute(std::string("drop table if exists ") + table);
+}
+
 } // namespace
 
 int RunInitDemoCommand(HostApplication& host, const CommandLine& line) {
@@ -55,6 +74,7 @@ int RunInitDemoCommand(HostApplication& host, const CommandLine& line) {
     HostDatabase database(line.db, host.Settings().HomeDir(), host.Paths().BinPath);
     const auto started = std::chrono::steady_clock::now();
     const demo::DemoCounts counts = GenerateInto(host, database, options);
+    ResetDemoCentre(database);
     PrintSummary(database, counts, std::chrono::steady_clock::now() - started);
     return 0;
 }

@@ -96,6 +96,21 @@ TEST_F(VxhostProgramTest, ExecExitsNonZeroUnlessTheResultIsOne) {
     }
 }
 
+TEST_F(VxhostProgramTest, ResettingTheDemoAlsoResetsItsCentre) {
+    const std::string checkout =
+        "exec 100407 --param 1 --text-file " VX_SOURCE_DIR "/host/demo/samples/checkout.xml";
+    ASSERT_EQ(Vxhost("init-demo").exitCode, 0);
+    const ProgramRun first = Vxhost(checkout);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    // The same bills again are refused: the centre settled them.
+    EXPECT_EQ(Vxhost(checkout).exitCode, 3);
+    // A new demo hospital comes with a centre that has settled none of its bills.
+    const ProgramRun reset = Vxhost("init-demo");
+    ASSERT_EQ(reset.exitCode, 0) << reset.output;
+    const ProgramRun again = Vxhost(checkout);
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
 TEST_F(VxhostProgramTest, WithoutADisplayItSaysHowToRunOffscreen) {
     const ProgramRun run = Vxhost("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(run.exitCode, 69) << run.output;
