@@ -17,8 +17,12 @@
 namespace vx::db::detail {
 
 struct BoundValue {
-    Variant value;
+    /// The value to send: the parameter's own, or `converted` when its declared type differs.
+    const Variant* value = nullptr;
+    Variant converted;
     FieldType type = FieldType::Unknown; ///< the parameter's declared type, if any
+
+    const Variant& Value() const { return *value; }
 };
 
 /// A statement text as the backend keeps it between runs: its parameters numbered once and,

@@ -28,7 +28,7 @@ std::string_view WithoutSchema(std::string_view table) {
 }
 
 void BindValue(sqlite3_stmt* stmt, int index, const detail::BoundValue& bound) {
-    const Variant& v = bound.value;
+    const Variant& v = bound.Value();
     switch (v.Type()) {
     case VariantType::Null:
         sqlite3_bind_null(stmt, index);
