@@ -116,6 +116,9 @@ inline std::vector<RatioLine>& RatioLines() {
     return lines;
 }
 
+/// For measures without a limit to hold.
+constexpr double NoTarget = 0;
+
 /// Registers one measure with Google Benchmark: a single iteration that interleaves both sides
 /// and reports their medians as counters.
 inline void AddMeasure(const std::string& name, int rows, double limit,
@@ -135,9 +138,14 @@ inline void AddMeasure(const std::string& name, int rows, double limit,
 /// The lines a script reads; last in the output.
 inline void PrintRatios() {
     std::fflush(stdout);
-    for (const RatioLine& line : RatioLines())
-        std::printf("ratio %s %d %.3f target %.1f\n", line.name.c_str(), line.rows, line.value,
-                    line.limit);
+    for (const RatioLine& line : RatioLines()) {
+        if (line.limit > 0)
+            std::printf("ratio %s %d %.3f target %.1f\n", line.name.c_str(), line.rows,
+                        line.value, line.limit);
+        else
+            std::printf("ratio %s %d %.3f target none\n", line.name.c_str(), line.rows,
+                        line.value);
+    }
 }
 
 /// The whole main of a benchmark program once its measures are added by `addMeasures(rows)`.

@@ -17,6 +17,20 @@
 namespace vx::db::detail {
 
 struct BoundValue {
+    BoundValue() = default;
+    /// A value of its own.
+    BoundValue(Variant own, FieldType declared)
+        : converted(std::move(own)), type(declared) {
+        value = &converted;
+    }
+    BoundValue(const BoundValue& other) { *this = other; }
+    BoundValue& operator=(const BoundValue& other) {
+        converted = other.converted;
+        type = other.type;
+        value = other.value == &other.converted ? &converted : other.value;
+        return *this;
+    }
+
     /// The value to send: the parameter's own, or `converted` when its declared type differs.
     const Variant* value = nullptr;
     Variant converted;
