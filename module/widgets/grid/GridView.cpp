@@ -435,15 +435,22 @@ bool GridView::UpdateTotal(Total& total, const GridSummaryItem& item, RowEvent e
 
 void GridView::UpdateTotals(RowEvent event, int first, int last) {
     if (m_totalsValid && m_totals.size() == m_footerItems.size()) {
-        for (std::size_t i = 0; i < m_footerItems.size() && m_totalsValid; ++i)
-            m_totalsValid = UpdateTotal(m_totals[i], m_footerItems[i], event, first, last);
+        for (std::size_t i = 0; i < m_footerItems.size(); ++i) {
+            Total& total = m_totals[i];
+            if (!total.stale && !UpdateTotal(total, m_footerItems[i], event, first, last))
+                total.stale = true;
+        }
     }
     emit totalsChanged();
 }
 
 void GridView::ComputeTotals() const {
-    if (m_totalsValid && m_totals.size() == m_footerItems.size())
+    if (m_totalsValid && m_totals.size() == m_footerItems.size()) {
+        for (std::size_t i = 0; i < m_footerItems.size(); ++i)
+            if (m_totals[i].stale)
+                m_totals[i] = Compute(m_footerItems[i]);
         return;
+    }
     m_totals.clear();
     for (const auto& item : m_footerItems)
         m_totals.push_back(Compute(item));
