@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace vx::bench {
 
@@ -123,16 +123,19 @@ constexpr double NoTarget = 0;
 /// and reports their medians as counters.
 inline void AddMeasure(const std::string& name, int rows, double limit,
                        std::function<std::pair<Side, Side>()> makeSides) {
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        const auto [project, baseline] = makeSides();
-        Outcome outcome;
-        for (auto _ : state)
-            outcome = Interleave(project, baseline);
-        state.counters["project_ms"] = outcome.projectSeconds * 1e3;
-        state.counters["bare_ms"] = outcome.baselineSeconds * 1e3;
-        state.counters["ratio"] = outcome.Ratio();
-        RatioLines().push_back({name, rows, outcome.Ratio(), limit});
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& state) {
+                                     const auto [project, baseline] = makeSides();
+                                     Outcome outcome;
+                                     for (auto _ : state)
+                                         outcome = Interleave(project, baseline);
+                                     state.counters["project_ms"] = outcome.projectSeconds * 1e3;
+                                     state.counters["bare_ms"] = outcome.baselineSeconds * 1e3;
+                                     state.counters["ratio"] = outcome.Ratio();
+                                     RatioLines().push_back({name, rows, outcome.Ratio(), limit});
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 /// The lines a script reads; last in the output.
@@ -140,11 +143,10 @@ inline void PrintRatios() {
     std::fflush(stdout);
     for (const RatioLine& line : RatioLines()) {
         if (line.limit > 0)
-            std::printf("ratio %s %d %.3f target %.1f\n", line.name.c_str(), line.rows,
-                        line.value, line.limit);
+            std::printf("ratio %s %d %.3f target %.1f\n", line.name.c_str(), line.rows, line.value,
+                        line.limit);
         else
-            std::printf("ratio %s %d %.3f target none\n", line.name.c_str(), line.rows,
-                        line.value);
+            std::printf("ratio %s %d %.3f target none\n", line.name.c_str(), line.rows, line.value);
     }
 }
 

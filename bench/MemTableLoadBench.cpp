@@ -136,8 +136,9 @@ std::pair<Side, Side> LoadSides(int rows) {
         }(),
         sqlite3_close);
     auto project = std::make_shared<vx::db::Connection>("sqlite:" + database.Path());
-    return {Side{[project] { benchmark::DoNotOptimize(FeeDatabase::Load(*project)->RecordCount()); }},
-            Side{[bare] { BareLoad(bare.get()); }}};
+    return {
+        Side{[project] { benchmark::DoNotOptimize(FeeDatabase::Load(*project)->RecordCount()); }},
+        Side{[bare] { BareLoad(bare.get()); }}};
 }
 
 std::pair<Side, Side> LocateSides(int rows) {

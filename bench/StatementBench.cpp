@@ -50,7 +50,8 @@ std::string ItemName(int i) {
 
 /// The project's side: a connection of its own and the statement text run through Query.
 struct ProjectDb {
-    explicit ProjectDb(const char* stem, const char* schema) : file(stem), connection("sqlite:" + file.Path()) {
+    explicit ProjectDb(const char* stem, const char* schema)
+        : file(stem), connection("sqlite:" + file.Path()) {
         connection.Execute(schema);
     }
     vx::bench::TempFile file;
@@ -65,6 +66,20 @@ struct BareDb {
     }
     ~BareDb() { sqlite3_close(db); }
     void Exec(const char* sql) const { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    /// Prepares `text` once and runs it `times` times in one transaction, `bind(stmt, i)`
+    /// giving the values of run i.
+    template <class Bind> void Loop(const std::string& text, int times, Bind bind) const {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, text.c_str(), -1, &stmt, nullptr);
+        Exec("BEGIN IMMEDIATE");
+        for (int i = 0; i < times; ++i) {
+            bind(stmt, i);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        Exec("COMMIT");
+        sqlite3_finalize(stmt);
+    }
     vx::bench::TempFile file;
     sqlite3* db = nullptr;
 };
@@ -88,18 +103,11 @@ std::pair<Side, Side> WideSides(int rows, int rowsPerStatement) {
                      },
                      [project] { project->connection.Execute("delete from W"); }};
     Side bareSide{[bare, statements, rowsPerStatement, count] {
-                      const std::string text = WideInsert(rowsPerStatement, true);
-                      sqlite3_stmt* stmt = nullptr;
-                      sqlite3_prepare_v2(bare->db, text.c_str(), -1, &stmt, nullptr);
-                      bare->Exec("BEGIN IMMEDIATE");
-                      for (int s = 0; s < statements; ++s) {
-                          for (int p = 0; p < count; ++p)
-                              sqlite3_bind_int(stmt, p + 1, s + p);
-                          sqlite3_step(stmt);
-                          sqlite3_reset(stmt);
-                      }
-                      bare->Exec("COMMIT");
-                      sqlite3_finalize(stmt);
+                      bare->Loop(WideInsert(rowsPerStatement, true), statements,
+                                 [count](sqlite3_stmt* stmt, int s) {
+                                     for (int p = 0; p < count; ++p)
+                                         sqlite3_bind_int(stmt, p + 1, s + p);
+                                 });
                   },
                   [bare] { bare->Exec("delete from W"); }};
     return {projectSide, bareSide};
@@ -125,25 +133,19 @@ std::pair<Side, Side> FeeSides(int rows) {
                      [project] { project->connection.Execute("delete from FEE"); }};
     Side bareSide{
         [bare, rows] {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(bare->db, "insert into FEE values (?1, ?2, ?3, ?4, ?5)", -1, &stmt,
-                               nullptr);
-            bare->Exec("BEGIN IMMEDIATE");
-            for (int i = 0; i < rows; ++i) {
-                // The same values in the same stored forms as the project's.
-                const std::string item = ItemName(i);
-                const vx::Currency amount = vx::Currency::FromScaled(123456 + i);
-                const std::string day = BaseTime().AddMs(std::int64_t(i) * 60000).ToDateTimeText();
-                sqlite3_bind_int64(stmt, 1, i);
-                sqlite3_bind_text(stmt, 2, item.data(), int(item.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_double(stmt, 3, amount.ToDouble());
-                sqlite3_bind_text(stmt, 4, day.data(), int(day.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_null(stmt, 5);
-                sqlite3_step(stmt);
-                sqlite3_reset(stmt);
-            }
-            bare->Exec("COMMIT");
-            sqlite3_finalize(stmt);
+            bare->Loop(
+                "insert into FEE values (?1, ?2, ?3, ?4, ?5)", rows, [](sqlite3_stmt* stmt, int i) {
+                    // The same values in the same stored forms as the project's.
+                    const std::string item = ItemName(i);
+                    const vx::Currency amount = vx::Currency::FromScaled(123456 + i);
+                    const std::string day =
+                        BaseTime().AddMs(std::int64_t(i) * 60000).ToDateTimeText();
+                    sqlite3_bind_int64(stmt, 1, i);
+                    sqlite3_bind_text(stmt, 2, item.data(), int(item.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_double(stmt, 3, amount.ToDouble());
+                    sqlite3_bind_text(stmt, 4, day.data(), int(day.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_null(stmt, 5);
+                });
         },
         [bare] { bare->Exec("delete from FEE"); }};
     return {projectSide, bareSide};

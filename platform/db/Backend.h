@@ -19,8 +19,7 @@ namespace vx::db::detail {
 struct BoundValue {
     BoundValue() = default;
     /// A value of its own.
-    BoundValue(Variant own, FieldType declared)
-        : converted(std::move(own)), type(declared) {
+    BoundValue(Variant own, FieldType declared) : converted(std::move(own)), type(declared) {
         value = &converted;
     }
     BoundValue(const BoundValue& other) { *this = other; }

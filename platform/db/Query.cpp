@@ -6,6 +6,7 @@
 #include "db/SqlText.h"
 #include "db/StatementCache.h"
 #include "db/detail/TextUtil.h"
+#include "memtable/FieldDef.h"
 
 #include <unordered_map>
 
@@ -15,44 +16,6 @@ namespace {
 
 DbError UnknownParameter(std::string_view name) {
     return DbError(ErrorCategory::Other, "", "参数 " + std::string(name) + " 未定义");
-}
-
-/// The kind of value a declared type is sent as; Null when any value goes as it is.
-VariantType SentType(FieldType type) {
-    switch (type) {
-    case FieldType::String:
-    case FieldType::WideString:
-    case FieldType::FixedChar:
-    case FieldType::Memo:
-    case FieldType::FmtMemo:
-        return VariantType::Text;
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-        return VariantType::Int;
-    case FieldType::LargeInt:
-        return VariantType::Int64;
-    case FieldType::Boolean:
-        return VariantType::Bool;
-    case FieldType::Float:
-        return VariantType::Double;
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return VariantType::Currency;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        return VariantType::DateTime;
-    case FieldType::Blob:
-    case FieldType::Bytes:
-    case FieldType::VarBytes:
-    case FieldType::Graphic:
-    case FieldType::TypedBinary:
-        return VariantType::Bytes;
-    default:
-        return VariantType::Null;
-    }
 }
 
 /// The parameter's value in its declared type; Variant's conversions throw VxError.
@@ -308,7 +271,7 @@ Query::BoundValues(const std::shared_ptr<detail::CachedStatement>& statement) {
         const Parameter& p = m_params[m_positions[i]];
         detail::BoundValue& bound = m_bound[i];
         bound.type = p.type;
-        const VariantType sent = SentType(p.type);
+        const VariantType sent = VariantTypeOf(StorageKindOf(p.type));
         // Most values already have their declared kind: they are sent without a copy.
         if (p.value.IsNull() || sent == VariantType::Null || p.value.Type() == sent) {
             bound.value = &p.value;

@@ -353,8 +353,8 @@ void GridView::TakeBest(Total& total, const GridSummaryItem& item, int row) cons
 bool GridView::UpdateSum(Total& total, int column, RowEvent event, int first, int last) const {
     const std::size_t rows = total.rowCounted.size();
     const std::size_t n = std::size_t(last - first + 1);
-    if (first < 0 || last < first || (event == RowEvent::Inserted ? std::size_t(first) > rows
-                                                                   : std::size_t(last) >= rows))
+    if (first < 0 || last < first ||
+        (event == RowEvent::Inserted ? std::size_t(first) > rows : std::size_t(last) >= rows))
         return false;
     auto subtract = [&](int r) {
         if (!total.rowCounted[r])
@@ -371,7 +371,8 @@ bool GridView::UpdateSum(Total& total, int column, RowEvent event, int first, in
         total.rowCounted.erase(total.rowCounted.begin() + first,
                                total.rowCounted.begin() + first + n);
         if (total.money)
-            total.rowMoney.erase(total.rowMoney.begin() + first, total.rowMoney.begin() + first + n);
+            total.rowMoney.erase(total.rowMoney.begin() + first,
+                                 total.rowMoney.begin() + first + n);
         else
             total.rowNumbers.erase(total.rowNumbers.begin() + first,
                                    total.rowNumbers.begin() + first + n);

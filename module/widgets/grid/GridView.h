@@ -123,9 +123,9 @@ private:
         QString text; ///< min/max of dates and texts
         long long count = 0;
         // Kept on a memory table for updates row by row.
-        bool stale = false;          ///< computed anew on the next request
-        bool inert = false;          ///< nothing to total (no column, not a number)
-        bool perRow = false;         ///< sum and average: rowMoney or rowNumbers is filled
+        bool stale = false;           ///< computed anew on the next request
+        bool inert = false;           ///< nothing to total (no column, not a number)
+        bool perRow = false;          ///< sum and average: rowMoney or rowNumbers is filled
         std::vector<char> rowCounted; ///< the row's value was not null
         std::vector<Currency> rowMoney;
         std::vector<double> rowNumbers;

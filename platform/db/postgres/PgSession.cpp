@@ -183,8 +183,8 @@ ResultPtr PgSession::Run(const std::string& sql, const std::vector<EncodedParame
     EnsureOpen();
     ParameterArrays arrays(params);
     ResultPtr result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(params.size()),
-                                  arrays.types.data(), arrays.values.data(),
-                                  arrays.lengths.data(), arrays.formats.data(), 0));
+                                  arrays.types.data(), arrays.values.data(), arrays.lengths.data(),
+                                  arrays.formats.data(), 0));
     Check(result.get());
     return result;
 }
@@ -220,7 +220,7 @@ void PgSession::ApplyTimeout(int seconds) {
 }
 
 std::unique_ptr<detail::PreparedText> PgSession::Prepare(std::string_view sql,
-                                                        bool bindParameters) {
+                                                         bool bindParameters) {
     return std::make_unique<PgPrepared>(sql, bindParameters, m_unused);
 }
 

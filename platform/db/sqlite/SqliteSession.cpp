@@ -138,8 +138,7 @@ private:
     SqliteSession& m_session;
 };
 
-SqliteSession::SqliteSession(const ConnectionString& settings, bool readOnly,
-                             int lockWaitSeconds)
+SqliteSession::SqliteSession(const ConnectionString& settings, bool readOnly, int lockWaitSeconds)
     : m_lockWaitSeconds(lockWaitSeconds), m_readOnly(readOnly) {
     const std::string path(detail::TrimView(settings.Get("Data Source")));
     if (path.empty())
@@ -253,8 +252,8 @@ std::unique_ptr<detail::PreparedText> SqliteSession::Prepare(std::string_view sq
     return std::make_unique<SqlitePrepared>(sql, bindParameters);
 }
 
-StatementPtr SqliteSession::NextStatement(SqlitePrepared& text, const char*& pos,
-                                          const char* end, bool first) {
+StatementPtr SqliteSession::NextStatement(SqlitePrepared& text, const char*& pos, const char* end,
+                                          bool first) {
     if (first && text.IsSingle(m_db)) {
         if (StatementPtr idle = text.TakeIdle()) {
             pos = end;

@@ -57,8 +57,7 @@ private:
     void Open(const std::string& path, bool readOnly);
     void RunSimple(const char* sql);
     /// The next statement of the text from `pos` (null for a blank piece); `pos` moves on.
-    StatementPtr NextStatement(SqlitePrepared& text, const char*& pos, const char* end,
-                               bool first);
+    StatementPtr NextStatement(SqlitePrepared& text, const char*& pos, const char* end, bool first);
     void Bind(sqlite3_stmt* stmt, std::span<const detail::BoundValue> values);
     /// Steps to the end; returns the rows it inserted, updated or deleted.
     std::int64_t RunToEnd(sqlite3_stmt* stmt);

@@ -306,8 +306,8 @@ TEST_F(CoreDMTest, MissingConnectionNamesTheCause) {
     for (const UnopenableDatabase& c : cases) {
         SCOPED_TRACE(c.why);
         SetUp();
-        const fs::path file = fs::temp_directory_path() / ("vx_coredm_bad_" +
-                                                           std::to_string(::getpid()) + ".db");
+        const fs::path file =
+            fs::temp_directory_path() / ("vx_coredm_bad_" + std::to_string(::getpid()) + ".db");
         fs::remove(file);
         c.spoil(file);
         host->Library().connectionObject = nullptr;
@@ -333,7 +333,8 @@ TEST_F(CoreDMTest, MissingConnectionNamesTheCause) {
 /// connection until the host asks for a reconnect (settings kind 10).
 TEST_F(CoreDMTest, LostServerFailsStatementsUntilTheHostReconnects) {
     const char* server = std::getenv("VX_TEST_PG");
-    if (!server) GTEST_SKIP() << "VX_TEST_PG is not set";
+    if (!server)
+        GTEST_SKIP() << "VX_TEST_PG is not set";
     host->Library().connectionMode = 0;
     host->Library().connectionString = server;
     TCoreDM& dm = Connected();
@@ -353,9 +354,10 @@ TEST_F(CoreDMTest, LostServerFailsStatementsUntilTheHostReconnects) {
             EXPECT_EQ(e.Category(), db::ErrorCategory::ConnectionLost) << e.what();
         }
     }
-    const auto lost = std::count_if(
-        host->waitActions.begin(), host->waitActions.end(),
-        [](const auto& action) { return action.first == hostapi::WaitAction::ConnectionLost; });
+    const auto lost =
+        std::count_if(host->waitActions.begin(), host->waitActions.end(), [](const auto& action) {
+            return action.first == hostapi::WaitAction::ConnectionLost;
+        });
     EXPECT_EQ(lost, 1);
     dm.Reconnect();
     std::string value;

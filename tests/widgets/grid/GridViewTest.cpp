@@ -81,39 +81,46 @@ TEST_F(GridOverFees, TotalsUpdatedRowByRowMatchAFullComputation) {
         };
     };
     const RowStep steps[] = {
-        {"edit the largest amount down", [&](MemTable& t) {
+        {"edit the largest amount down",
+         [&](MemTable& t) {
              t.Last();
              t.Edit();
              setRow("0.05", 1, "2026-01-01")(t);
              t.Post();
          }},
-        {"edit a value to null", [](MemTable& t) {
+        {"edit a value to null",
+         [](MemTable& t) {
              t.First();
              t.Edit();
              t.FieldByName("AMOUNT").Clear();
              t.Post();
          }},
-        {"append a new maximum", [&](MemTable& t) {
+        {"append a new maximum",
+         [&](MemTable& t) {
              t.Append();
              t.FieldByName("ITEM").SetAsString("新项目");
              setRow("999.9999", 9, "2026-12-31")(t);
              t.Post();
          }},
-        {"insert before the maximum", [&](MemTable& t) {
+        {"insert before the maximum",
+         [&](MemTable& t) {
              t.First();
              t.Insert();
              setRow("5", 2, "2025-06-01")(t);
              t.Post();
          }},
-        {"delete the maximum", [](MemTable& t) {
+        {"delete the maximum",
+         [](MemTable& t) {
              t.Last();
              t.Delete();
          }},
-        {"delete the first row", [](MemTable& t) {
+        {"delete the first row",
+         [](MemTable& t) {
              t.First();
              t.Delete();
          }},
-        {"cancel an edit", [&](MemTable& t) {
+        {"cancel an edit",
+         [&](MemTable& t) {
              t.First();
              t.Edit();
              setRow("77", 7, "2027-01-01")(t);
