@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -152,6 +153,11 @@ inline void PrintRatios() {
 
 /// The whole main of a benchmark program once its measures are added by `addMeasures(rows)`.
 inline int RunMain(int argc, char** argv, const std::function<void(int rows)>& addMeasures) {
+    // Freed memory stays in the process: otherwise every run faults its tables and documents
+    // in again, and the kernel's page clearing, which swings with the neighbours, swamps both
+    // sides.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     const int rows = TakeRowsOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     addMeasures(rows);

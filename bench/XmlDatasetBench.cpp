@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <malloc.h>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -407,10 +406,6 @@ std::pair<Side, Side> ReadSides() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Freed memory stays in the process: otherwise every run faults its documents in again
-    // and the kernel's page-fault time, which swings with the neighbours, swamps both sides.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     return vx::bench::RunMain(argc, argv, [](int rows) {
         Rows = rows;
         // Both sides must build the very same document, or the comparison means nothing.
