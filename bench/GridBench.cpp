@@ -165,8 +165,16 @@ int main(int argc, char** argv) {
     return vx::bench::RunMain(argc, argv, [](int rows) {
         Rows = rows;
         Fees();
-        vx::bench::AddMeasure("grid_first_paint", rows, 2.0, [] {
-            return std::pair{vx::bench::Side{GridFirstPaint}, vx::bench::Side{BareFirstPaint}};
+        // A paint takes milliseconds: ten to a run keep the clock's and the scheduler's
+        // grain out of the medians.
+        const auto tenTimes = [](void (*paint)()) {
+            return vx::bench::Side{[paint] {
+                for (int i = 0; i < 10; ++i)
+                    paint();
+            }};
+        };
+        vx::bench::AddMeasure("grid_first_paint", rows, 2.0, [tenTimes] {
+            return std::pair{tenTimes(GridFirstPaint), tenTimes(BareFirstPaint)};
         });
         vx::bench::AddMeasure("grid_footer_edits", rows, vx::bench::NoTarget, EditSides);
     });

@@ -292,11 +292,7 @@ GridView::Total GridView::Compute(const GridSummaryItem& item) const {
             for (int r = 0; r < rows; ++r)
                 TakeBest(total, item, r);
         } else {
-            total.perRow = true;
-            total.rowCounted.assign(rows, 0);
-            (total.money ? total.rowMoney.assign(rows, Currency())
-                         : total.rowNumbers.assign(rows, 0.0));
-            UpdateSum(total, c, RowEvent::Changed, 0, rows - 1);
+            SumAllRows(total, c, rows);
         }
     } else {
         std::optional<QVariant> best;
@@ -348,6 +344,30 @@ void GridView::TakeBest(Total& total, const GridSummaryItem& item, int row) cons
     else
         total.number = value.AsDouble();
     total.valid = true;
+}
+
+void GridView::SumAllRows(Total& total, int column, int rows) const {
+    total.perRow = true;
+    total.rowCounted.assign(rows, 0);
+    if (total.money)
+        total.rowMoney.resize(rows);
+    else
+        total.rowNumbers.resize(rows);
+    for (int r = 0; r < rows; ++r) {
+        const Variant& value = m_table->ValueAt(r, column);
+        if (value.IsNull())
+            continue;
+        total.rowCounted[r] = 1;
+        // The table keeps money as Currency and floats as double: no conversion to look up.
+        if (total.money) {
+            const auto* money = std::get_if<Currency>(&value.Raw());
+            total.currency += (total.rowMoney[r] = money ? *money : value.AsCurrency());
+        } else {
+            const auto* number = std::get_if<double>(&value.Raw());
+            total.number += (total.rowNumbers[r] = number ? *number : value.AsDouble());
+        }
+    }
+    total.count = std::count(total.rowCounted.begin(), total.rowCounted.end(), 1);
 }
 
 bool GridView::UpdateSum(Total& total, int column, RowEvent event, int first, int last) const {

@@ -141,6 +141,7 @@ private:
     void UpdateTotals(RowEvent event, int first, int last);
     bool UpdateTotal(Total& total, const GridSummaryItem& item, RowEvent event, int first,
                      int last) const;
+    void SumAllRows(Total& total, int column, int rows) const;
     bool UpdateSum(Total& total, int column, RowEvent event, int first, int last) const;
     bool UpdateBest(Total& total, const GridSummaryItem& item, RowEvent event, int first,
                     int last) const;
