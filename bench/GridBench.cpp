@@ -1,6 +1,9 @@
-// The shared grid at 100,000 rows against a bare QTableView over a minimal model of the same
-// memory table: first paint (offscreen), footer totals, sorting by a column. At the end the
-// first-paint ratio grid / bare is printed (aim: at most 2.0).
+// The shared grid against a bare QTableView over a minimal model of the same memory table:
+// first paint (offscreen) with footer totals; and a thousand row edits under the grid with its
+// footer read after each edit, as a painted footer is, against the same edits under the same
+// grid without a footer: what the totals cost per changed row.
+#include "BenchSupport.h"
+
 #include "grid/GridControl.h"
 #include "memtable/MemTable.h"
 
@@ -14,17 +17,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int Rows = 100000;
+int Rows = vx::bench::DefaultRows; ///< set by the command line before the table is filled
 
-vx::MemTable& Fees() {
-    static vx::MemTable table;
-    if (table.Active())
-        return table;
+void Fill(vx::MemTable& table) {
     table.AddField("ID", vx::FieldType::Integer);
     table.AddField("ITEM", vx::FieldType::String, 40).SetDisplayLabel("项目");
     table.AddField("QTY", vx::FieldType::Float).SetDisplayLabel("数量");
@@ -42,13 +43,30 @@ vx::MemTable& Fees() {
         table.Post();
     }
     table.First();
+}
+
+/// The table the grid shows.
+vx::MemTable& Fees() {
+    static vx::MemTable table;
+    if (!table.Active())
+        Fill(table);
     return table;
 }
 
-/// The least a table model over the memory table can be.
-class BareModel final : public QAbstractTableModel {
+/// The same rows for the bare view's side, so that no grid hears of its edits.
+vx::MemTable& BareFees() {
+    static vx::MemTable table;
+    if (!table.Active())
+        Fill(table);
+    return table;
+}
+
+/// The least a live table model over the memory table can be: it shows the rows and tells its
+/// view which row changed.
+class BareModel final : public QAbstractTableModel, private vx::IMemTableObserver {
 public:
-    explicit BareModel(vx::MemTable& table) : m_table(table) {}
+    explicit BareModel(vx::MemTable& table) : m_table(table) { m_table.AddObserver(this); }
+    ~BareModel() override { m_table.RemoveObserver(this); }
     int rowCount(const QModelIndex& = {}) const override { return m_table.RecordCount(); }
     int columnCount(const QModelIndex& = {}) const override { return m_table.FieldCount(); }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -58,22 +76,30 @@ public:
     }
 
 private:
+    void RowChanged(int row, int) override {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+
     vx::MemTable& m_table;
 };
+
+void AddFooter(vx::widgets::GridView& view) {
+    view.Options().footer = true;
+    view.Options().rowNumbers = true;
+    view.AddFooterItem(*view.ColumnByField("AMOUNT"), vx::widgets::SummaryKind::Sum,
+                       QStringLiteral("合计(0.######)"));
+    view.AddFooterItem(*view.ColumnByField("QTY"), vx::widgets::SummaryKind::Average, {});
+    view.AddFooterItem(*view.ColumnByField("ID"), vx::widgets::SummaryKind::Count,
+                       QStringLiteral("共(0)条"));
+    view.NotifyChanged();
+}
 
 void GridFirstPaint() {
     vx::widgets::GridControl grid;
     grid.resize(1000, 600);
     grid.SetDataSet(&Fees());
-    vx::widgets::GridView& view = grid.View();
-    view.CreateAllColumns();
-    view.Options().footer = true;
-    view.Options().rowNumbers = true;
-    view.AddFooterItem(*view.ColumnByField("AMOUNT"), vx::widgets::SummaryKind::Sum,
-                       QStringLiteral("合计(0.######)"));
-    view.AddFooterItem(*view.ColumnByField("ID"), vx::widgets::SummaryKind::Count,
-                       QStringLiteral("共(0)条"));
-    view.NotifyChanged();
+    grid.View().CreateAllColumns();
+    AddFooter(grid.View());
     grid.show();
     benchmark::DoNotOptimize(grid.grab());
 }
@@ -87,58 +113,48 @@ void BareFirstPaint() {
     benchmark::DoNotOptimize(table.grab());
 }
 
-void BM_GridFirstPaint(benchmark::State& state) {
-    Fees();
-    for (auto _ : state)
-        GridFirstPaint();
-}
-BENCHMARK(BM_GridFirstPaint)->Unit(benchmark::kMillisecond);
+constexpr int Edits = 1000;
 
-void BM_BareTableFirstPaint(benchmark::State& state) {
-    Fees();
-    for (auto _ : state)
-        BareFirstPaint();
-}
-BENCHMARK(BM_BareTableFirstPaint)->Unit(benchmark::kMillisecond);
-
-void BM_GridFooterTotals(benchmark::State& state) {
-    vx::widgets::GridView view;
-    view.SetDataSet(&Fees());
-    view.CreateAllColumns();
-    view.AddFooterItem(*view.ColumnByField("AMOUNT"), vx::widgets::SummaryKind::Sum, {});
-    view.AddFooterItem(*view.ColumnByField("QTY"), vx::widgets::SummaryKind::Average, {});
-    view.AddFooterItem(*view.ColumnByField("DAY"), vx::widgets::SummaryKind::Max, {});
-    for (auto _ : state) {
-        view.InvalidateTotals();
-        benchmark::DoNotOptimize(view.FooterText(view.FooterItems()[0]));
+/// Edits spread over the table, each posted on its own as a clerk would.
+void EditRows(vx::MemTable& table, int round, const std::function<void()>& afterEach) {
+    const int step = std::max(1, table.RecordCount() / Edits);
+    for (int i = 0; i < Edits; ++i) {
+        table.SetRecNo(1 + (i * step) % table.RecordCount());
+        table.Edit();
+        table.Fields(3).SetAsCurrency(vx::Currency::FromScaled(round * 10000 + i));
+        table.Post();
+        afterEach();
     }
 }
-BENCHMARK(BM_GridFooterTotals)->Unit(benchmark::kMillisecond);
 
-void BM_GridSortByColumn(benchmark::State& state) {
-    vx::widgets::GridControl grid;
-    grid.SetDataSet(&Fees());
-    grid.View().CreateAllColumns();
-    const int amount = grid.View().IndexOf(*grid.View().ColumnByField("AMOUNT"));
-    bool descending = false;
-    for (auto _ : state) {
-        grid.View().SetSort(amount, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-        descending = !descending;
-    }
+std::shared_ptr<vx::widgets::GridControl> ShownGrid(vx::MemTable& table, bool footer) {
+    auto grid = std::make_shared<vx::widgets::GridControl>();
+    grid->resize(1000, 600);
+    grid->SetDataSet(&table);
+    grid->View().CreateAllColumns();
+    if (footer)
+        AddFooter(grid->View());
+    grid->show();
+    grid->grab();
+    return grid;
 }
-BENCHMARK(BM_GridSortByColumn)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*run)(), int times) {
-    std::vector<double> ms;
-    for (int i = 0; i < times; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+std::pair<vx::bench::Side, vx::bench::Side> EditSides() {
+    auto withFooter = ShownGrid(Fees(), true);
+    auto without = ShownGrid(BareFees(), false);
+    auto round = std::make_shared<int>(0);
+    return {vx::bench::Side{[withFooter, round] {
+                const auto& view = withFooter->View();
+                EditRows(Fees(), ++*round, [&view] {
+                    for (const auto& item : view.FooterItems())
+                        benchmark::DoNotOptimize(view.FooterText(item));
+                });
+                QCoreApplication::processEvents();
+            }},
+            vx::bench::Side{[without, round] {
+                EditRows(BareFees(), ++*round, [] {});
+                QCoreApplication::processEvents();
+            }}};
 }
 
 } // namespace
@@ -146,14 +162,20 @@ double MedianMs(void (*run)(), int times) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Fees();
-    const double grid = MedianMs(GridFirstPaint, 7);
-    const double bare = MedianMs(BareFirstPaint, 7);
-    std::printf("first paint of %d rows: grid %.2f ms, bare QTableView %.2f ms, ratio %.2f "
-                "(target <= 2.0)\n",
-                Rows, grid, bare, grid / bare);
-    return 0;
+    return vx::bench::RunMain(argc, argv, [](int rows) {
+        Rows = rows;
+        Fees();
+        // A paint takes milliseconds: ten to a run keep the clock's and the scheduler's
+        // grain out of the medians.
+        const auto tenTimes = [](void (*paint)()) {
+            return vx::bench::Side{[paint] {
+                for (int i = 0; i < 10; ++i)
+                    paint();
+            }};
+        };
+        vx::bench::AddMeasure("grid_first_paint", rows, 2.0, [tenTimes] {
+            return std::pair{tenTimes(GridFirstPaint), tenTimes(BareFirstPaint)};
+        });
+        vx::bench::AddMeasure("grid_footer_edits", rows, vx::bench::NoTarget, EditSides);
+    });
 }

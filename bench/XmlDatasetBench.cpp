@@ -1,7 +1,8 @@
-// 100,000 fee rows of 20 mixed fields written by an exchange record into one document and read
-// back, against the same document built and parsed with bare pugixml calls: plain structs
-// formatted with to_chars and fixed buffers, parsed and walked attribute by attribute into
-// plain structs. Prints the write and read ratios (record / bare) at the end.
+// Fee rows of 20 mixed fields written by an exchange record into one document and read back,
+// against the same document built and parsed with bare pugixml calls: plain structs formatted
+// with to_chars and fixed buffers, parsed and walked attribute by attribute into plain structs.
+#include "BenchSupport.h"
+
 #include "xml/DataSetXmlReader.h"
 #include "xml/TVXSIDataSet.h"
 #include "xml/XmlDocument.h"
@@ -15,15 +16,15 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <malloc.h>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Rows = 100000;
+int Rows = vx::bench::DefaultRows; ///< set by the command line before anything is built
 
 /// The fields, in document order: 6 texts, 6 integers, 3 money, 2 date-times, 2 floats, a flag.
 struct FeeRow {
@@ -364,125 +365,55 @@ std::string DocumentText() {
     return text;
 }
 
-// --- benchmarks ---
+// --- measures ---
 
-void BM_WriteRecord(benchmark::State& state) {
-    auto record = FilledRecord();
-    for (auto _ : state) {
-        auto doc = vx::core::CreateXmlDocument();
-        record->WriteXML(*doc, "");
-        benchmark::DoNotOptimize(doc->Native().first_child());
-    }
+using vx::bench::Side;
+
+std::pair<Side, Side> WriteSides() {
+    auto record = std::shared_ptr<FeeRecord>(FilledRecord().release());
+    return {Side{[record] {
+                auto doc = vx::core::CreateXmlDocument();
+                record->WriteXML(*doc, "");
+                benchmark::DoNotOptimize(doc->Native().first_child());
+            }},
+            Side{[] {
+                pugi::xml_document doc;
+                BuildBare(doc, SourceRows());
+                benchmark::DoNotOptimize(doc.first_child());
+            }}};
 }
 
-void BM_WriteBare(benchmark::State& state) {
-    const auto& rows = SourceRows();
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        BuildBare(doc, rows);
-        benchmark::DoNotOptimize(doc.first_child());
-    }
+std::pair<Side, Side> ReadSides() {
+    auto text = std::make_shared<const std::string>(DocumentText());
+    auto record = std::shared_ptr<FeeRecord>(TVXSIDataSet::Create<FeeRecord>().release());
+    return {Side{[record, text] {
+                record->ReadXMLText(*text, "");
+                if (record->RecordCount() != Rows)
+                    throw std::runtime_error("rows lost on reading");
+            }},
+            Side{[text] {
+                // A reader hands back a new container, as the record fills its own table.
+                std::vector<FeeRow> rows;
+                rows.reserve(Rows);
+                pugi::xml_document doc;
+                doc.load_buffer(text->data(), text->size());
+                WalkBare(doc, rows);
+                if (rows.size() != std::size_t(Rows))
+                    throw std::runtime_error("rows lost on reading");
+            }}};
 }
-
-void BM_ReadRecord(benchmark::State& state) {
-    const std::string text = DocumentText();
-    auto record = TVXSIDataSet::Create<FeeRecord>();
-    for (auto _ : state) {
-        record->ReadXMLText(text, "");
-        benchmark::DoNotOptimize(record->RecordCount());
-    }
-    if (record->RecordCount() != Rows)
-        state.SkipWithError("rows lost on reading");
-}
-
-void BM_ReadBare(benchmark::State& state) {
-    const std::string text = DocumentText();
-    std::size_t read = 0;
-    for (auto _ : state) {
-        // A reader hands back a new container, as the record fills its own table.
-        std::vector<FeeRow> rows;
-        rows.reserve(Rows);
-        pugi::xml_document doc;
-        doc.load_buffer(text.data(), text.size());
-        WalkBare(doc, rows);
-        benchmark::DoNotOptimize(rows.data());
-        read = rows.size();
-    }
-    if (read != std::size_t(Rows))
-        state.SkipWithError("rows lost on reading");
-}
-
-/// Parsing alone, to tell the walk apart from the parser in the read figures.
-void BM_ParseOnly(benchmark::State& state) {
-    const std::string text = DocumentText();
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        doc.load_buffer(text.data(), text.size());
-        benchmark::DoNotOptimize(doc.first_child());
-    }
-}
-
-BENCHMARK(BM_WriteRecord)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
-BENCHMARK(BM_WriteBare)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
-BENCHMARK(BM_ReadRecord)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
-BENCHMARK(BM_ReadBare)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
-
-/// Keeps each benchmark's best CPU time per iteration over its repetitions for the ratios: on
-/// a shared two-core machine the wall clock, and the mean, measure the neighbours as much as
-/// the code.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)
-                continue;
-            const double perIteration = run.cpu_accumulated_time / double(run.iterations);
-            auto [it, added] = seconds.emplace(run.run_name.function_name, perIteration);
-            if (!added && perIteration < it->second)
-                it->second = perIteration;
-        }
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Freed memory stays in the process: otherwise every iteration faults its 40 MB in again
-    // and the kernel's page-fault time, which swings with the neighbours, swamps both sides.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    // Repetitions of the two sides interleave, so a busy moment of the neighbours does not
-    // fall on one side only; flags given on the command line still win.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
-    auto ratio = [&](const char* label, const char* a, const char* b) {
-        if (s.count(a) && s.count(b) && s[b] > 0)
-            std::printf("%-28s %.2f  (%.1f ms / %.1f ms)\n", label, s[a] / s[b], s[a] * 1e3,
-                        s[b] * 1e3);
-    };
-    // Both sides must build the very same document, or the comparison means nothing.
-    pugi::xml_document bare;
-    BuildBare(bare, SourceRows());
-    const bool same = vx::core::XmlText(bare) == DocumentText();
-    std::printf("\n%d rows of 20 fields, document %zu bytes, bare document %s\n", Rows,
-                DocumentText().size(), same ? "identical" : "DIFFERENT");
-    ratio("write ratio (record / bare)", "BM_WriteRecord", "BM_WriteBare");
-    ratio("read ratio (record / bare)", "BM_ReadRecord", "BM_ReadBare");
-    if (s.count("BM_ReadRecord") && s.count("BM_ReadBare") && s.count("BM_ParseOnly")) {
-        const double parse = s["BM_ParseOnly"];
-        std::printf("%-28s %.2f  (walk only, parse %.1f ms taken out)\n",
-                    "read ratio without parse",
-                    (s["BM_ReadRecord"] - parse) / (s["BM_ReadBare"] - parse), parse * 1e3);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vx::bench::RunMain(argc, argv, [](int rows) {
+        Rows = rows;
+        // Both sides must build the very same document, or the comparison means nothing.
+        pugi::xml_document bare;
+        BuildBare(bare, SourceRows());
+        if (vx::core::XmlText(bare) != DocumentText())
+            std::printf("the bare document DIFFERS from the record's: ratios are void\n");
+        vx::bench::AddMeasure("xml_write", rows, vx::bench::NoTarget, WriteSides);
+        vx::bench::AddMeasure("xml_read", rows, 1.5, ReadSides);
+    });
 }

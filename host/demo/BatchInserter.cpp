@@ -8,9 +8,10 @@
 namespace vx::host::demo {
 
 namespace {
-// The database layer looks parameters up by name, which grows with the square of their number
-// in one statement: about a hundred keeps both that and the per-statement cost small.
-constexpr std::size_t ParametersPerStatement = 100;
+// Statements are prepared once and bound by index, so larger batches only save round trips;
+// the parameter count stays well under both backends' limits (SQLite 32766, PostgreSQL 65535).
+constexpr std::size_t RowsPerStatement = 500;
+constexpr std::size_t MostParametersPerStatement = 30000;
 } // namespace
 
 BatchInserter::BatchInserter(db::Connection& connection, std::string table,
@@ -20,7 +21,9 @@ BatchInserter::BatchInserter(db::Connection& connection, std::string table,
         throw VxError("批量插入 " + m_table + " 没有列");
     m_rowsPerStatement = rowsPerStatement > 0
                              ? static_cast<std::size_t>(rowsPerStatement)
-                             : std::max<std::size_t>(1, ParametersPerStatement / m_columns.size());
+                             : std::clamp<std::size_t>(
+                                   MostParametersPerStatement / m_columns.size(), 1,
+                                   RowsPerStatement);
     m_pending.reserve(m_rowsPerStatement * m_columns.size());
 }
 

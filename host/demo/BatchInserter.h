@@ -18,7 +18,7 @@ namespace vx::host::demo {
 
 class BatchInserter {
 public:
-    /// `rowsPerStatement` 0 picks a size that keeps a statement under about 500 parameters.
+    /// `rowsPerStatement` 0 picks 500 rows, fewer where that would pass 30,000 parameters.
     BatchInserter(db::Connection& connection, std::string table, std::vector<std::string> columns,
                   int rowsPerStatement = 0);
     /// Flushes what is pending; errors there are the caller's to see through Flush().

@@ -114,6 +114,7 @@ void TCoreDM::SetConnectionObject(IUnknown* connection) {
 void TCoreDM::SetConnectionString(const std::string& text) {
     if (m_sharedMain) m_main = std::make_shared<db::Connection>();
     m_sharedMain = false;
+    m_lost = false;
     m_connectionString = text;
     m_main->Close();
 }
@@ -151,18 +152,44 @@ void TCoreDM::OnAfterExecute(const std::string&, const db::DbError* error) {
                      "SQL执行失败");
     if (error->Category() == db::ErrorCategory::ConnectionLost) {
         m_main->Close();
+        // Statements fail from now on until the host asks for a reconnect.
+        m_lost = true;
         bridge->ReportConnectionLost();
     }
 }
 
 void TCoreDM::EnsureMainOpen() {
     if (m_main->IsOpen() || m_sharedMain) return;
-    if (m_connectionString.empty()) throw VxError("数据库连接尚未设置.");
-    m_main->Open(m_connectionString);
+    if (m_lost)
+        throw db::DbError(db::ErrorCategory::ConnectionLost, "",
+                          "与数据库服务器的连接已断开，请重新连接");
+    if (m_connectionString.empty()) {
+        const std::string cause = MissingConnectionCause();
+        throw VxError(cause.empty() ? "数据库连接尚未设置." : "数据库连接尚未设置.\r\n" + cause);
+    }
     m_main->SetCommandTimeout(m_commandTimeout);
+    m_main->Open(m_connectionString);
+}
+
+std::string TCoreDM::MissingConnectionCause() const {
+    // The host gives no connection object when it could not open the database; opening its
+    // connection text once more tells why (locked, damaged, unreachable).
+    TVxApplication* bridge = AppBridgePtr();
+    if (!bridge || !bridge->HostBound()) return {};
+    try {
+        const std::string text = bridge->GetConnectionString();
+        if (text.empty()) return {};
+        db::Connection probe;
+        probe.SetCommandTimeout(m_commandTimeout);
+        probe.Open(text, db::OpenOptions{true});
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 void TCoreDM::Reconnect() {
+    m_lost = false;
     try {
         m_main->Close();
         if (m_sharedMain)

@@ -52,6 +52,7 @@ public:
     void InstallExecuteHandlers();
     void RemoveExecuteHandlers();
     /// Closes and opens the main connection again; a failure leaves it closed, unreported.
+    /// After a lost server this is the only way back: statements fail until then.
     void Reconnect();
     vx::db::Connection& MainConnection();
     vx::db::Connection& SlaveConnection();
@@ -111,6 +112,8 @@ private:
                                      bool rebuild, bool keepReadOnly);
     void OnAfterExecute(const std::string& statement, const vx::db::DbError* error);
     void EnsureMainOpen();
+    /// Why the host's database cannot be opened; empty when that is not known.
+    std::string MissingConnectionCause() const;
 
     std::shared_ptr<vx::db::Connection> m_main;
     std::shared_ptr<vx::db::Connection> m_slave; ///< null: statements use the main connection
@@ -118,6 +121,8 @@ private:
     std::string m_connectionString;
     int m_commandTimeout = vx::db::Connection::DefaultCommandTimeout;
     bool m_handlersInstalled = false;
+    bool m_lost = false; ///< the server went away; cleared by Reconnect
+
     std::map<vx::MemTable*, TDBSaveEvent> m_saveEvents;
 };
 

@@ -1,13 +1,16 @@
 #include "db/Connection.h"
 
 #include "db/Backend.h"
+#include "db/Procedures.h"
 #include "db/Query.h"
+#include "db/StatementCache.h"
 
 namespace vx::db {
 
-Connection::Connection() = default;
+Connection::Connection() : m_statements(std::make_unique<detail::StatementCache>()) {}
 
-Connection::Connection(std::string_view connectionText, OpenOptions options) {
+Connection::Connection(std::string_view connectionText, OpenOptions options)
+    : m_statements(std::make_unique<detail::StatementCache>()) {
     Open(connectionText, options);
 }
 
@@ -26,7 +29,7 @@ void Connection::Open(std::string_view connectionText, OpenOptions options) {
     m_backend = backend;
     m_wasOpened = true;
     m_session = backend == BackendKind::Sqlite
-                    ? detail::OpenSqliteSession(m_settings, options.readOnly)
+                    ? detail::OpenSqliteSession(m_settings, options.readOnly, m_commandTimeout)
                     : detail::OpenPostgresSession(m_settings, options.readOnly);
 }
 
@@ -38,6 +41,7 @@ void Connection::Reopen() {
 }
 
 void Connection::Close() noexcept {
+    m_statements->Clear();
     if (!m_session)
         return;
     try {
@@ -64,6 +68,22 @@ detail::SessionBackend& Connection::Session() {
     if (!m_session->IsOpen())
         throw DbError(ErrorCategory::ConnectionLost, "", "与数据库服务器的连接已断开，请重新连接");
     return *m_session;
+}
+
+std::shared_ptr<detail::CachedStatement> Connection::Statement(const std::string& text,
+                                                               bool bindParameters) {
+    detail::SessionBackend& session = Session();
+    const ProcedureRegistry& registry = ProcedureRegistry::Global();
+    return m_statements->Get(text, bindParameters, registry.ScalarGeneration(), [&] {
+        const auto isScalar = [&registry](std::string_view name) {
+            return registry.HasScalar(name);
+        };
+        auto entry = std::make_shared<detail::CachedStatement>();
+        entry->plan = TranslateStatement(text, session.Dialect(), isScalar);
+        if (entry->plan.kind == StatementPlan::Kind::Sql)
+            entry->prepared = session.Prepare(entry->plan.sql, bindParameters);
+        return entry;
+    });
 }
 
 void Connection::BeginTransaction() {

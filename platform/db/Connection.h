@@ -22,7 +22,9 @@ namespace vx::db {
 
 namespace detail {
 class SessionBackend;
-}
+class StatementCache;
+struct CachedStatement;
+} // namespace detail
 
 struct OpenOptions {
     /// For the second, read-only connection: every write is refused by the database.
@@ -90,6 +92,10 @@ public:
     // For Query.
     /// Throws DbError when not open (ConnectionLost after a lost server).
     detail::SessionBackend& Session();
+    /// The text translated, numbered and prepared for this connection, kept for the next run.
+    /// Throws DbError when not open or when the text cannot be translated.
+    std::shared_ptr<detail::CachedStatement> Statement(const std::string& text,
+                                                       bool bindParameters);
     void NotifyBefore(const std::string& statement) const;
     void NotifyAfter(const std::string& statement, const DbError* error) const;
 
@@ -99,6 +105,7 @@ private:
     OpenOptions m_options;
     BackendKind m_backend = BackendKind::Sqlite;
     int m_commandTimeout = DefaultCommandTimeout;
+    std::unique_ptr<detail::StatementCache> m_statements;
     std::unique_ptr<detail::SessionBackend> m_session;
     bool m_wasOpened = false;
     BeforeExecuteHandler m_before;

@@ -65,6 +65,7 @@ void ProcedureRegistry::RegisterProcedure(std::string_view name, ProcedureHandle
 void ProcedureRegistry::RegisterScalar(std::string_view name, ScalarFunction function) {
     std::unique_lock lock(m_mutex);
     m_scalars[RegistryKey(name)] = std::move(function);
+    ++m_scalarGeneration;
 }
 
 bool ProcedureRegistry::UnregisterProcedure(std::string_view name) {
@@ -74,6 +75,7 @@ bool ProcedureRegistry::UnregisterProcedure(std::string_view name) {
 
 bool ProcedureRegistry::UnregisterScalar(std::string_view name) {
     std::unique_lock lock(m_mutex);
+    ++m_scalarGeneration;
     return m_scalars.erase(RegistryKey(name)) > 0;
 }
 

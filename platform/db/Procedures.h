@@ -16,6 +16,7 @@
 #include "db/RowSet.h"
 #include "values/Variant.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -76,8 +77,12 @@ public:
     std::optional<ProcedureHandler> FindProcedure(std::string_view name) const;
     std::optional<ScalarFunction> FindScalar(std::string_view name) const;
     bool HasScalar(std::string_view name) const;
+    /// Changes whenever a scalar function comes or goes (translations that looked for one are
+    /// then out of date).
+    std::uint64_t ScalarGeneration() const { return m_scalarGeneration.load(); }
 
 private:
+    std::atomic<std::uint64_t> m_scalarGeneration{0};
     mutable std::shared_mutex m_mutex;
     std::map<std::string, ProcedureHandler> m_procedures;
     std::map<std::string, ScalarFunction> m_scalars;

@@ -4,7 +4,11 @@
 #include "db/Procedures.h"
 #include "db/RowSet.h"
 #include "db/SqlText.h"
+#include "db/StatementCache.h"
 #include "db/detail/TextUtil.h"
+#include "memtable/FieldDef.h"
+
+#include <unordered_map>
 
 namespace vx::db {
 
@@ -179,12 +183,9 @@ void Query::Run(bool wantRows) {
     Connection& connection = *m_connection;
     connection.NotifyBefore(m_text);
     try {
-        const auto isScalar = [](std::string_view name) {
-            return ProcedureRegistry::Global().HasScalar(name);
-        };
-        const StatementPlan plan =
-            TranslateStatement(m_text, connection.Session().Dialect(), isScalar);
-        RunPlan(plan, wantRows);
+        const std::shared_ptr<detail::CachedStatement> statement =
+            connection.Statement(m_text, m_checkParameters);
+        RunPlan(statement, wantRows);
     } catch (const DbError& error) {
         Close();
         connection.NotifyAfter(m_text, &error);
@@ -203,28 +204,13 @@ void Query::Run(bool wantRows) {
     connection.NotifyAfter(m_text, nullptr);
 }
 
-void Query::RunPlan(const StatementPlan& plan, bool wantRows) {
+void Query::RunPlan(const std::shared_ptr<detail::CachedStatement>& statement, bool wantRows) {
     Connection& connection = *m_connection;
+    const StatementPlan& plan = statement->plan;
     switch (plan.kind) {
-    case StatementPlan::Kind::Sql: {
-        const detail::ParameterLookup lookup = [this](std::string_view name) {
-            const Parameter* p = FindParam(name);
-            if (!p)
-                throw UnknownParameter(name);
-            return detail::BoundValue{ConvertedValue(*p), p->type};
-        };
-        detail::ExecuteRequest request;
-        request.sql = plan.sql;
-        request.bindParameters = m_checkParameters;
-        request.lookup = &lookup;
-        request.wantRows = wantRows;
-        request.timeoutSeconds =
-            m_commandTimeout >= 0 ? m_commandTimeout : connection.CommandTimeout();
-        detail::ExecuteResult result = connection.Session().Execute(request);
-        m_rowsAffected = result.rowsAffected;
-        m_rows = std::move(result.rows);
+    case StatementPlan::Kind::Sql:
+        RunSql(statement, wantRows);
         break;
-    }
     case StatementPlan::Kind::RollbackIfInTransaction:
         if (connection.InTransaction())
             connection.Rollback();
@@ -238,6 +224,63 @@ void Query::RunPlan(const StatementPlan& plan, bool wantRows) {
         RunScalar(plan);
         break;
     }
+}
+
+void Query::RunSql(const std::shared_ptr<detail::CachedStatement>& statement, bool wantRows) {
+    Connection& connection = *m_connection;
+    detail::ExecuteRequest request;
+    request.values = BoundValues(statement);
+    request.wantRows = wantRows;
+    request.timeoutSeconds = m_commandTimeout.value_or(connection.CommandTimeout());
+    detail::ExecuteResult result = connection.Session().Execute(*statement->prepared, request);
+    m_rowsAffected = result.rowsAffected;
+    m_rows = std::move(result.rows);
+}
+
+void Query::MapParameters(const detail::CachedStatement& statement) {
+    const std::vector<std::string>& names = statement.prepared->Names();
+    std::unordered_map<std::string, std::size_t> indexOf;
+    indexOf.reserve(m_params.size());
+    for (std::size_t i = 0; i < m_params.size(); ++i)
+        indexOf.emplace(detail::Lower(m_params[i].name), i); // the first of a name wins
+    m_positions.clear();
+    m_positions.reserve(names.size());
+    for (const auto& name : names) {
+        const auto it = indexOf.find(detail::Lower(name));
+        if (it == indexOf.end())
+            throw UnknownParameter(name);
+        m_positions.push_back(it->second);
+    }
+}
+
+std::span<const detail::BoundValue>
+Query::BoundValues(const std::shared_ptr<detail::CachedStatement>& statement) {
+    const std::vector<std::string>& names = statement->prepared->Names();
+    // Callers may change the parameter list between runs: the mapping is checked, not trusted.
+    bool mapped = m_mapped == statement && m_positions.size() == names.size();
+    for (std::size_t i = 0; mapped && i < names.size(); ++i)
+        mapped = m_positions[i] < m_params.size() &&
+                 detail::EqualsNoCase(m_params[m_positions[i]].name, names[i]);
+    if (!mapped) {
+        m_mapped.reset();
+        MapParameters(*statement);
+        m_mapped = statement;
+    }
+    m_bound.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Parameter& p = m_params[m_positions[i]];
+        detail::BoundValue& bound = m_bound[i];
+        bound.type = p.type;
+        const VariantType sent = VariantTypeOf(StorageKindOf(p.type));
+        // Most values already have their declared kind: they are sent without a copy.
+        if (p.value.IsNull() || sent == VariantType::Null || p.value.Type() == sent) {
+            bound.value = &p.value;
+        } else {
+            bound.converted = ConvertedValue(p);
+            bound.value = &bound.converted;
+        }
+    }
+    return m_bound;
 }
 
 Variant Query::ArgumentValue(const CallArgument& argument) {

@@ -20,11 +20,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vx::db {
+
+namespace detail {
+struct BoundValue;
+struct CachedStatement;
+} // namespace detail
 
 enum class ParamDirection { Input, Output, InputOutput };
 
@@ -57,9 +64,11 @@ public:
     bool CheckParameters() const { return m_checkParameters; }
     void SetCheckParameters(bool check);
 
-    /// Seconds; -1 (the default) takes the connection's, 0 means no limit.
-    int CommandTimeout() const { return m_commandTimeout; }
-    void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    /// Seconds; unset (the default) takes the connection's.
+    std::optional<int> CommandTimeout() const { return m_commandTimeout; }
+    /// 0 or less means no limit.
+    void SetCommandTimeout(int seconds) { m_commandTimeout = seconds < 0 ? 0 : seconds; }
+    void UseConnectionTimeout() { m_commandTimeout.reset(); }
 
     std::vector<Parameter>& Parameters() { return m_params; }
     const std::vector<Parameter>& Parameters() const { return m_params; }
@@ -92,7 +101,13 @@ public:
 
 private:
     void Run(bool wantRows);
-    void RunPlan(const StatementPlan& plan, bool wantRows);
+    void RunPlan(const std::shared_ptr<detail::CachedStatement>& statement, bool wantRows);
+    void RunSql(const std::shared_ptr<detail::CachedStatement>& statement, bool wantRows);
+    /// The values for the statement's parameter names, in their order.
+    std::span<const detail::BoundValue>
+    BoundValues(const std::shared_ptr<detail::CachedStatement>& statement);
+    /// Maps each of the statement's names to a parameter, once per statement text.
+    void MapParameters(const detail::CachedStatement& statement);
     void RunProcedure(const StatementPlan& plan, bool wantRows);
     void RunScalar(const StatementPlan& plan);
     void ParseParameters();
@@ -102,8 +117,12 @@ private:
     Connection* m_connection;
     std::string m_text;
     bool m_checkParameters;
-    int m_commandTimeout = -1;
+    std::optional<int> m_commandTimeout;
     std::vector<Parameter> m_params;
+    /// The statement last run and, for each of its names, the index of the parameter.
+    std::shared_ptr<detail::CachedStatement> m_mapped;
+    std::vector<std::size_t> m_positions;
+    std::vector<detail::BoundValue> m_bound;
     std::unique_ptr<IRowSource> m_rows;
     std::int64_t m_rowsAffected = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "db/detail/TextUtil.h"
 
+#include <unordered_map>
+
 namespace vx::db::sql {
 
 namespace {
@@ -286,6 +288,11 @@ std::vector<ParameterRef> ScanParameters(std::string_view sql) {
 }
 
 std::string NumberParameters(std::string_view sql, char prefix, std::vector<std::string>& names) {
+    // Names are looked up folded, so that a statement with thousands of them costs no more
+    // than reading it.
+    std::unordered_map<std::string, std::size_t> numbers;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        numbers.emplace(detail::Lower(names[i]), i + 1);
     std::string out;
     out.reserve(sql.size());
     for (const auto& token : Lex(sql)) {
@@ -294,13 +301,11 @@ std::string NumberParameters(std::string_view sql, char prefix, std::vector<std:
             continue;
         }
         const auto name = token.Text(sql).substr(1);
-        std::size_t index = 0;
-        while (index < names.size() && !detail::EqualsNoCase(names[index], name))
-            ++index;
-        if (index == names.size())
+        const auto [it, added] = numbers.emplace(detail::Lower(name), names.size() + 1);
+        if (added)
             names.emplace_back(name);
         out += prefix;
-        out += std::to_string(index + 1);
+        out += std::to_string(it->second);
     }
     return out;
 }

@@ -218,6 +218,8 @@ Variant FromOther(const FieldDef& def, StorageKind kind, const Variant& value) {
     return value;
 }
 
+} // namespace
+
 VariantType VariantTypeOf(StorageKind kind) {
     switch (kind) {
     case StorageKind::Text:
@@ -241,8 +243,6 @@ VariantType VariantTypeOf(StorageKind kind) {
     }
     return VariantType::Null;
 }
-
-} // namespace
 
 StorageKind StorageKindOf(FieldType type) {
     switch (type) {

@@ -35,6 +35,8 @@ enum class StorageKind : unsigned char {
 };
 
 StorageKind StorageKindOf(FieldType type);
+/// The Variant alternative a storage kind keeps; Null for `Any`.
+VariantType VariantTypeOf(StorageKind kind);
 
 /// Integer, float and money fields: grids align them to the right.
 bool IsNumericField(FieldType type);

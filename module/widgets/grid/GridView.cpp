@@ -115,9 +115,19 @@ void GridView::ConnectModel() {
         m_totalsValid = false;
         emit totalsChanged();
     }));
-    m_modelConnections.push_back(connect(m_model, &QAbstractItemModel::rowsInserted, this, dirty));
-    m_modelConnections.push_back(connect(m_model, &QAbstractItemModel::rowsRemoved, this, dirty));
-    m_modelConnections.push_back(connect(m_model, &QAbstractItemModel::dataChanged, this, dirty));
+    m_modelConnections.push_back(connect(m_model, &QAbstractItemModel::rowsInserted, this,
+                                         [this](const QModelIndex&, int first, int last) {
+                                             UpdateTotals(RowEvent::Inserted, first, last);
+                                         }));
+    m_modelConnections.push_back(connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+                                         [this](const QModelIndex&, int first, int last) {
+                                             UpdateTotals(RowEvent::Removed, first, last);
+                                         }));
+    m_modelConnections.push_back(
+        connect(m_model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    UpdateTotals(RowEvent::Changed, topLeft.row(), bottomRight.row());
+                }));
     m_modelConnections.push_back(connect(m_model, &QAbstractItemModel::layoutChanged, this, dirty));
 }
 
@@ -257,11 +267,13 @@ void GridView::ClearFooterItems() {
 
 GridView::Total GridView::Compute(const GridSummaryItem& item) const {
     Total total;
+    total.inert = true;
     const GridColumn* column = item.column;
     if (!column || !m_model || item.kind == SummaryKind::None)
         return total;
     const int rows = m_model->rowCount();
     if (item.kind == SummaryKind::Count) {
+        total.inert = false;
         total.valid = true;
         total.count = rows;
         return total;
@@ -273,32 +285,14 @@ GridView::Total GridView::Compute(const GridSummaryItem& item) const {
     const bool wantsOrder = item.kind == SummaryKind::Max || item.kind == SummaryKind::Min;
     if (kind != ValueClass::Numeric && !(wantsOrder && kind == ValueClass::DateTime))
         return total;
+    total.inert = false;
     if (m_bound && m_table) {
-        const FieldType type = m_table->Def(c).type;
-        total.money = StorageKindOf(type) == StorageKind::Currency;
-        const Variant* best = nullptr;
-        for (int r = 0; r < rows; ++r) {
-            const Variant& value = m_table->ValueAt(r, c);
-            if (value.IsNull())
-                continue;
-            ++total.count;
-            if (wantsOrder) {
-                const int order = best ? value.Compare(*best) : 0;
-                if (!best || (item.kind == SummaryKind::Max ? order > 0 : order < 0))
-                    best = &value;
-            } else if (total.money) {
-                total.currency += value.AsCurrency();
-            } else {
-                total.number += value.AsDouble();
-            }
-        }
-        if (wantsOrder && best) {
-            if (kind == ValueClass::DateTime)
-                total.text = ToQString(FieldValueText(type, *best));
-            else if (total.money)
-                total.currency = best->AsCurrency();
-            else
-                total.number = best->AsDouble();
+        total.money = StorageKindOf(m_table->Def(c).type) == StorageKind::Currency;
+        if (wantsOrder) {
+            for (int r = 0; r < rows; ++r)
+                TakeBest(total, item, r);
+        } else {
+            SumAllRows(total, c, rows);
         }
     } else {
         std::optional<QVariant> best;
@@ -331,9 +325,153 @@ GridView::Total GridView::Compute(const GridSummaryItem& item) const {
     return total;
 }
 
-void GridView::ComputeTotals() const {
-    if (m_totalsValid && m_totals.size() == m_footerItems.size())
+void GridView::TakeBest(Total& total, const GridSummaryItem& item, int row) const {
+    const int c = item.column->sourceColumn;
+    const Variant& value = m_table->ValueAt(row, c);
+    if (value.IsNull())
         return;
+    ++total.count;
+    if (total.bestRow >= 0) {
+        const int order = value.Compare(m_table->ValueAt(total.bestRow, c));
+        if (item.kind == SummaryKind::Max ? order <= 0 : order >= 0)
+            return;
+    }
+    total.bestRow = row;
+    if (ValueClassOf(*item.column) == ValueClass::DateTime)
+        total.text = ToQString(FieldValueText(m_table->Def(c).type, value));
+    else if (total.money)
+        total.currency = value.AsCurrency();
+    else
+        total.number = value.AsDouble();
+    total.valid = true;
+}
+
+void GridView::SumAllRows(Total& total, int column, int rows) const {
+    total.perRow = true;
+    total.rowCounted.assign(rows, 0);
+    if (total.money)
+        total.rowMoney.resize(rows);
+    else
+        total.rowNumbers.resize(rows);
+    for (int r = 0; r < rows; ++r) {
+        const Variant& value = m_table->ValueAt(r, column);
+        if (value.IsNull())
+            continue;
+        total.rowCounted[r] = 1;
+        // The table keeps money as Currency and floats as double: no conversion to look up.
+        if (total.money) {
+            const auto* money = std::get_if<Currency>(&value.Raw());
+            total.currency += (total.rowMoney[r] = money ? *money : value.AsCurrency());
+        } else {
+            const auto* number = std::get_if<double>(&value.Raw());
+            total.number += (total.rowNumbers[r] = number ? *number : value.AsDouble());
+        }
+    }
+    total.count = std::count(total.rowCounted.begin(), total.rowCounted.end(), 1);
+}
+
+bool GridView::UpdateSum(Total& total, int column, RowEvent event, int first, int last) const {
+    const std::size_t rows = total.rowCounted.size();
+    const std::size_t n = std::size_t(last - first + 1);
+    if (first < 0 || last < first ||
+        (event == RowEvent::Inserted ? std::size_t(first) > rows : std::size_t(last) >= rows))
+        return false;
+    auto subtract = [&](int r) {
+        if (!total.rowCounted[r])
+            return;
+        --total.count;
+        if (total.money)
+            total.currency -= total.rowMoney[r];
+        else
+            total.number -= total.rowNumbers[r];
+    };
+    if (event == RowEvent::Removed) {
+        for (int r = first; r <= last; ++r)
+            subtract(r);
+        total.rowCounted.erase(total.rowCounted.begin() + first,
+                               total.rowCounted.begin() + first + n);
+        if (total.money)
+            total.rowMoney.erase(total.rowMoney.begin() + first,
+                                 total.rowMoney.begin() + first + n);
+        else
+            total.rowNumbers.erase(total.rowNumbers.begin() + first,
+                                   total.rowNumbers.begin() + first + n);
+    } else {
+        if (event == RowEvent::Inserted) {
+            total.rowCounted.insert(total.rowCounted.begin() + first, n, 0);
+            if (total.money)
+                total.rowMoney.insert(total.rowMoney.begin() + first, n, Currency());
+            else
+                total.rowNumbers.insert(total.rowNumbers.begin() + first, n, 0.0);
+        }
+        for (int r = first; r <= last; ++r) {
+            subtract(r);
+            const Variant& value = m_table->ValueAt(r, column);
+            total.rowCounted[r] = !value.IsNull();
+            if (value.IsNull())
+                continue;
+            ++total.count;
+            if (total.money)
+                total.currency += (total.rowMoney[r] = value.AsCurrency());
+            else
+                total.number += (total.rowNumbers[r] = value.AsDouble());
+        }
+    }
+    total.valid = total.count > 0;
+    return true;
+}
+
+bool GridView::UpdateBest(Total& total, const GridSummaryItem& item, RowEvent event, int first,
+                          int last) const {
+    const int n = last - first + 1;
+    // Losing the best row's value leaves only a full look for the next best.
+    if (total.bestRow >= first && (event != RowEvent::Inserted && total.bestRow <= last))
+        return false;
+    if (event == RowEvent::Removed) {
+        if (total.bestRow > last)
+            total.bestRow -= n;
+        return true;
+    }
+    if (event == RowEvent::Inserted && total.bestRow >= first)
+        total.bestRow += n;
+    for (int r = first; r <= last; ++r)
+        TakeBest(total, item, r);
+    return true;
+}
+
+bool GridView::UpdateTotal(Total& total, const GridSummaryItem& item, RowEvent event, int first,
+                           int last) const {
+    if (total.inert)
+        return true;
+    if (item.kind == SummaryKind::Count) {
+        total.count = m_model->rowCount();
+        return true;
+    }
+    if (!m_bound || !m_table || !item.column || item.column->sourceColumn < 0)
+        return false;
+    if (total.perRow)
+        return UpdateSum(total, item.column->sourceColumn, event, first, last);
+    return UpdateBest(total, item, event, first, last);
+}
+
+void GridView::UpdateTotals(RowEvent event, int first, int last) {
+    if (m_totalsValid && m_totals.size() == m_footerItems.size()) {
+        for (std::size_t i = 0; i < m_footerItems.size(); ++i) {
+            Total& total = m_totals[i];
+            if (!total.stale && !UpdateTotal(total, m_footerItems[i], event, first, last))
+                total.stale = true;
+        }
+    }
+    emit totalsChanged();
+}
+
+void GridView::ComputeTotals() const {
+    if (m_totalsValid && m_totals.size() == m_footerItems.size()) {
+        for (std::size_t i = 0; i < m_footerItems.size(); ++i)
+            if (m_totals[i].stale)
+                m_totals[i] = Compute(m_footerItems[i]);
+        return;
+    }
     m_totals.clear();
     for (const auto& item : m_footerItems)
         m_totals.push_back(Compute(item));

@@ -7,8 +7,10 @@
 // (columns name model columns by position). Column order is the order of Columns(); moving a
 // column changes its index. Changes between BeginUpdate and EndUpdate are announced once.
 //
-// Footer totals are computed once per data change, on the first request after it, over the
-// rows the table shows (filter applied); money columns are summed exactly.
+// Footer totals are computed over the rows the table shows (filter applied); money columns are
+// summed exactly. On a memory table each total keeps what every row gave it, so a changed,
+// added or removed row updates the total without reading the others; a reset, a sort or a
+// change of the best row of a minimum or maximum computes it anew on the next request.
 #include "grid/GridTypes.h"
 #include "memtable/MemTable.h"
 
@@ -120,11 +122,30 @@ private:
         Currency currency;
         QString text; ///< min/max of dates and texts
         long long count = 0;
+        // Kept on a memory table for updates row by row.
+        bool stale = false;           ///< computed anew on the next request
+        bool inert = false;           ///< nothing to total (no column, not a number)
+        bool perRow = false;          ///< sum and average: rowMoney or rowNumbers is filled
+        std::vector<char> rowCounted; ///< the row's value was not null
+        std::vector<Currency> rowMoney;
+        std::vector<double> rowNumbers;
+        int bestRow = -1; ///< min and max: the row holding the value
     };
+    enum class RowEvent { Changed, Inserted, Removed };
     void ConnectModel();
     void BindColumn(GridColumn& column) const;
     void ComputeTotals() const;
     Total Compute(const GridSummaryItem& item) const;
+    /// Brings the totals up to date with rows first..last; a full computation follows when
+    /// one of them cannot be.
+    void UpdateTotals(RowEvent event, int first, int last);
+    bool UpdateTotal(Total& total, const GridSummaryItem& item, RowEvent event, int first,
+                     int last) const;
+    void SumAllRows(Total& total, int column, int rows) const;
+    bool UpdateSum(Total& total, int column, RowEvent event, int first, int last) const;
+    bool UpdateBest(Total& total, const GridSummaryItem& item, RowEvent event, int first,
+                    int last) const;
+    void TakeBest(Total& total, const GridSummaryItem& item, int row) const;
 
     MemTable* m_table = nullptr;
     std::unique_ptr<MemTableModel> m_ownModel;

@@ -112,19 +112,16 @@ bool StartsWithDate(std::string_view text) {
 } // namespace
 
 std::string DateTimeText(const DateTime& value, bool dateOnly) {
-    char buffer[40];
-    if (dateOnly) {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", value.Year(), value.Month(),
-                      value.Day());
-    } else if (value.Millisecond() != 0) {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", value.Year(),
-                      value.Month(), value.Day(), value.Hour(), value.Minute(), value.Second(),
-                      value.Millisecond());
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", value.Year(),
-                      value.Month(), value.Day(), value.Hour(), value.Minute(), value.Second());
+    // The value's own formatters split the date once; this runs for every bound time.
+    if (dateOnly)
+        return value.ToDateText();
+    std::string text = value.ToDateTimeText();
+    if (const int ms = value.Millisecond(); ms != 0) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, ".%03d", ms);
+        text += buffer;
     }
-    return buffer;
+    return text;
 }
 
 std::string TimeText(const DateTime& value) {

@@ -5,6 +5,7 @@
 #include "db/detail/TextUtil.h"
 #include "db/postgres/PgError.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx::db::postgres {
@@ -37,6 +38,35 @@ bool CountsRows(const PGresult* result) {
     }
     return false;
 }
+
+bool Succeeded(const PGresult* result) {
+    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+std::string SqlState(const PGresult* result) {
+    return result ? TrimmedText(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : std::string();
+}
+
+/// The parameters as libpq takes them; points into `params`, which must outlive it.
+struct ParameterArrays {
+    explicit ParameterArrays(const std::vector<EncodedParameter>& params) {
+        types.reserve(params.size());
+        values.reserve(params.size());
+        lengths.reserve(params.size());
+        formats.reserve(params.size());
+        for (const auto& p : params) {
+            types.push_back(p.type);
+            values.push_back(p.isNull ? nullptr : p.data.data());
+            lengths.push_back(static_cast<int>(p.data.size()));
+            formats.push_back(p.binary ? 1 : 0);
+        }
+    }
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
 
 EncodedParameter TextParameter(std::string_view text) {
     EncodedParameter p;
@@ -115,6 +145,7 @@ void PgSession::SetSearchPath(const std::string& schemas) {
 }
 
 void PgSession::Close() noexcept {
+    m_unused->clear(); // the server forgets a session's statements with the session
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -150,25 +181,31 @@ void PgSession::Fail(const PGresult* result) {
 
 ResultPtr PgSession::Run(const std::string& sql, const std::vector<EncodedParameter>& params) {
     EnsureOpen();
-    std::vector<Oid> types;
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const auto& p : params) {
-        types.push_back(p.type);
-        values.push_back(p.isNull ? nullptr : p.data.data());
-        lengths.push_back(static_cast<int>(p.data.size()));
-        formats.push_back(p.binary ? 1 : 0);
-    }
+    ParameterArrays arrays(params);
     ResultPtr result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(params.size()),
-                                  types.data(), values.data(), lengths.data(), formats.data(), 0));
-    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
-        Fail(result.get());
+                                  arrays.types.data(), arrays.values.data(), arrays.lengths.data(),
+                                  arrays.formats.data(), 0));
+    Check(result.get());
     return result;
 }
 
+void PgSession::Check(const PGresult* result) {
+    if (!Succeeded(result))
+        Fail(result);
+}
+
+void PgSession::ReleaseUnused() {
+    // Only outside a failed transaction: there the server refuses every statement.
+    if (m_unused->empty() || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+        return;
+    std::vector<std::string> names;
+    names.swap(*m_unused);
+    for (const auto& name : names)
+        ResultPtr(PQexec(m_conn, ("DEALLOCATE " + name).c_str()));
+}
+
 void PgSession::ApplyTimeout(int seconds) {
+    seconds = std::max(seconds, 0); // the server's 0 is no time-out; a negative one is refused
     // A SET inside a transaction is undone by its rollback; once the transaction is over it is
     // not known which way it went.
     if (m_timeoutSetInTransaction && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
@@ -182,31 +219,65 @@ void PgSession::ApplyTimeout(int seconds) {
     m_timeoutSetInTransaction = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
 }
 
-detail::ExecuteResult PgSession::Execute(const detail::ExecuteRequest& request) {
+std::unique_ptr<detail::PreparedText> PgSession::Prepare(std::string_view sql,
+                                                         bool bindParameters) {
+    return std::make_unique<PgPrepared>(sql, bindParameters, m_unused);
+}
+
+detail::ExecuteResult PgSession::Execute(detail::PreparedText& prepared,
+                                         const detail::ExecuteRequest& request) {
     EnsureOpen();
-    if (request.bindParameters && !request.lookup)
-        throw DbError(ErrorCategory::Other, "", "没有提供参数值");
+    auto& text = static_cast<PgPrepared&>(prepared);
+    if (request.values.size() != text.Names().size())
+        throw DbError(ErrorCategory::Other, "", "参数值的个数与语句不符");
     ApplyTimeout(request.timeoutSeconds);
+    ReleaseUnused();
     detail::ExecuteResult result;
-    const auto statements = sql::SplitStatements(request.sql);
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        std::vector<std::string> names;
-        const std::string text = request.bindParameters
-                                     ? sql::NumberParameters(statements[i], '$', names)
-                                     : statements[i];
+    auto& pieces = text.Pieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        PgPrepared::Piece& piece = pieces[i];
         std::vector<EncodedParameter> params;
-        for (const auto& name : names)
-            params.push_back(EncodeParameter((*request.lookup)(name)));
-        ResultPtr res = Run(text, params);
+        params.reserve(piece.positions.size());
+        for (const std::size_t position : piece.positions)
+            params.push_back(EncodeParameter(request.values[position]));
+        ResultPtr res = piece.reusable ? RunPrepared(piece, params) : Run(piece.text, params);
         if (CountsRows(res.get()))
             result.rowsAffected += std::atoll(PQcmdTuples(res.get()));
-        const bool last = i + 1 == statements.size();
+        const bool last = i + 1 == pieces.size();
         if (request.wantRows && last && PQresultStatus(res.get()) == PGRES_TUPLES_OK)
-            result.rows = std::make_unique<PgRows>(std::move(res), statements[i]);
+            result.rows = std::make_unique<PgRows>(std::move(res), piece.text);
     }
     if (request.wantRows && !result.rows)
         result.rows = std::make_unique<RowSet>();
     return result;
+}
+
+ResultPtr PgSession::RunPrepared(PgPrepared::Piece& piece,
+                                 const std::vector<EncodedParameter>& params) {
+    ParameterArrays arrays(params);
+    if (piece.name.empty() || piece.types != arrays.types) {
+        piece.Forget();
+        const std::string name = "vx_s" + std::to_string(++m_preparedCount);
+        ResultPtr made(PQprepare(m_conn, name.c_str(), piece.text.c_str(),
+                                 static_cast<int>(params.size()), arrays.types.data()));
+        Check(made.get());
+        piece.Remember(name, arrays.types);
+    }
+    ResultPtr result(PQexecPrepared(m_conn, piece.name.c_str(), static_cast<int>(params.size()),
+                                    arrays.values.data(), arrays.lengths.data(),
+                                    arrays.formats.data(), 0));
+    if (Succeeded(result.get()))
+        return result;
+    // Tables changed under the kept plan, or the server forgot it: prepare once more, when no
+    // transaction was spoilt by the failure.
+    const std::string state = SqlState(result.get());
+    if ((state == "0A000" || state == "26000") && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+        piece.Forget();
+        return RunPrepared(piece, params);
+    }
+    if (state == "0A000" || state == "26000")
+        piece.Forget();
+    Fail(result.get());
 }
 
 void PgSession::Begin() {

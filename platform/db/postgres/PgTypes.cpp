@@ -204,7 +204,7 @@ std::string DateTimeParameterText(const DateTime& value, FieldType type) {
 EncodedParameter EncodeParameter(const detail::BoundValue& bound) {
     EncodedParameter p;
     p.type = DeclaredOid(bound.type);
-    const Variant& v = bound.value;
+    const Variant& v = bound.Value();
     switch (v.Type()) {
     case VariantType::Null:
         p.isNull = true;

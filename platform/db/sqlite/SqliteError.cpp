@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace vx::db::sqlite {
@@ -27,6 +28,32 @@ ErrorCategory CategoryOf(int extendedCode, Phase phase, bool timedOut) {
     default:
         return ErrorCategory::Other;
     }
+}
+
+std::string OpenFailureCause(const DbError& error) {
+    const int primary = std::atoi(error.BackendCode().c_str()) & 0xff;
+    const char* cause = nullptr;
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = "数据库被其他连接锁定";
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        cause = "数据库文件已损坏或不是数据库文件";
+        break;
+    case SQLITE_CANTOPEN:
+        cause = "无法打开数据库文件";
+        break;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        cause = "没有访问数据库文件的权限";
+        break;
+    default:
+        return error.ServerMessage();
+    }
+    return std::string(cause) + "：" + error.ServerMessage();
 }
 
 DbError MakeError(sqlite3* db, int code, Phase phase, bool timedOut) {

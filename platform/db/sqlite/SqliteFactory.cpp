@@ -3,8 +3,9 @@
 
 namespace vx::db::detail {
 
-std::unique_ptr<SessionBackend> OpenSqliteSession(const ConnectionString& settings, bool readOnly) {
-    return std::make_unique<sqlite::SqliteSession>(settings, readOnly);
+std::unique_ptr<SessionBackend> OpenSqliteSession(const ConnectionString& settings, bool readOnly,
+                                                  int timeoutSeconds) {
+    return std::make_unique<sqlite::SqliteSession>(settings, readOnly, timeoutSeconds);
 }
 
 } // namespace vx::db::detail

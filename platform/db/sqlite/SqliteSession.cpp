@@ -9,15 +9,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace vx::db::sqlite {
 
 namespace {
 
-/// Lock waits give up after the command time-out, or after this when there is none, so that
-/// two connections of one thread can never wait for each other for ever.
-constexpr int DefaultBusySeconds = 30;
 /// How many virtual-machine steps pass between two looks at the clock.
 constexpr int ProgressInterval = 1000;
+/// The longest pause between two looks at a lock held by another connection.
+constexpr int LongestLockPauseMs = 100;
 
 std::string_view WithoutSchema(std::string_view table) {
     table = detail::TrimView(table);
@@ -27,7 +28,7 @@ std::string_view WithoutSchema(std::string_view table) {
 }
 
 void BindValue(sqlite3_stmt* stmt, int index, const detail::BoundValue& bound) {
-    const Variant& v = bound.value;
+    const Variant& v = bound.Value();
     switch (v.Type()) {
     case VariantType::Null:
         sqlite3_bind_null(stmt, index);
@@ -82,14 +83,52 @@ void BindValue(sqlite3_stmt* stmt, int index, const detail::BoundValue& bound) {
 
 } // namespace
 
-/// Arms the command time-out for the statements of one Execute.
+/// A text numbered for SQLite (?N, one numbering for all its statements). A text of one
+/// statement keeps that statement prepared between runs.
+class SqlitePrepared final : public detail::PreparedText {
+public:
+    SqlitePrepared(std::string_view sql, bool bindParameters)
+        : m_text(bindParameters ? sql::NumberParameters(sql, '?', m_names) : std::string(sql)),
+          m_slot(std::make_shared<StatementSlot>()) {}
+    ~SqlitePrepared() override {
+        m_slot->open = false;
+        if (m_slot->idle)
+            sqlite3_finalize(m_slot->idle);
+        m_slot->idle = nullptr;
+    }
+    SqlitePrepared(const SqlitePrepared&) = delete;
+    SqlitePrepared& operator=(const SqlitePrepared&) = delete;
+
+    const std::string& Text() const { return m_text; }
+    /// Known after the first run on the database `db`.
+    bool IsSingle(sqlite3* db) const { return m_db == db && m_single; }
+    void SetShape(sqlite3* db, bool single) {
+        m_db = db;
+        m_single = single;
+    }
+    /// The kept statement, if no one is using it.
+    StatementPtr TakeIdle() {
+        sqlite3_stmt* stmt = m_slot->idle;
+        m_slot->idle = nullptr;
+        return Adopt(stmt);
+    }
+    StatementPtr Adopt(sqlite3_stmt* stmt) { return StatementPtr(stmt, StatementDeleter{m_slot}); }
+
+private:
+    std::string m_text;
+    std::shared_ptr<StatementSlot> m_slot;
+    sqlite3* m_db = nullptr;
+    bool m_single = false;
+};
+
+/// Arms the command time-out for the statements of one Execute; lock waits get the same time.
 class SqliteSession::Deadline {
 public:
     Deadline(SqliteSession& session, int seconds) : m_session(session) {
         session.m_timedOut = false;
+        session.m_lockWaitSeconds = seconds;
         if (seconds > 0)
             session.m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        sqlite3_busy_timeout(session.m_db, (seconds > 0 ? seconds : DefaultBusySeconds) * 1000);
     }
     ~Deadline() { m_session.m_deadline.reset(); }
     Deadline(const Deadline&) = delete;
@@ -99,8 +138,8 @@ private:
     SqliteSession& m_session;
 };
 
-SqliteSession::SqliteSession(const ConnectionString& settings, bool readOnly)
-    : m_readOnly(readOnly) {
+SqliteSession::SqliteSession(const ConnectionString& settings, bool readOnly, int lockWaitSeconds)
+    : m_lockWaitSeconds(lockWaitSeconds), m_readOnly(readOnly) {
     const std::string path(detail::TrimView(settings.Get("Data Source")));
     if (path.empty())
         throw DbError(ErrorCategory::Connection, "", "连接字符串中没有指定数据库文件(Data Source)");
@@ -118,6 +157,9 @@ void SqliteSession::Open(const std::string& path, bool readOnly) {
     int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(m_db, 1);
+        // Before the first statement: a database another connection is writing must be waited
+        // for, not reported as locked.
+        sqlite3_busy_handler(m_db, &SqliteSession::OnBusy, this);
         // Opening is lazy: reading the schema tells a database from any other file.
         rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
@@ -127,10 +169,24 @@ void SqliteSession::Open(const std::string& path, bool readOnly) {
         DbError error = MakeError(m_db, rc, Phase::Open);
         Close();
         throw DbError(ErrorCategory::Connection, error.BackendCode(),
-                      error.ServerMessage() + " (" + path + ")");
+                      OpenFailureCause(error) + " (" + path + ")");
     }
-    sqlite3_busy_timeout(m_db, DefaultBusySeconds * 1000);
     sqlite3_progress_handler(m_db, ProgressInterval, &SqliteSession::OnProgress, this);
+}
+
+int SqliteSession::OnBusy(void* self, int attempt) noexcept {
+    auto* session = static_cast<SqliteSession*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        session->m_lockWaitStart = now;
+    if (session->m_deadline && now >= *session->m_deadline)
+        return 0;
+    // A time-out of 0 or less waits for the lock as long as it takes.
+    if (session->m_lockWaitSeconds > 0 &&
+        now - session->m_lockWaitStart >= std::chrono::seconds(session->m_lockWaitSeconds))
+        return 0;
+    sqlite3_sleep(std::min(1 + attempt * 5, LongestLockPauseMs));
+    return 1;
 }
 
 void SqliteSession::Close() noexcept {
@@ -138,6 +194,7 @@ void SqliteSession::Close() noexcept {
         // close_v2 waits for statements that callers still hold before it lets go; they must
         // not call back into this object once it is gone.
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -156,19 +213,25 @@ void SqliteSession::Fail(int code, Phase phase) {
     throw MakeError(m_db, code, phase, m_timedOut);
 }
 
-void SqliteSession::Bind(sqlite3_stmt* stmt, const std::vector<std::string>& names,
-                         const detail::ExecuteRequest& request) {
-    if (!request.bindParameters || !request.lookup)
+void SqliteSession::Bind(sqlite3_stmt* stmt, std::span<const detail::BoundValue> values) {
+    if (values.empty())
         return;
     const int count = sqlite3_bind_parameter_count(stmt);
+    if (count == static_cast<int>(values.size())) {
+        // Only ?1..?n: the index is the number, no need to ask for names.
+        for (int i = 1; i <= count; ++i)
+            BindValue(stmt, i, values[i - 1]);
+        return;
+    }
+    // One statement of several, or other parameter forms in the text: by name.
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
         if (!name || name[0] != '?')
             continue;
         const auto number = detail::ParseInteger(name + 1);
-        if (!number || *number < 1 || *number > static_cast<long long>(names.size()))
+        if (!number || *number < 1 || *number > static_cast<long long>(values.size()))
             continue;
-        BindValue(stmt, i, (*request.lookup)(names[*number - 1]));
+        BindValue(stmt, i, values[*number - 1]);
     }
 }
 
@@ -184,33 +247,55 @@ std::int64_t SqliteSession::RunToEnd(sqlite3_stmt* stmt) {
     return sqlite3_total_changes64(m_db) != before ? sqlite3_changes64(m_db) : 0;
 }
 
-detail::ExecuteResult SqliteSession::Execute(const detail::ExecuteRequest& request) {
+std::unique_ptr<detail::PreparedText> SqliteSession::Prepare(std::string_view sql,
+                                                             bool bindParameters) {
+    return std::make_unique<SqlitePrepared>(sql, bindParameters);
+}
+
+StatementPtr SqliteSession::NextStatement(SqlitePrepared& text, const char*& pos, const char* end,
+                                          bool first) {
+    if (first && text.IsSingle(m_db)) {
+        if (StatementPtr idle = text.TakeIdle()) {
+            pos = end;
+            return idle;
+        }
+    }
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, pos, static_cast<int>(end - pos), &raw, &tail);
+    if (rc != SQLITE_OK)
+        Fail(rc, Phase::Prepare);
+    pos = tail;
+    if (raw && first) {
+        text.SetShape(m_db, sql::IsBlank(std::string_view(pos, end - pos)));
+        if (text.IsSingle(m_db))
+            return text.Adopt(raw);
+    }
+    return StatementPtr(raw);
+}
+
+detail::ExecuteResult SqliteSession::Execute(detail::PreparedText& prepared,
+                                             const detail::ExecuteRequest& request) {
     if (!m_db)
         throw DbError(ErrorCategory::Connection, "", "数据库连接已关闭");
-    std::vector<std::string> names;
-    const std::string text = request.bindParameters ? sql::NumberParameters(request.sql, '?', names)
-                                                    : std::string(request.sql);
+    auto& text = static_cast<SqlitePrepared&>(prepared);
     Deadline deadline(*this, request.timeoutSeconds);
     detail::ExecuteResult result;
-    const char* pos = text.data();
-    const char* const end = text.data() + text.size();
+    const char* pos = text.Text().data();
+    const char* const end = pos + text.Text().size();
+    bool first = true;
     while (pos < end) {
-        sqlite3_stmt* raw = nullptr;
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db, pos, static_cast<int>(end - pos), &raw, &tail);
-        if (rc != SQLITE_OK)
-            Fail(rc, Phase::Prepare);
-        StatementPtr stmt(raw);
-        pos = tail;
+        StatementPtr stmt = NextStatement(text, pos, end, first);
         if (!stmt)
             continue;
-        Bind(stmt.get(), names, request);
-        const bool last = sql::IsBlank(std::string_view(pos, end - pos));
+        first = false;
+        Bind(stmt.get(), request.values);
+        const bool last = pos == end || sql::IsBlank(std::string_view(pos, end - pos));
         if (request.wantRows && last && sqlite3_column_count(stmt.get()) > 0) {
-            const int first = sqlite3_step(stmt.get());
-            if (first != SQLITE_ROW && first != SQLITE_DONE)
-                Fail(first, Phase::Step);
-            result.rows = std::make_unique<SqliteRows>(m_db, std::move(stmt), first == SQLITE_ROW);
+            const int step = sqlite3_step(stmt.get());
+            if (step != SQLITE_ROW && step != SQLITE_DONE)
+                Fail(step, Phase::Step);
+            result.rows = std::make_unique<SqliteRows>(m_db, std::move(stmt), step == SQLITE_ROW);
             break;
         }
         result.rowsAffected += RunToEnd(stmt.get());

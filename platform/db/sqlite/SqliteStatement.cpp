@@ -16,6 +16,12 @@ using detail::ParseDouble;
 using detail::ParseInteger;
 
 void StatementDeleter::operator()(sqlite3_stmt* stmt) const noexcept {
+    if (slot && slot->open && !slot->idle) {
+        // Resetting ends the statement's read, so that it holds no lock while it waits.
+        sqlite3_reset(stmt);
+        slot->idle = stmt;
+        return;
+    }
     sqlite3_finalize(stmt);
 }
 

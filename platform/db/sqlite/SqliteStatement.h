@@ -13,7 +13,15 @@ struct sqlite3_stmt;
 
 namespace vx::db::sqlite {
 
+/// The one statement a cached text keeps for its next run.
+struct StatementSlot {
+    sqlite3_stmt* idle = nullptr;
+    bool open = true; ///< false once the cached text is gone: returned statements are finalised
+};
+
+/// A statement whose user is done goes back, reset, to its empty slot, or is finalised.
 struct StatementDeleter {
+    std::shared_ptr<StatementSlot> slot; ///< null: always finalise
     void operator()(sqlite3_stmt* stmt) const noexcept;
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;

@@ -6,7 +6,11 @@
 #include "frame/CoreDataWiring.h"
 #include "connection/DbConnectionObject.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace vx::test {
 namespace {
@@ -58,6 +62,7 @@ protected:
     }
 
     std::shared_ptr<db::Connection> main, slave;
+    std::unique_ptr<db::Connection> m_holder; ///< keeps a database locked
 
 private:
     fs::path m_dir;
@@ -286,6 +291,90 @@ TEST_F(CoreDMTest, ServerNowAndRollbackTransaction) {
     dm.RollbackTransaction();
     EXPECT_FALSE(main->InTransaction());
     dm.RollbackTransaction(); // nothing open: nothing happens
+}
+
+/// A host whose database cannot be opened gives the module no connection object; the module's
+/// text must still say why.
+struct UnopenableDatabase {
+    const char* why;
+    std::function<void(const fs::path&)> spoil; ///< makes the file unusable
+    const char* cause;
+};
+
+TEST_F(CoreDMTest, MissingConnectionNamesTheCause) {
+    const UnopenableDatabase cases[] = {
+        {"not a database", [](const fs::path& f) { std::ofstream(f) << std::string(4096, 'x'); },
+         "损坏"},
+        {"missing file", [](const fs::path&) {}, "无法打开数据库文件"},
+        {"held by another writer",
+         [this](const fs::path& f) {
+             m_holder = std::make_unique<db::Connection>("sqlite:" + f.string());
+             // After its first write the connection keeps the file locked for good.
+             m_holder->Execute("PRAGMA locking_mode = EXCLUSIVE");
+             m_holder->Execute("create table X (A int)");
+         },
+         "锁定"},
+    };
+    for (const UnopenableDatabase& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetUp();
+        const fs::path file =
+            fs::temp_directory_path() / ("vx_coredm_bad_" + std::to_string(::getpid()) + ".db");
+        fs::remove(file);
+        c.spoil(file);
+        host->Library().connectionObject = nullptr;
+        host->Library().connectionString = "sqlite:" + file.string();
+        TCoreDM& dm = Connected();
+        dm.SetCommandTimeout(1);
+        std::string value;
+        try {
+            dm.LookupValue("select 1", "", value, "", false);
+            ADD_FAILURE() << "no error";
+        } catch (const VxError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("数据库连接尚未设置.", 0), 0u) << text;
+            EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+        }
+        m_holder.reset();
+        fs::remove(file);
+        TearDown();
+    }
+}
+
+/// The server of connection-string mode goes away: every later statement fails with the lost
+/// connection until the host asks for a reconnect (settings kind 10).
+TEST_F(CoreDMTest, LostServerFailsStatementsUntilTheHostReconnects) {
+    const char* server = std::getenv("VX_TEST_PG");
+    if (!server)
+        GTEST_SKIP() << "VX_TEST_PG is not set";
+    host->Library().connectionMode = 0;
+    host->Library().connectionString = server;
+    TCoreDM& dm = Connected();
+    std::string pid;
+    dm.LookupValue("select pg_backend_pid()", "", pid, "", false);
+    {
+        db::Connection other(server);
+        other.Execute("select pg_terminate_backend(" + std::to_string(std::stoi(pid)) + ")");
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::string value;
+        try {
+            dm.LookupValue("select 1", "", value, "", false);
+            ADD_FAILURE() << "the statement ran";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.Category(), db::ErrorCategory::ConnectionLost) << e.what();
+        }
+    }
+    const auto lost =
+        std::count_if(host->waitActions.begin(), host->waitActions.end(), [](const auto& action) {
+            return action.first == hostapi::WaitAction::ConnectionLost;
+        });
+    EXPECT_EQ(lost, 1);
+    dm.Reconnect();
+    std::string value;
+    dm.LookupValue("select 7", "", value, "", false);
+    EXPECT_EQ(value, "7");
 }
 
 TEST(CoreDMLookTest, EditButtonStyleOutsideTheRangeKeepsTheButtonStyle) {

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vx::widgets {
@@ -57,6 +58,89 @@ TEST_F(GridOverFees, TotalsFollowEditsAndTheFilter) {
     EXPECT_EQ(view.FooterText(sum).toStdString(), "234.8332");
     table.SetFilter([](const RowRef& row) { return row.Value("ITEM").AsText() == "青霉素"; });
     EXPECT_EQ(view.FooterText(sum).toStdString(), "1.3001");
+}
+
+/// A row edited, added or deleted updates the totals row by row: they must read as a full
+/// computation over the table would.
+struct RowStep {
+    const char* what;
+    std::function<void(MemTable&)> apply;
+};
+
+TEST_F(GridOverFees, TotalsUpdatedRowByRowMatchAFullComputation) {
+    for (const char* field : {"AMOUNT", "PRICE", "QTY", "DAY"})
+        for (SummaryKind kind :
+             {SummaryKind::Sum, SummaryKind::Average, SummaryKind::Max, SummaryKind::Min})
+            view.AddFooterItem(Col(field), kind, "0.####");
+    view.AddFooterItem(Col("ITEM"), SummaryKind::Count, "0");
+    const auto setRow = [](const char* amount, int qty, const char* day) {
+        return [=](MemTable& t) {
+            t.FieldByName("AMOUNT").SetAsString(amount);
+            t.FieldByName("QTY").SetAsInteger(qty);
+            t.FieldByName("DAY").SetAsString(day);
+        };
+    };
+    const RowStep steps[] = {
+        {"edit the largest amount down",
+         [&](MemTable& t) {
+             t.Last();
+             t.Edit();
+             setRow("0.05", 1, "2026-01-01")(t);
+             t.Post();
+         }},
+        {"edit a value to null",
+         [](MemTable& t) {
+             t.First();
+             t.Edit();
+             t.FieldByName("AMOUNT").Clear();
+             t.Post();
+         }},
+        {"append a new maximum",
+         [&](MemTable& t) {
+             t.Append();
+             t.FieldByName("ITEM").SetAsString("新项目");
+             setRow("999.9999", 9, "2026-12-31")(t);
+             t.Post();
+         }},
+        {"insert before the maximum",
+         [&](MemTable& t) {
+             t.First();
+             t.Insert();
+             setRow("5", 2, "2025-06-01")(t);
+             t.Post();
+         }},
+        {"delete the maximum",
+         [](MemTable& t) {
+             t.Last();
+             t.Delete();
+         }},
+        {"delete the first row",
+         [](MemTable& t) {
+             t.First();
+             t.Delete();
+         }},
+        {"cancel an edit",
+         [&](MemTable& t) {
+             t.First();
+             t.Edit();
+             setRow("77", 7, "2027-01-01")(t);
+             t.Cancel();
+         }},
+    };
+    const auto texts = [this] {
+        std::vector<std::string> out;
+        for (const auto& item : view.FooterItems())
+            out.push_back(view.FooterText(item).toStdString());
+        return out;
+    };
+    texts(); // totals computed once; from here on they are updated
+    for (const RowStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply(table);
+        const std::vector<std::string> updated = texts();
+        view.InvalidateTotals();
+        EXPECT_EQ(updated, texts());
+    }
 }
 
 TEST_F(GridOverFees, BandsWithoutVisibleColumnsAreHidden) {
