@@ -5,6 +5,9 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
+# The module's folders include, and call, only the folders below them.
+./scripts/check-layers.py
+./scripts/check-layer-links.py
 if [ -x scripts/start-test-postgres.sh ] && [ -z "${VX_TEST_PG:-}" ]; then
   if VX_TEST_PG="$(./scripts/start-test-postgres.sh)"; then
     export VX_TEST_PG

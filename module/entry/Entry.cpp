@@ -1,6 +1,6 @@
 // The exported entry points of libVXInsurance.so; everything else stays hidden.
 #include "entry/ModuleEntry.h"
-#include "frame/TVxApplication.h"
+#include "entry/ModuleWiring.h"
 #include "insurance/TVXSIAdapter.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "entry/ModuleEntry.h"
 
+#include "entry/ModuleWiring.h"
 #include "frame/TVxApplication.h"
 #include "insurance/TVXSIManager.h"
 #include "services/TLogWriter.h"

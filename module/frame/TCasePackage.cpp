@@ -1,11 +1,11 @@
 #include "frame/TCasePackage.h"
 
 #include "errors/VxError.h"
+#include "frame/DataModuleHooks.h"
 #include "frame/TVxApplication.h"
+#include "frame/forms/FormDisplay.h"
 #include "frame/forms/TDForm.h"
 #include "frame/forms/TVxForm.h"
-#include "frame/CoreDataWiring.h"
-#include "frame/forms/FormDisplay.h"
 #include "frame/forms/WindowHandles.h"
 #include "text/Format.h"
 
@@ -62,11 +62,12 @@ void TCasePackage::Initialize() {
     m_registrations.clear();
     TVxForm::SetDestroyedHook([this](TVxForm* form) { RemoveOpenWindow(form); });
     TVxForm::SetConstructedHook([this](TVxForm* form) { ApplyImeNames(*form); });
-    ConnectCoreDataModule();
+    DataModule().Connect();
     if (AppBridgePtr())
         AppBridge().SetActiveWindowProvider([] { return HandleOf(QApplication::activeWindow()); });
     TVXExtentionAdapter::Initialize();
-    if (AppBridgePtr() && AppBridge().HostBound()) LogCoreDataModuleFormats();
+    if (AppBridgePtr() && AppBridge().HostBound())
+        DataModule().LogFormats();
 }
 
 void TCasePackage::Finalize() {
@@ -75,7 +76,7 @@ void TCasePackage::Finalize() {
     CloseOpenWindows();
     if (TVxApplication* bridge = AppBridgePtr())
         bridge->WriteLog(0, "CaseCore核心接口", UnfreedFormsText(), "释放接口");
-    DisconnectCoreDataModule();
+    DataModule().Disconnect();
 }
 
 void TCasePackage::CloseOpenWindows() {
@@ -116,12 +117,12 @@ void TCasePackage::ApplySettings(int& result, int kind) {
 void TCasePackage::ApplySettingKind(int kind) {
     switch (kind) {
     case 1:
-        ApplyHostFonts(m_openWindows);
+        DataModule().ApplyHostFonts(m_openWindows);
         if (m_lookApplied)
             m_lookApplied(kind);
         break;
     case 2:
-        ApplyHostLookAndEditStyle();
+        DataModule().ApplyHostLook();
         if (m_lookApplied)
             m_lookApplied(kind);
         break;
@@ -129,7 +130,7 @@ void TCasePackage::ApplySettingKind(int kind) {
         for (TVxForm* window : m_openWindows) ApplyImeNames(*window);
         break;
     case 10:
-        ReconnectCoreDataModule();
+        DataModule().Reconnect();
         break;
     default:
         break;

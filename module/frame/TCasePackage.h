@@ -81,6 +81,3 @@ private:
     std::vector<TDllRegFormClass> m_registrations;
     std::function<void(int)> m_lookApplied;
 };
-
-/// Registers the module's windows, in their documented order.
-void RegisterModuleWindows(TCasePackage& package);

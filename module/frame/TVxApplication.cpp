@@ -2,7 +2,6 @@
 
 #include "db/ConnectionString.h"
 #include "errors/VxError.h"
-#include "frame/ModuleListeners.h"
 #include "text/Format.h"
 #include "text/Utf8.h"
 
@@ -381,11 +380,8 @@ TVxApplication& AppBridge() {
     return *g_appBridge;
 }
 
-TVxApplication& CreateAppBridge() {
-    if (!g_appBridge) {
-        g_appBridge = std::make_unique<TVxApplication>(ModuleFileName());
-        RegisterModuleListeners(*g_appBridge);
-    }
+TVxApplication& InstallAppBridge(std::string moduleFileName) {
+    g_appBridge = std::make_unique<TVxApplication>(std::move(moduleFileName));
     return *g_appBridge;
 }
 

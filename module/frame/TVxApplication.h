@@ -142,8 +142,9 @@ private:
 TVxApplication* AppBridgePtr();
 /// The bridge; throws VxError when it does not exist.
 TVxApplication& AppBridge();
-/// Creates the bridge when missing and registers the module's lifecycle listeners.
-TVxApplication& CreateAppBridge();
+/// Makes a new bridge the module's one, replacing any; the module's entry creates it at load
+/// time and registers the lifecycle listeners with it.
+TVxApplication& InstallAppBridge(std::string moduleFileName);
 void DestroyAppBridge();
 
 /// The operator as the host knows him, for records written by windows.

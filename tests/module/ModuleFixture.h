@@ -1,6 +1,7 @@
 #pragma once
 // A fake host bound to a fresh module bridge; every test starts from a clean module state.
 #include "com/ComPtr.h"
+#include "entry/ModuleWiring.h"
 #include "frame/TVxApplication.h"
 #include "support/FakeHost.h"
 

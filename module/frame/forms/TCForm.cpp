@@ -3,7 +3,6 @@
 #include "frame/TVxApplication.h"
 #include "frame/forms/WindowHandles.h"
 #include "hostapi/Records.h"
-#include "insurance/TVXSIManager.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -26,11 +25,20 @@ bool HostShowsBorder() {
     return !bridge || bridge->GetConfigInfo().ShowBorder != 0;
 }
 
+std::function<int()>& WindowModeSource() {
+    static std::function<int()> source;
+    return source;
+}
+
 } // namespace
 
+void SetWindowModeSource(std::function<int()> source) {
+    WindowModeSource() = std::move(source);
+}
+
 int HostWindowMode() {
-    TVXSIManager* manager = SIManager();
-    return manager ? manager->WindowMode() : 0;
+    const std::function<int()>& source = WindowModeSource();
+    return source ? source() : 0;
 }
 
 TCForm::TCForm(QWidget* parent, Qt::WindowFlags flags) : TVxForm(parent, flags) {

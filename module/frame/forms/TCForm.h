@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -55,3 +57,6 @@ private:
 /// The host's window mode as the extension object read it: 1 embedded, 2 the host runs windows
 /// modally; 0 when there is no extension object.
 int HostWindowMode();
+/// Where HostWindowMode reads the mode: the module's entry points it at its extension object.
+/// Without a source the mode is 0.
+void SetWindowModeSource(std::function<int()> source);

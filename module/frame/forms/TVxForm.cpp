@@ -1,9 +1,9 @@
 #include "frame/forms/TVxForm.h"
 
+#include "errors/VxError.h"
 #include "frame/TVxApplication.h"
 #include "frame/TVxRes.h"
 #include "frame/forms/WindowHandles.h"
-#include "services/TVXPrivileges.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +21,11 @@ TVxForm::FormHook& DestroyedHook() {
 TVxForm::FormHook& ConstructedHook() {
     static TVxForm::FormHook hook;
     return hook;
+}
+
+TVxForm::RightCheck& InstalledRightCheck() {
+    static TVxForm::RightCheck check;
+    return check;
 }
 
 QMdiSubWindow* ContainingSubWindow(const QWidget& form) {
@@ -50,6 +55,10 @@ TVxForm::FormHook TVxForm::SetConstructedHook(FormHook hook) {
     return std::exchange(ConstructedHook(), std::move(hook));
 }
 
+TVxForm::RightCheck TVxForm::SetRightCheck(RightCheck check) {
+    return std::exchange(InstalledRightCheck(), std::move(check));
+}
+
 std::string TVxForm::ClassName() const {
     return metaObject()->className();
 }
@@ -74,8 +83,11 @@ void TVxForm::SetCommand(int command) {
             setWindowIcon(QIcon(icon));
     }
     if (m_checksCommandRight) {
-        CheckWindowRight(command, Caption());
-        VxPrivileges().ApplyActionPrivileges(*this);
+        const RightCheck& check = InstalledRightCheck();
+        // Without a way to ask for the right, the window stays closed.
+        if (!check)
+            throw vx::VxError("[" + Caption() + "]:无法检查操作权限.");
+        check(*this, command);
     }
     CommandChanged();
 }

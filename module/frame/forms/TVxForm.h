@@ -21,6 +21,9 @@ public:
     static constexpr int ScShowAndFront = 3023;
 
     using FormHook = std::function<void(TVxForm*)>;
+    /// Raises unless the user may open the window by `command`, then hides the window's own
+    /// actions the user has no right to.
+    using RightCheck = std::function<void(TVxForm& window, int command)>;
 
     explicit TVxForm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~TVxForm() override;
@@ -32,6 +35,9 @@ public:
     /// AfterConstruction (the registry gives the widgets the host's IME names there).
     /// Returns the previous hook.
     static FormHook SetConstructedHook(FormHook hook);
+    /// The right check of SetCommand, installed by the module's entry (the rights live with the
+    /// services). Returns the previous check.
+    static RightCheck SetRightCheck(RightCheck check);
 
     /// The documented class name, e.g. "TfrmOutCheckoutMgr_Alone".
     std::string ClassName() const;

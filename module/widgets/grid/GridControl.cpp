@@ -1,7 +1,7 @@
 #include "grid/GridControl.h"
 
-#include "data/MemTableModel.h"
 #include "grid/GridLook.h"
+#include "model/MemTableModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

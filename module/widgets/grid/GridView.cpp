@@ -1,8 +1,8 @@
 #include "grid/GridView.h"
 
-#include "data/MemTableModel.h"
 #include "grid/SummaryFormat.h"
 #include "memtable/FieldDef.h"
+#include "model/MemTableModel.h"
 
 #include <QDateTime>
 #include <QFontMetrics>

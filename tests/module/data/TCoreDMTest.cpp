@@ -1,10 +1,10 @@
 #include "module/ModuleFixture.h"
 
+#include "connection/DbConnectionObject.h"
 #include "data/CoreDMLook.h"
 #include "data/TCoreDM.h"
+#include "entry/CoreDataWiring.h"
 #include "errors/VxError.h"
-#include "frame/CoreDataWiring.h"
-#include "connection/DbConnectionObject.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include "entry/ModuleEntry.h"
 #include "errors/VxError.h"
+#include "frame/DataModuleHooks.h"
 #include "frame/forms/TCForm.h"
 #include "frame/forms/TDForm.h"
 #include "insurance/TVXSIManager.h"
@@ -251,6 +252,58 @@ TEST_F(CasePackageTest, SettingsKindsApplyInOrder) {
     package->ApplySettings(result, 5);
     EXPECT_EQ(package->applied, (std::vector<int>{5}));
     EXPECT_EQ(result, 1);
+}
+
+/// Records the data-module steps the window host takes.
+class RecordingDataModule final : public DataModuleHooks {
+public:
+    void Connect() override { steps.push_back("Connect"); }
+    void LogFormats() override { steps.push_back("LogFormats"); }
+    void Disconnect() override { steps.push_back("Disconnect"); }
+    void Reconnect() override { steps.push_back("Reconnect"); }
+    void ApplyHostFonts(const std::vector<TVxForm*>&) override {
+        steps.push_back("ApplyHostFonts");
+    }
+    void ApplyHostLook() override { steps.push_back("ApplyHostLook"); }
+    std::vector<std::string> TakeSteps() { return std::exchange(steps, {}); }
+
+private:
+    std::vector<std::string> steps;
+};
+
+TEST_F(CasePackageTest, TheDataModuleStepsRunThroughTheInstalledHooks) {
+    RecordingDataModule recording;
+    DataModuleHooks& installed = DataModule();
+    SetDataModuleHooks(&recording);
+    bridge->BindHost(host.Get());
+    ComPtr<TCasePackage> package(new TCasePackage());
+    package->Construct("Vx.Insurance", "Vantorix", 0);
+    const std::vector<std::string> started = recording.TakeSteps();
+    int result = 0;
+    package->ApplySettings(result, 10);
+    const std::vector<std::string> reconnected = recording.TakeSteps();
+    package.Reset();
+    const std::vector<std::string> ended = recording.TakeSteps();
+    SetDataModuleHooks(&installed);
+
+    // Connected before the adapter's own start (which applies the host's settings), formats
+    // logged once it has started.
+    EXPECT_EQ(started, (std::vector<std::string>{"Connect", "ApplyHostFonts", "ApplyHostLook",
+                                                 "LogFormats"}));
+    EXPECT_EQ(reconnected, (std::vector<std::string>{"Reconnect"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"Disconnect"}));
+}
+
+TEST(DataModuleHooks, NullInstallsTheStepsThatDoNothing) {
+    DataModuleHooks& installed = DataModule();
+    RecordingDataModule recording;
+    SetDataModuleHooks(&recording);
+    EXPECT_EQ(&DataModule(), &recording);
+    SetDataModuleHooks(nullptr);
+    EXPECT_NE(&DataModule(), &recording);
+    DataModule().Connect(); // does nothing, and nothing is recorded
+    SetDataModuleHooks(&installed);
+    EXPECT_TRUE(recording.TakeSteps().empty());
 }
 
 TEST_F(CasePackageTest, AFailedConstructionStillAnswersSafely) {

@@ -3,7 +3,7 @@
 // back through the host from the module, and each library keeps its own singletons.
 #include "com/ComPtr.h"
 #include "db/Connection.h"
-#include "frame/ModuleListeners.h"
+#include "entry/ModuleWiring.h"
 #include "frame/TVxApplication.h"
 #include "hostapi/Interfaces.h"
 #include "module/ModuleFixture.h"

@@ -3,7 +3,7 @@
 #include "module/ModuleFixture.h"
 #include "support/TestDatabase.h"
 
-#include "frame/CoreDataWiring.h"
+#include "entry/CoreDataWiring.h"
 
 #include "connection/DbConnectionObject.h"
 #include "db/Query.h"

@@ -1,12 +1,12 @@
 // The windows' adapter against a fake host whose "Vx.Insurance" component is scripted.
 #include "module/ModuleFixture.h"
 
-#include "frame/CoreDataWiring.h"
+#include "entry/CoreDataWiring.h"
 
 #include "com/ComObject.h"
 #include "connection/DbConnectionObject.h"
+#include "entry/ModuleWiring.h"
 #include "errors/VxError.h"
-#include "frame/ModuleListeners.h"
 #include "insurance/TVXSIAdapter.h"
 
 #include <pugixml.hpp>

@@ -3,8 +3,8 @@
 #include "connection/DbConnectionObject.h"
 #include "data/TCoreDM.h"
 #include "db/Procedures.h"
+#include "entry/CoreDataWiring.h"
 #include "errors/VxError.h"
-#include "frame/CoreDataWiring.h"
 #include "services/TVersionUtils.h"
 
 #include <filesystem>

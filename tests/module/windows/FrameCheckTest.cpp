@@ -1,7 +1,7 @@
 #include "module/ModuleFixture.h"
 
-#include "frame/CoreDataWiring.h"
 #include "connection/DbConnectionObject.h"
+#include "entry/CoreDataWiring.h"
 #include "windows/framecheck/FrameCheckLogic.h"
 
 namespace vx::test {

@@ -92,6 +92,28 @@ TEST_F(FormTest, SetCommandReadsProgramIdAndIcon) {
     }
 }
 
+TEST_F(FormTest, TheInstalledRightCheckDecidesWithTheWindowAndItsCommand) {
+    std::vector<std::pair<TVxForm*, int>> asked;
+    const TVxForm::RightCheck installed = TVxForm::SetRightCheck([&](TVxForm& window, int command) {
+        asked.emplace_back(&window, command);
+        if (command == 7)
+            throw VxError("没有权限");
+    });
+    TCForm window;
+    window.SetCommand(5);
+    EXPECT_THROW(window.SetCommand(7), VxError);
+    TVxForm::SetRightCheck(installed);
+    EXPECT_EQ(asked, (std::vector<std::pair<TVxForm*, int>>{{&window, 5}, {&window, 7}}));
+}
+
+TEST_F(FormTest, WithoutARightCheckAWindowRefusesItsCommand) {
+    const TVxForm::RightCheck installed = TVxForm::SetRightCheck(nullptr);
+    TCForm window;
+    window.setWindowTitle("保险参数配置");
+    EXPECT_THROW(window.SetCommand(5), VxError);
+    TVxForm::SetRightCheck(installed);
+}
+
 TEST_F(FormTest, TheSameCommandAgainChangesNothing) {
     SetProgramOption(7, "3;12");
     CountingWindow window;

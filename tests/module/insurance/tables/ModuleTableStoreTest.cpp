@@ -4,8 +4,8 @@
 
 #include "connection/DbConnectionObject.h"
 #include "data/TCoreDM.h"
+#include "entry/CoreDataWiring.h"
 #include "errors/VxError.h"
-#include "frame/CoreDataWiring.h"
 #include "insurance/tables/HelperEditors.h"
 #include "tables/TIAE1Helper.h"
 #include "tables/TIAV1Helper.h"

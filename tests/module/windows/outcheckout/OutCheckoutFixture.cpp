@@ -6,8 +6,8 @@
 #include "db/Procedures.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
+#include "entry/CoreDataWiring.h"
 #include "errors/VxError.h"
-#include "frame/CoreDataWiring.h"
 #include "records/TVXSIPayments.h"
 #include "text/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "data/TRecordServices.h"
+#include "services/TRecordServices.h"
 
 #include "data/TCoreDM.h"
 #include "frame/TVxApplication.h"

@@ -1,7 +1,8 @@
-#include "frame/CoreDataWiring.h"
+#include "entry/CoreDataWiring.h"
 
 #include "data/CoreDMLook.h"
 #include "data/TCoreDM.h"
+#include "frame/DataModuleHooks.h"
 #include "frame/TVxApplication.h"
 #include "frame/forms/TVxForm.h"
 #include "text/Utf8.h"
@@ -10,6 +11,18 @@
 
 namespace {
 bool Bound() { return AppBridgePtr() && AppBridge().HostBound(); }
+
+class CoreDataHooks final : public DataModuleHooks {
+public:
+    void Connect() override { ConnectCoreDataModule(); }
+    void LogFormats() override { LogCoreDataModuleFormats(); }
+    void Disconnect() override { DisconnectCoreDataModule(); }
+    void Reconnect() override { ReconnectCoreDataModule(); }
+    void ApplyHostFonts(const std::vector<TVxForm*>& windows) override {
+        ::ApplyHostFonts(windows);
+    }
+    void ApplyHostLook() override { ApplyHostLookAndEditStyle(); }
+};
 } // namespace
 
 int CommandTimeoutFromOption(const std::string* value) {
@@ -61,4 +74,9 @@ void ApplyHostFonts(const std::vector<TVxForm*>& windows) {
 void ApplyHostLookAndEditStyle() {
     if (!Bound()) return;
     CoreLook().SetEditButtonStyle(AppBridge().GetConfigInfo().UIStyle);
+}
+
+DataModuleHooks& CoreDataModuleHooks() {
+    static CoreDataHooks hooks;
+    return hooks;
 }

@@ -1,4 +1,4 @@
-#include "data/MemTableModel.h"
+#include "model/MemTableModel.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+class DataModuleHooks;
 class TVxForm;
+
+/// The steps below as the window host's hooks.
+DataModuleHooks& CoreDataModuleHooks();
 
 /// Mode 1: the host's connection object; otherwise an own connection from the host's string
 /// with the command time-out of the option ".TimeOut" (30 seconds by default).

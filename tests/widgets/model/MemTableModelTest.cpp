@@ -1,6 +1,6 @@
 // The grid model over a memory table: what it shows, how it follows the table, and edits
 // written back through the table's edit cycle.
-#include "data/MemTableModel.h"
+#include "model/MemTableModel.h"
 
 #include "errors/VxError.h"
 

@@ -1,0 +1,45 @@
+#include "windows/ModuleWindows.h"
+
+#include "windows/framecheck/TfrmVxFrameCheck.h"
+#include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
+
+namespace {
+
+TDllRegFormClass Window(int id, const char* formClass, const char* caption,
+                        FormFactory factory = {}) {
+    return {id, formClass, std::move(factory), caption};
+}
+
+} // namespace
+
+const std::vector<TDllRegFormClass>& ModuleWindows() {
+    static const std::vector<TDllRegFormClass> windows = [] {
+        std::vector<TDllRegFormClass> list = {
+            Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构"),
+            Window(2, "TfrmVXInsurance_IAH1", "保险收费目录"),
+            Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息"),
+            Window(4, "TfrmVXInsurance_IAM1", "保险收费项目对应"),
+            Window(5, "TfrmVXInsurance_IAJ1", "保险参数配置"),
+            Window(6, "TfrmVXInsurance_IAD1", "保险疾病目录"),
+            Window(7, "TfrmVXInsurance_IAN1", "人员信息对应"),
+            Window(8, "TfrmVXInsurance_IAO1", "科室信息对应"),
+            Window(9, "TfrmVXInsurance_Dict", "保险基础字典"),
+            Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义"),
+            Window(11, "TfrmVxInsurance_InptManage", "医疗保险住院病人公共管理"),
+            Window(12, "TfrmVxInsurance_OutChargeRec", "医疗保险门诊病人收费记录查询"),
+            Window(13, "TfrmMatch", "通用编码对照"),
+            Window(14, "TfrmOutCheckoutMgr_Alone", "医保门诊独立结算窗口",
+                   [] { return new TfrmOutCheckoutMgr_Alone(); }),
+            Window(15, "TfrmInCheckoutMgr_Alone", "医保住院独立结算窗口"),
+            Window(16, "TfrmVXInsurance_IBO1", "保险疾病目录对应"),
+            Window(100, "TfrmVXInsurance_IAM1_Edit", "医保目录对码"),
+        };
+        // A support window outside the host's menu: frame, connection and grid at a glance.
+        TDllRegFormClass frameCheck =
+            Window(9999, "TfrmVxFrameCheck", "窗口框架检查", [] { return new TfrmVxFrameCheck(); });
+        frameCheck.ShowInMenu = false;
+        list.push_back(std::move(frameCheck));
+        return list;
+    }();
+    return windows;
+}

@@ -1,0 +1,40 @@
+#include "windows/ModuleWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+const TDllRegFormClass* Find(int id) {
+    for (const TDllRegFormClass& w : ModuleWindows())
+        if (w.Id == id)
+            return &w;
+    return nullptr;
+}
+
+TEST(ModuleWindows, EveryCommandNumberIsRegisteredOnce) {
+    std::set<int> ids;
+    for (const TDllRegFormClass& w : ModuleWindows())
+        EXPECT_TRUE(ids.insert(w.Id).second) << w.Id;
+    EXPECT_EQ(ids.size(), 18u);
+}
+
+TEST(ModuleWindows, OnlyTheWindowsOfThisBuildHaveFactories) {
+    std::set<int> provided;
+    for (const TDllRegFormClass& w : ModuleWindows())
+        if (w.Factory)
+            provided.insert(w.Id);
+    EXPECT_EQ(provided, (std::set<int>{14, 9999}));
+}
+
+TEST(ModuleWindows, TheFrameCheckStaysOutOfTheMenu) {
+    const TDllRegFormClass* frameCheck = Find(9999);
+    ASSERT_NE(frameCheck, nullptr);
+    EXPECT_EQ(frameCheck->FormClass, "TfrmVxFrameCheck");
+    EXPECT_FALSE(frameCheck->ShowInMenu);
+    for (const TDllRegFormClass& w : ModuleWindows())
+        EXPECT_EQ(w.ShowInMenu, w.Id != 9999) << w.Id;
+}
+
+} // namespace
