@@ -10,7 +10,7 @@
 #include "values/DateTime.h"
 #include "windows/outcheckout/OutCheckoutContext.h"
 #include "windows/outcheckout/OutCheckoutRefundPage.h"
-#include "windows/outcheckout/OutCheckoutRegistration.h"
+#include "windows/outcheckout/OutCheckoutRegistrationPage.h"
 #include "windows/outcheckout/OutCheckoutSettlementPage.h"
 
 #include <memory>

@@ -366,7 +366,7 @@ TIAR1Helper& SettlementPage::SaveSettlementVisit() {
         visit.SetValue("VAA01", vx::Variant(m_settlePatient));
         visit.SetValue("VAA07", vx::Variant(visitId));
         visit.SetValue("ACF01", vx::Variant(KindCharge));
-        panel.WriteTo(visit, true);
+        panel.WriteTo(visit);
     }
     if (visit.GetIAR32() == VisitNew)
         visit.SetIAR32(VisitRegistered);

@@ -8,6 +8,9 @@
 
 #include <pugixml.hpp>
 
+#include <set>
+#include <span>
+
 namespace vx::test {
 namespace {
 
@@ -18,6 +21,16 @@ std::vector<std::string> BillList(const std::string& xml) {
     for (pugi::xml_node id : doc.first_element_by_path("Root/CheckoutInfo/VAIList").children())
         ids.push_back(id.text().get());
     return ids;
+}
+
+/// The sections under Root of a request, as paths, in document order.
+std::vector<std::string> Sections(const std::string& xml) {
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    std::vector<std::string> paths;
+    for (pugi::xml_node section : doc.child("Root").children())
+        paths.push_back(std::string("/Root/") + section.name());
+    return paths;
 }
 
 class OutCheckoutLogicTest : public OutCheckoutFixture {
@@ -290,6 +303,37 @@ TEST_P(OutCheckoutLogicTest, SettlesTwoTickedCheckoutsAndRefundsTheSettlement) {
     EXPECT_EQ(Attr(refund->request, "Root/IAR1", "IAR32"), "4");
     EXPECT_EQ(informed.back(), "医保退费成功！");
     EXPECT_TRUE(logic->RefundPage().kbmIAS1.IsEmpty());
+}
+
+TEST_P(OutCheckoutLogicTest, EveryRequestCarriesItsCommandsSectionsInOrder) {
+    // Registration, cancellation, settlement with its notice, refund: what the centre reads.
+    auto logic = ReadyToRegister();
+    logic->RegistrationPage().Register();
+    logic->RegistrationPage().SearchRegistration("MZ0001");
+    logic->ReadCard(OutCheckoutLogic::Page::Registration);
+    logic->RegistrationPage().CancelRegistration();
+    logic->SettlementPage().SearchCheckouts("MZ0001", false);
+    Tick(*logic, {CheckoutA});
+    logic->ReadCard(OutCheckoutLogic::Page::Settlement);
+    logic->SettlementPage().Settle();
+    std::string text = "MZ0001";
+    logic->RefundPage().SearchSettlements(text);
+    logic->RefundPage().Refund();
+
+    std::set<InsuranceCommand> sent;
+    for (const ScriptedCentre::Call& call : centre->calls) {
+        SCOPED_TRACE(CodeOf(call.code));
+        const std::span<const std::string_view> expected = core::RequestSections(call.code);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Sections(call.request),
+                  std::vector<std::string>(expected.begin(), expected.end()));
+        sent.insert(call.code);
+    }
+    EXPECT_EQ(sent, (std::set<InsuranceCommand>{
+                        InsuranceCommand::ReadCard, InsuranceCommand::OutpatientRegister,
+                        InsuranceCommand::OutpatientCancelRegistration,
+                        InsuranceCommand::OutpatientSettle, InsuranceCommand::OutpatientSettled,
+                        InsuranceCommand::OutpatientRefund}));
 }
 
 TEST_P(OutCheckoutLogicTest, SettlementFailuresShowTheirOwnTextAndKeepTheSavedVisit) {

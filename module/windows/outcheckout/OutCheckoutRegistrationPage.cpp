@@ -1,4 +1,4 @@
-#include "windows/outcheckout/OutCheckoutRegistration.h"
+#include "windows/outcheckout/OutCheckoutRegistrationPage.h"
 
 #include "data/RowValues.h"
 #include "errors/VxError.h"
@@ -62,7 +62,7 @@ TIAR1Helper& RegistrationPage::SaveRegistrationVisit(int visitId) {
     visit.SetValue("VAA01", vx::Variant(CurrentInt(kbmMZGH, "VAA01")));
     visit.SetValue("VAA07", vx::Variant(visitId));
     visit.SetValue("ACF01", vx::Variant(KindRegistration));
-    panel.WriteTo(visit, true);
+    panel.WriteTo(visit);
     visit.PostIfEditing();
     visit.Save();
     return visit;
