@@ -238,21 +238,12 @@ void SettlementPage::DropCurrentCheckout() {
 void SettlementPage::Settle() {
     const Chosen chosen = CheckSettlement();
     const Bills bills = CollectBills(chosen.checkouts);
-    m_payments = NewPayments(m_insured.Panel().Institution());
-    RefuseBills(bills, *m_payments);
-    std::string idText;
-    for (int id : bills.ids)
-        idText += std::to_string(id) + ",";
+    RefuseBills(bills);
 
     TIAR1Helper& visit = SaveSettlementVisit();
     auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
-    FillCheckoutRequest(*checkout, visit, bills);
-    m_payments = NewPayments(visit.GetIAA01());
+    std::string xml = BuildRequest(*checkout, visit, bills, chosen.total);
     TVXSIPayments& pay = *m_payments;
-    StartPaymentRow(pay, visit, 0, KindCharge, chosen.total, idText);
-    pay.Post();
-
-    std::string xml = Document(*checkout, pay, visit);
     const CommandResult result =
         m_context.Centre().Execute(InsuranceCommand::OutpatientSettle, visit.GetIAA01(), xml);
     if (result == CommandResult::NotHandled)
@@ -324,14 +315,15 @@ SettlementPage::Bills SettlementPage::CollectBills(const std::vector<int>& check
     return bills;
 }
 
-void SettlementPage::RefuseBills(const Bills& bills, const TVXSIPayments& pay) const {
+void SettlementPage::RefuseBills(const Bills& bills) {
     if (!bills.settled.empty()) {
         const std::string ids = Joined(bills.settled);
         throw VxError(vx::Format("单据(%s)已有医保结算记录，不能重复结算！请重新检索结算单。",
                                  {vx::Variant(ids)}));
     }
     // The payment row keeps the bill ids in a column of fixed size; a longer list would be cut.
-    const vx::Field& column = pay.FieldByName("VAI01C");
+    const std::unique_ptr<TVXSIPayments> rows = NewPayments(m_insured.Panel().Institution());
+    const vx::Field& column = rows->FieldByName("VAI01C");
     std::size_t length = 0;
     for (int id : bills.ids)
         length += std::to_string(id).size() + 1;
@@ -373,6 +365,18 @@ TIAR1Helper& SettlementPage::SaveSettlementVisit() {
     visit.PostIfEditing();
     visit.Save();
     return visit;
+}
+
+std::string SettlementPage::BuildRequest(TOutCheckoutParam& checkout, TIAR1Helper& visit,
+                                         const Bills& bills, vx::Currency total) {
+    FillCheckoutRequest(checkout, visit, bills);
+    std::string idText;
+    for (int id : bills.ids)
+        idText += std::to_string(id) + ",";
+    m_payments = NewPayments(visit.GetIAA01());
+    StartPaymentRow(*m_payments, visit, 0, KindCharge, total, idText);
+    m_payments->Post();
+    return Document(checkout, *m_payments, visit);
 }
 
 void SettlementPage::FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,

@@ -87,8 +87,12 @@ private:
     /// One query for the bills of every chosen checkout.
     Bills CollectBills(const std::vector<int>& checkouts) const;
     /// Bills already settled, or too many for the payment row's list of bill ids.
-    void RefuseBills(const Bills& bills, const TVXSIPayments& pay) const;
+    void RefuseBills(const Bills& bills);
     TIAR1Helper& SaveSettlementVisit();
+    /// The 100407 request: the checkout with its bills, one payment row of `total` (kept as
+    /// Payments()), the visit.
+    std::string BuildRequest(TOutCheckoutParam& checkout, TIAR1Helper& visit, const Bills& bills,
+                             vx::Currency total);
     void FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,
                              const Bills& bills) const;
     void ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer, TVXSIPayments& pay) const;
