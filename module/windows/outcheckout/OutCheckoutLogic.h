@@ -21,6 +21,7 @@ public:
     static constexpr const char* Caption = outcheckout::Caption;
     using Page = outcheckout::Page;
 
+    /// `centre` and `data` must be set; the logic owns them for its lifetime.
     OutCheckoutLogic(outcheckout::Ui ui, std::unique_ptr<vx::windows::InsuranceCentre> centre,
                      std::unique_ptr<vx::data::DataPort> data);
     ~OutCheckoutLogic();
