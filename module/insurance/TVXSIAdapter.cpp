@@ -81,7 +81,8 @@ TIAJ1Reader* TVXSIAdapter::GetParams(int institution) {
         vx::ComPtr<IVXExtention> component = RequireComponent();
         std::string xml;
         int result = ExecResult::Failed;
-        if (vx::Failed(component->Execute(100002, institution, xml, result)))
+        constexpr int ParamsCode = CodeOf(vx::core::InsuranceCommand::InterfaceParams);
+        if (vx::Failed(component->Execute(ParamsCode, institution, xml, result)))
             result = ExecResult::Failed;
         if (result == ExecResult::Failed) {
             m_lastError = ComponentError(*component);

@@ -5,6 +5,7 @@
 // the host's own patient windows. One instance exists while the module is loaded (SIAdapter());
 // main thread only.
 #include "com/ComPtr.h"
+#include "commands/InsuranceCommands.h"
 #include "hostapi/Interfaces.h"
 #include "insurance/TIAJ1Reader.h"
 #include "memtable/MemTable.h"
@@ -15,7 +16,7 @@
 class TVXSIAdapter final {
 public:
     static constexpr const char* ComponentName = "Vx.Insurance";
-    static constexpr int ImplementsCode = 100004;
+    static constexpr int ImplementsCode = CodeOf(vx::core::InsuranceCommand::IsImplemented);
 
     TVXSIAdapter();
     ~TVXSIAdapter();

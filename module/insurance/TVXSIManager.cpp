@@ -19,7 +19,10 @@ bool HostReady() {
 
 /// Whether the code is one the dispatch hands to a driver.
 bool IsForwarded(int code) {
-    return code == 100003 || code == 100004 || code >= 100101;
+    using vx::core::InsuranceCommand;
+    return code == CodeOf(InsuranceCommand::DriverCheck) ||
+           code == CodeOf(InsuranceCommand::IsImplemented) ||
+           code >= CodeOf(InsuranceCommand::FirstHostCommand);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // The module's extension object: the window registry plus the insurance dispatch. Every
 // command of 100000 or more is an insurance command; most go unchanged to the driver of the
 // institution named by the parameter, two are answered here.
+#include "commands/InsuranceCommands.h"
 #include "frame/TCasePackage.h"
 #include "insurance/TVXSIInterface.h"
 
@@ -12,9 +13,9 @@
 
 class TVXSIManager : public TCasePackage {
 public:
-    static constexpr int FirstInsuranceCode = 100000;
-    static constexpr int CountCode = 100001;
-    static constexpr int ParamsCode = 100002;
+    static constexpr int FirstInsuranceCode = CodeOf(vx::core::InsuranceCommand::First);
+    static constexpr int CountCode = CodeOf(vx::core::InsuranceCommand::InterfaceCount);
+    static constexpr int ParamsCode = CodeOf(vx::core::InsuranceCommand::InterfaceParams);
     static constexpr int InstitutionStatement = 2251;
 
     TVXSIManager() = default;

@@ -114,10 +114,10 @@ void OutCheckoutPanel::Clear() {
         m_categories.EmptyTable();
 }
 
-void OutCheckoutPanel::WriteTo(TIAR1Helper& record, bool withInstitution) const {
+void OutCheckoutPanel::WriteTo(TIAR1Helper& record) const {
     for (const OutCheckoutPanelRow& row : PanelRows) {
         const std::string_view field = row.field;
-        if (field == "IAR01" || (field == "IAA01" && !withInstitution))
+        if (field == "IAR01")
             continue;
         record.SetValue(field, Value(field));
     }

@@ -44,8 +44,9 @@ public:
     /// except 人员类别, which keeps its value; both lists emptied.
     void Clear();
 
-    /// Every panel field (not 医保登记ID, not the institution) into the record's edit buffer.
-    void WriteTo(TIAR1Helper& record, bool withInstitution) const;
+    /// Every panel field, the institution included, into the record's edit buffer; not
+    /// 医保登记ID, which only the record's own row gives.
+    void WriteTo(TIAR1Helper& record) const;
     /// Every panel row from the record, 医保登记ID included.
     void ReadFrom(const TIAR1Helper& record);
 

@@ -1,24 +1,11 @@
 #include "windows/outcheckout/OutCheckoutSupport.h"
 
 #include "errors/VxError.h"
+#include "records/TVXSIPayments.h"
 #include "tables/TIAR1Helper.h"
 #include "text/Utf8.h"
 
 namespace outcheckout {
-
-int CurrentInt(const vx::MemTable& table, std::string_view field) {
-    const vx::Field* f = table.FindField(field);
-    return f && table.Active() && !table.IsEmpty() && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-std::string CurrentText(const vx::MemTable& table, std::string_view field) {
-    const vx::Field* f = table.FindField(field);
-    return f && table.Active() && !table.IsEmpty() ? f->AsString() : std::string();
-}
-
-bool Loaded(const vx::MemTable& table) {
-    return table.Active() && !table.IsEmpty();
-}
 
 int IntOf(const std::string& text) {
     try {
@@ -64,6 +51,37 @@ bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer) {
     }
     visit.PostIfEditing();
     return true;
+}
+
+std::vector<vx::Variant> DateRange(vx::DateTime from, vx::DateTime to) {
+    const vx::DateTime start = from.DatePart();
+    const vx::DateTime end = to.DatePart().AddMs(86400000 - 1000);
+    return {vx::Variant(start), vx::Variant(end)};
+}
+
+std::unique_ptr<TVXSIPayments> NewPayments(int institution) {
+    auto payments = std::make_unique<TVXSIPayments>();
+    payments->AfterConstruction();
+    payments->SetInstitution(institution);
+    return payments;
+}
+
+void StartPaymentRow(TVXSIPayments& pay, const TIAR1Helper& visit, int billId, int kind,
+                     vx::Currency amount, const std::string& billIds) {
+    pay.EmptyTable();
+    pay.Append();
+    pay.SetVAI01(billId);
+    pay.SetACF01(kind);
+    PaymentsHelper().FillFromRegistration(pay, visit);
+    pay.SetIAS26(0);
+    pay.SetIAS31(0);
+    for (auto setter :
+         {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38, &TVXSIPayments::SetIAS39,
+          &TVXSIPayments::SetIAS40, &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
+          &TVXSIPayments::SetIAQ13})
+        (pay.*setter)(amount);
+    pay.SetVAI01C(billIds);
+    pay.SetIsSuccess(0);
 }
 
 std::string MoneyText(const vx::Variant& value) {

@@ -1,22 +1,21 @@
 #pragma once
-// Small pieces the outpatient settlement operations share: reading the current row of a list,
-// writing records into one request document, reading the centre's visit record back.
+// Small pieces the outpatient settlement operations share: writing records into one request
+// document, reading the centre's visit record back, the payment row of a request.
 #include "memtable/MemTable.h"
+#include "values/DateTime.h"
 #include "xml/TVXSIDataSet.h"
 #include "xml/XmlDocument.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TIAR1Helper;
+class TVXSIPayments;
 
 namespace outcheckout {
 
-/// The current row's integer (null and missing fields 0) and text.
-int CurrentInt(const vx::MemTable& table, std::string_view field);
-std::string CurrentText(const vx::MemTable& table, std::string_view field);
-/// Open and holding rows.
-bool Loaded(const vx::MemTable& table);
 /// A picked value as an integer; 0 for empty or non-numeric text.
 int IntOf(const std::string& text);
 
@@ -43,6 +42,17 @@ bool IsWindowOwned(std::string_view field);
 /// keep the record's values, so the record stays whole for a save that rewrites every column.
 /// Returns whether the answer had a visit row.
 bool MergeVisitAnswer(TIAR1Helper& visit, vx::hostapi::TVXXMLDocument& answer);
+
+/// Day bounds as bound values: the whole first day through the last second of the last.
+std::vector<vx::Variant> DateRange(vx::DateTime from, vx::DateTime to);
+
+/// A new payment record set for `institution`.
+std::unique_ptr<TVXSIPayments> NewPayments(int institution);
+/// One payment row of the visit not yet sent, the set emptied first: bill `billId`, business
+/// kind `kind`, every amount `amount`, the bill ids `billIds`; left in insert state for the
+/// caller's fields.
+void StartPaymentRow(TVXSIPayments& pay, const TIAR1Helper& visit, int billId, int kind,
+                     vx::Currency amount, const std::string& billIds);
 
 /// Money as the window shows it: two decimals, more only when the value carries them
 /// ("12.50", "0.0345"); empty for null.

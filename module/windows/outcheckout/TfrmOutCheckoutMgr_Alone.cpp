@@ -80,11 +80,14 @@ QDateEdit* MakeDate(QWidget* parent, const char* name) {
 
 } // namespace
 
-TfrmOutCheckoutMgr_Alone::TfrmOutCheckoutMgr_Alone(QWidget* parent,
-                                                   std::unique_ptr<OutCheckoutCentre> centre)
+TfrmOutCheckoutMgr_Alone::TfrmOutCheckoutMgr_Alone(
+    QWidget* parent, std::unique_ptr<vx::windows::InsuranceCentre> centre,
+    std::unique_ptr<vx::data::DataPort> data)
     : TCForm(parent) {
     setWindowTitle(QString::fromUtf8(OutCheckoutLogic::Caption));
-    m_logic = std::make_unique<OutCheckoutLogic>(DefaultUi(), std::move(centre));
+    m_logic = std::make_unique<OutCheckoutLogic>(
+        DefaultUi(), centre ? std::move(centre) : vx::windows::MakeAdapterCentre(),
+        data ? std::move(data) : vx::windows::MakeHostDataPort());
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new QTabWidget(Body());
@@ -108,8 +111,8 @@ void TfrmOutCheckoutMgr_Alone::AfterConstruction() {
     });
 }
 
-OutCheckoutUi TfrmOutCheckoutMgr_Alone::DefaultUi() {
-    OutCheckoutUi ui;
+outcheckout::Ui TfrmOutCheckoutMgr_Alone::DefaultUi() {
+    outcheckout::Ui ui;
     ui.confirm = [this](const std::string& text) {
         return ShowMsgBoxOwned(this, text, {}, OutCheckoutLogic::Caption, {},
                                vx::hostapi::MsgStyle::Question | vx::hostapi::MsgStyle::YesNo) ==
@@ -137,8 +140,8 @@ OutCheckoutUi TfrmOutCheckoutMgr_Alone::DefaultUi() {
     return ui;
 }
 
-void TfrmOutCheckoutMgr_Alone::SetUi(OutCheckoutUi ui) {
-    OutCheckoutUi merged = DefaultUi();
+void TfrmOutCheckoutMgr_Alone::SetUi(outcheckout::Ui ui) {
+    outcheckout::Ui merged = DefaultUi();
     auto take = [](auto& into, auto& from) {
         if (from)
             into = std::move(from);
@@ -146,10 +149,9 @@ void TfrmOutCheckoutMgr_Alone::SetUi(OutCheckoutUi ui) {
     take(merged.confirm, ui.confirm);
     take(merged.inform, ui.inform);
     take(merged.warn, ui.warn);
-    take(merged.pick, ui.pick);
     take(merged.focus, ui.focus);
     take(merged.guard, ui.guard);
-    // The logic keeps its tables; only the clerk's side is replaced.
+    // The logic keeps its tables and collaborators; only the clerk's side is replaced.
     m_logic->SetUi(std::move(merged));
 }
 
@@ -173,13 +175,14 @@ void TfrmOutCheckoutMgr_Alone::Run(const std::function<void()>& operation) {
 }
 
 void TfrmOutCheckoutMgr_Alone::TakeDates() {
-    OutCheckoutLogic& logic = *m_logic;
-    logic.regDate = FromQDate(dtRegDate_GH->date());
-    logic.settleStart = FromQDate(dtRegDateStart_MZJS->date());
-    logic.settleEnd = FromQDate(dtRegDateEnd_MZJS->date());
-    logic.refundStart = FromQDate(edtDateStart->date());
-    logic.refundEnd = FromQDate(edtDateEnd->date());
-    logic.refundInstitution = cmbIAA01->currentData().toInt();
+    m_logic->RegistrationPage().regDate = FromQDate(dtRegDate_GH->date());
+    outcheckout::SettlementPage& settlement = m_logic->SettlementPage();
+    settlement.settleStart = FromQDate(dtRegDateStart_MZJS->date());
+    settlement.settleEnd = FromQDate(dtRegDateEnd_MZJS->date());
+    outcheckout::RefundPage& refund = m_logic->RefundPage();
+    refund.refundStart = FromQDate(edtDateStart->date());
+    refund.refundEnd = FromQDate(edtDateEnd->date());
+    refund.refundInstitution = cmbIAA01->currentData().toInt();
 }
 
 QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
@@ -199,8 +202,10 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
         } enable{m_readCardGH};
         m_logic->ReadCard(OutCheckoutLogic::Page::Registration);
     });
-    AddCommand(bar, "act_Register_GH", "医保门诊挂号", [this] { m_logic->Register(); });
-    AddCommand(bar, "act_Cancel_GH", "医保门诊退号", [this] { m_logic->CancelRegistration(); });
+    AddCommand(bar, "act_Register_GH", "医保门诊挂号",
+               [this] { m_logic->RegistrationPage().Register(); });
+    AddCommand(bar, "act_Cancel_GH", "医保门诊退号",
+               [this] { m_logic->RegistrationPage().CancelRegistration(); });
     layout->addWidget(bar);
 
     auto* search = new QHBoxLayout();
@@ -216,7 +221,9 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
     find->setObjectName("btnRegNoSearch_GH_Find");
     search->addWidget(find);
     auto searchReg = [this] {
-        Run([this] { m_logic->SearchRegistration(btnRegNoSearch_GH->text().toStdString()); });
+        Run([this] {
+            m_logic->RegistrationPage().SearchRegistration(btnRegNoSearch_GH->text().toStdString());
+        });
     };
     vx::ConnectButton(find, this, searchReg);
     vx::ConnectGuarded(btnRegNoSearch_GH, &QLineEdit::returnPressed, this, searchReg);
@@ -224,7 +231,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
 
     auto* split = new QSplitter(Qt::Horizontal, page);
     m_gridMZGH = MakeGrid(
-        split, "grdMZGH", logic.kbmMZGH,
+        split, "grdMZGH", logic.RegistrationPage().kbmMZGH,
         {{"VAC02", "就诊号"},   {"BCB02", "号别"},     {"BAO02", "号类"},     {"BCB03", "类别"},
          {"VAC06", "复诊"},     {"BBY05", "项目"},     {"BCK03", "科室"},     {"BCE03A", "医生"},
          {"VAC09", "号序"},     {"VAA02", "卡号"},     {"VAA03", "门诊号"},   {"VAA05", "姓名"},
@@ -264,9 +271,10 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
         } enable{m_readCardMZJS};
         m_logic->ReadCard(OutCheckoutLogic::Page::Settlement);
     });
-    AddCommand(bar, "act_Settle_MZJS", "医保门诊结算", [this] { m_logic->Settle(); });
+    AddCommand(bar, "act_Settle_MZJS", "医保门诊结算",
+               [this] { m_logic->SettlementPage().Settle(); });
     AddCommand(bar, "act_DeleteCheckout_MZJS", "删除门诊结算单",
-               [this] { m_logic->DropCurrentCheckout(); });
+               [this] { m_logic->SettlementPage().DropCurrentCheckout(); });
     layout->addWidget(bar);
 
     auto* search = new QHBoxLayout();
@@ -288,18 +296,24 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     search->addWidget(main);
     search->addWidget(more);
     auto searchMain = [this] {
-        Run([this] { m_logic->SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(), false); });
+        Run([this] {
+            m_logic->SettlementPage().SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(),
+                                                      false);
+        });
     };
     vx::ConnectButton(main, this, searchMain);
     vx::ConnectGuarded(btnRegNoSearch_MZJS, &QLineEdit::returnPressed, this, searchMain);
     vx::ConnectButton(more, this, [this] {
-        Run([this] { m_logic->SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(), true); });
+        Run([this] {
+            m_logic->SettlementPage().SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(),
+                                                      true);
+        });
     });
     layout->addLayout(search);
 
     auto* split = new QSplitter(Qt::Horizontal, page);
     auto* lists = new QSplitter(Qt::Vertical, split);
-    m_gridVAK1 = MakeGrid(lists, "grdVAK1", logic.kbmVAK1,
+    m_gridVAK1 = MakeGrid(lists, "grdVAK1", logic.SettlementPage().kbmVAK1,
                           {{"Selected", "医保结算"},
                            {"VAA03", "门诊号"},
                            {"BCB02", "号别"},
@@ -315,13 +329,15 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     m_gridVAK1->View().NotifyChanged();
     auto* menu = new QMenu(m_gridVAK1);
     menu->setObjectName("pmVAK1");
-    AddCommand(menu, "act_SelectAll_MZJS", "全部选择", [this] { m_logic->SelectAll(true); });
-    AddCommand(menu, "act_ClearSelection_MZJS", "清除选择", [this] { m_logic->SelectAll(false); });
+    AddCommand(menu, "act_SelectAll_MZJS", "全部选择",
+               [this] { m_logic->SettlementPage().SelectAll(true); });
+    AddCommand(menu, "act_ClearSelection_MZJS", "清除选择",
+               [this] { m_logic->SettlementPage().SelectAll(false); });
     m_gridVAK1->TableView()->setContextMenuPolicy(Qt::CustomContextMenu);
     vx::ConnectGuarded(m_gridVAK1->TableView(), &QWidget::customContextMenuRequested, this,
                        [menu] { menu->popup(QCursor::pos()); });
     lists->addWidget(Level(lists, "门诊结算单", m_gridVAK1));
-    m_gridVAJ1 = MakeGrid(lists, "grdVAJ1", logic.kbmVAJ1,
+    m_gridVAJ1 = MakeGrid(lists, "grdVAJ1", logic.SettlementPage().kbmVAJ1,
                           {{"VAI04", "单据号"},
                            {"BDN02", "类别"},
                            {"BBY05", "名称"},
@@ -373,7 +389,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
     auto* bar = new QToolBar("门诊退费", page);
     bar->setObjectName("barMZTF");
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    AddCommand(bar, "act_Refund", "医保门诊退费", [this] { m_logic->Refund(); });
+    AddCommand(bar, "act_Refund", "医保门诊退费", [this] { m_logic->RefundPage().Refund(); });
     layout->addWidget(bar);
 
     auto* search = new QHBoxLayout();
@@ -399,7 +415,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
     auto searchRefund = [this] {
         Run([this] {
             std::string text = edtKeyWord->text().toStdString();
-            m_logic->SearchSettlements(text);
+            m_logic->RefundPage().SearchSettlements(text);
             edtKeyWord->setText(QString::fromStdString(text));
         });
     };
@@ -407,7 +423,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
     vx::ConnectGuarded(edtKeyWord, &QLineEdit::returnPressed, this, searchRefund);
     layout->addLayout(search);
 
-    m_gridIAS1 = MakeGrid(page, "grdIAS1", logic.kbmIAS1,
+    m_gridIAS1 = MakeGrid(page, "grdIAS1", logic.RefundPage().kbmIAS1,
                           {{"VAA03", "门诊号"},
                            {"IAR25", "社保登记号"},
                            {"IAI03", "医疗类别"},
@@ -441,16 +457,17 @@ void TfrmOutCheckoutMgr_Alone::FillInstitutionBox() {
         for (int i = 0; i < rows.RecordCount(); ++i)
             cmbIAA01->addItem(QString::fromStdString(rows.RowAt(i).Value("IAA03").AsText()),
                               rows.RowAt(i).Value("IAA01").AsInt());
-    cmbIAA01->setCurrentIndex(cmbIAA01->findData(logic.refundInstitution));
+    cmbIAA01->setCurrentIndex(cmbIAA01->findData(logic.RefundPage().refundInstitution));
 }
 
 void TfrmOutCheckoutMgr_Alone::RefreshView() {
-    OutCheckoutLogic& logic = *m_logic;
-    dtRegDate_GH->setDate(ToQDate(logic.regDate));
-    dtRegDateStart_MZJS->setDate(ToQDate(logic.settleStart));
-    dtRegDateEnd_MZJS->setDate(ToQDate(logic.settleEnd));
-    edtDateStart->setDate(ToQDate(logic.refundStart));
-    edtDateEnd->setDate(ToQDate(logic.refundEnd));
+    dtRegDate_GH->setDate(ToQDate(m_logic->RegistrationPage().regDate));
+    const outcheckout::SettlementPage& settlement = m_logic->SettlementPage();
+    dtRegDateStart_MZJS->setDate(ToQDate(settlement.settleStart));
+    dtRegDateEnd_MZJS->setDate(ToQDate(settlement.settleEnd));
+    const outcheckout::RefundPage& refund = m_logic->RefundPage();
+    edtDateStart->setDate(ToQDate(refund.refundStart));
+    edtDateEnd->setDate(ToQDate(refund.refundEnd));
     cvg_Insure->Refresh();
     cvg_Insure_MZJS->Refresh();
 }

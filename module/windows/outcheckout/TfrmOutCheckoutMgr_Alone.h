@@ -26,16 +26,18 @@ class TfrmOutCheckoutMgr_Alone : public TCForm {
     Q_OBJECT
 public:
     static constexpr int CommandId = 14;
-    /// `centre` null: the module's insurance adapter.
+    /// Null collaborators are the production ones: the module's insurance adapter, CoreDM
+    /// with the host's picker.
     explicit TfrmOutCheckoutMgr_Alone(QWidget* parent = nullptr,
-                                      std::unique_ptr<OutCheckoutCentre> centre = {});
+                                      std::unique_ptr<vx::windows::InsuranceCentre> centre = {},
+                                      std::unique_ptr<vx::data::DataPort> data = {});
     ~TfrmOutCheckoutMgr_Alone() override;
 
     OutCheckoutLogic& Logic() { return *m_logic; }
     /// Shows what the logic holds: panels, dates, boxes.
     void RefreshView();
-    /// Replaces the clerk's answers and picker (tests).
-    void SetUi(OutCheckoutUi ui);
+    /// Replaces the clerk's answers (tests); unset ones stay the window's.
+    void SetUi(outcheckout::Ui ui);
 
 protected:
     void AfterConstruction() override;
@@ -46,7 +48,7 @@ private:
     QWidget* BuildRefundPage();
     QAction* AddCommand(QWidget* bar, const char* name, const char* caption,
                         std::function<void()> handler);
-    OutCheckoutUi DefaultUi();
+    outcheckout::Ui DefaultUi();
     void TakeDates();
     void Run(const std::function<void()>& operation);
     void FillInstitutionBox();

@@ -60,7 +60,8 @@ protected:
             fs::remove_all(m_home);
     }
     std::unique_ptr<OutCheckoutLogic> AdapterLogic() {
-        return std::make_unique<OutCheckoutLogic>(TestUi());
+        return std::make_unique<OutCheckoutLogic>(TestUi(), windows::MakeAdapterCentre(),
+                                                  TestData());
     }
 
 private:
@@ -73,38 +74,39 @@ TEST_P(OutCheckoutDemoDriverTest, RegistersSettlesAndRefundsWithTheDemoCentre) {
     StartCentre();
     auto logic = AdapterLogic();
     logic->Open(DateTime::Now());
-    logic->SearchRegistration("MZ0001");
+    logic->RegistrationPage().SearchRegistration("MZ0001");
     logic->ReadCard(OutCheckoutLogic::Page::Registration);
     OutCheckoutPanel& reg = logic->Panel(OutCheckoutLogic::Page::Registration);
     EXPECT_EQ(reg.Text("IAK05"), "310100000001");
     EXPECT_EQ(reg.Text("IAR43"), "在职");
     EXPECT_TRUE(warned.empty());
 
-    logic->Register();
+    logic->RegistrationPage().Register();
     EXPECT_EQ(informed.back(), "医保挂号成功！");
     EXPECT_EQ(Scalar("select IAR32 from IAR1 where VAA07 = 201 and ACF01 = 0"), 1);
     EXPECT_EQ(Text("select IAR25 from IAR1 where VAA07 = 201").substr(0, 2), "GH");
 
-    logic->SearchCheckouts("MZ0001", false);
-    ASSERT_EQ(logic->kbmVAK1.RecordCount(), 3);
-    logic->SelectAll(true);
+    logic->SettlementPage().SearchCheckouts("MZ0001", false);
+    ASSERT_EQ(logic->SettlementPage().kbmVAK1.RecordCount(), 3);
+    logic->SettlementPage().SelectAll(true);
     logic->ReadCard(OutCheckoutLogic::Page::Settlement);
-    logic->Settle();
+    logic->SettlementPage().Settle();
     // 62.50 for a person at work: the fund pays 70 %, the account the rest.
     EXPECT_EQ(informed.back(), "医保结算成功！报销总额=43.75, 账户支付=18.75, 现金支付=0.00");
     EXPECT_EQ(Scalar("select count(*) from IAR1"), 1);
     EXPECT_EQ(Scalar("select IAR32 from IAR1 where VAA07 = 201"), 4);
-    ASSERT_NE(logic->Payments(), nullptr);
-    EXPECT_EQ(logic->Payments()->FieldByName("IAS12").AsString().substr(0, 2), "JS");
+    ASSERT_NE(logic->SettlementPage().Payments(), nullptr);
+    EXPECT_EQ(logic->SettlementPage().Payments()->FieldByName("IAS12").AsString().substr(0, 2),
+              "JS");
 
     // The centre stored the settlement in the hospital's IAS1; the refund page finds it there.
     EXPECT_EQ(Scalar("select IAS31 from IAS1"), 1);
     std::string patient = "MZ0001";
-    logic->SearchSettlements(patient);
-    ASSERT_EQ(logic->kbmIAS1.RecordCount(), 1);
-    logic->Refund();
+    logic->RefundPage().SearchSettlements(patient);
+    ASSERT_EQ(logic->RefundPage().kbmIAS1.RecordCount(), 1);
+    logic->RefundPage().Refund();
     EXPECT_EQ(informed.back(), "医保退费成功！");
-    EXPECT_EQ(logic->kbmIAS1.RecordCount(), 0);
+    EXPECT_EQ(logic->RefundPage().kbmIAS1.RecordCount(), 0);
     EXPECT_EQ(Scalar("select IAS31 from IAS1"), 3);
 }
 
@@ -114,27 +116,27 @@ TEST_P(OutCheckoutDemoDriverTest, TheCentresFailureSettingReachesTheClerkPerComm
     StartCentre();
     auto logic = AdapterLogic();
     logic->Open(DateTime::Now());
-    logic->SearchRegistration("MZ0001");
+    logic->RegistrationPage().SearchRegistration("MZ0001");
     logic->ReadCard(OutCheckoutLogic::Page::Registration);
     try {
-        logic->Register();
+        logic->RegistrationPage().Register();
         ADD_FAILURE() << "registration went through";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "挂号服务停用");
     }
     EXPECT_EQ(Scalar("select coalesce(IAR32, 0) from IAR1"), 0);
 
-    logic->SearchCheckouts("MZ0001", false);
-    logic->SelectAll(true);
+    logic->SettlementPage().SearchCheckouts("MZ0001", false);
+    logic->SettlementPage().SelectAll(true);
     logic->ReadCard(OutCheckoutLogic::Page::Settlement);
     try {
-        logic->Settle();
+        logic->SettlementPage().Settle();
         ADD_FAILURE() << "settlement went through";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "中心网络中断");
     }
     EXPECT_EQ(Scalar("select IAR32 from IAR1"), 1);
-    EXPECT_EQ(logic->kbmVAK1.RecordCount(), 3);
+    EXPECT_EQ(logic->SettlementPage().kbmVAK1.RecordCount(), 3);
     EXPECT_TRUE(informed.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "sql/SqlRepository.h"
 
 #include "connection/DbConnectionObject.h"
+#include "data/CoreDataPort.h"
 #include "db/Procedures.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -62,15 +63,15 @@ std::string Attr(const std::string& xml, const char* path, const char* name) {
     return row ? row.attribute(name).value() : "(no row)";
 }
 
-int ScriptedCentre::Execute(int code, int institution, std::string& xml) {
+CommandResult ScriptedCentre::Execute(InsuranceCommand code, int institution, std::string& xml) {
     calls.push_back({code, institution, xml});
     const auto found = answers.find(code);
     if (found == answers.end())
-        return 1;
+        return CommandResult::Done;
     return found->second(institution, xml);
 }
 
-const ScriptedCentre::Call* ScriptedCentre::Last(int code) const {
+const ScriptedCentre::Call* ScriptedCentre::Last(InsuranceCommand code) const {
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)
         if (it->code == code)
             return &*it;
@@ -199,31 +200,35 @@ void OutCheckoutFixture::LoadStatements() {
 std::unique_ptr<OutCheckoutLogic> OutCheckoutFixture::MakeLogic() {
     auto scripted = std::make_unique<ScriptedCentre>();
     centre = scripted.get();
-    return std::make_unique<OutCheckoutLogic>(TestUi(), std::move(scripted));
+    return std::make_unique<OutCheckoutLogic>(TestUi(), std::move(scripted), TestData());
 }
 
-OutCheckoutUi OutCheckoutFixture::TestUi() {
-    OutCheckoutUi ui;
+outcheckout::Ui OutCheckoutFixture::TestUi() {
+    outcheckout::Ui ui;
     ui.inform = [this](const std::string& text, const std::string&) { informed.push_back(text); };
     ui.warn = [this](const std::string& text) { warned.push_back(text); };
     ui.confirm = [this](const std::string& text) {
         questions.push_back(text);
         return answerYes;
     };
-    ui.pick = [this](const OutCheckoutPick& pick, OutCheckoutPicked& row) {
-        picks.push_back(pick);
-        const auto rows = PickerRows(pick);
-        if (pickRow <= 0 || pickRow > int(rows.size()))
-            return false;
-        for (const auto& [name, value] : rows[std::size_t(pickRow - 1)])
-            row[name] = value;
-        return true;
-    };
     return ui;
 }
 
+std::unique_ptr<data::DataPort> OutCheckoutFixture::TestData() {
+    return std::make_unique<data::CoreDataPort>(
+        [this](const data::PickRequest& pick, data::PickedRow& row) {
+            picks.push_back(pick);
+            const auto rows = PickerRows(pick);
+            if (pickRow <= 0 || pickRow > int(rows.size()))
+                return false;
+            for (const auto& [name, value] : rows[std::size_t(pickRow - 1)])
+                row[name] = value;
+            return true;
+        });
+}
+
 std::vector<std::map<std::string, std::string>>
-OutCheckoutFixture::PickerRows(const OutCheckoutPick& pick) {
+OutCheckoutFixture::PickerRows(const data::PickRequest& pick) {
     db::Query query(*db);
     query.SetText(host->Library().sqlTexts.at(pick.sqlNumber));
     for (db::Parameter& p : query.Parameters()) {
@@ -252,7 +257,7 @@ OutCheckoutFixture::PickerRows(const OutCheckoutPick& pick) {
 }
 
 void OutCheckoutFixture::AnswerLikeACentre() {
-    centre->answers[OutCheckoutLogic::CmdReadCard] = [](int, std::string& xml) {
+    centre->answers[InsuranceCommand::ReadCard] = [](int, std::string& xml) {
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
         pugi::xml_node root = doc.child("Root");
@@ -273,9 +278,9 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw);
         xml = out.str();
-        return 1;
+        return CommandResult::Done;
     };
-    centre->answers[OutCheckoutLogic::CmdRegister] = [](int, std::string& xml) {
+    centre->answers[InsuranceCommand::OutpatientRegister] = [](int, std::string& xml) {
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
         pugi::xml_node visit = doc.child("Root").child("IAR1").child("Ie");
@@ -285,9 +290,10 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw);
         xml = out.str();
-        return 1;
+        return CommandResult::Done;
     };
-    centre->answers[OutCheckoutLogic::CmdSettle] = [this](int institution, std::string& xml) {
+    centre->answers[InsuranceCommand::OutpatientSettle] = [this](int institution,
+                                                                 std::string& xml) {
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
         pugi::xml_node pay = doc.child("Root").child("PayInfo").child("Ie");
@@ -321,7 +327,7 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw);
         xml = out.str();
-        return 1;
+        return CommandResult::Done;
     };
 }
 

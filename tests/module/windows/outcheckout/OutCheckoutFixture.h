@@ -5,6 +5,7 @@
 // archived checkout, a second patient with one checkout, and a scripted insurance centre.
 #include "module/ModuleFixture.h"
 
+#include "data/DataPort.h"
 #include "db/Connection.h"
 #include "support/TestDatabase.h"
 #include "windows/outcheckout/OutCheckoutLogic.h"
@@ -18,32 +19,35 @@
 
 namespace vx::test {
 
+using core::CommandResult;
+using core::InsuranceCommand;
+
 /// "(abort)" for a silent stop, the message of an error, "" when the call went through.
 std::string Outcome(const std::function<void()>& call);
 /// The attribute `name` of the first row under `path` ("Root/PayInfo") of a document.
 std::string Attr(const std::string& xml, const char* path, const char* name);
 
 /// The centre as the tests script it: per command a result and an answer, every request kept.
-class ScriptedCentre final : public OutCheckoutCentre {
+class ScriptedCentre final : public windows::InsuranceCentre {
 public:
     struct Call {
-        int code;
+        InsuranceCommand code;
         int institution;
         std::string request;
     };
     /// Answer: rewrites the request into the reply; returns the result.
-    using Answer = std::function<int(int institution, std::string& xml)>;
+    using Answer = std::function<CommandResult(int institution, std::string& xml)>;
 
-    int Execute(int code, int institution, std::string& xml) override;
+    CommandResult Execute(InsuranceCommand code, int institution, std::string& xml) override;
     std::string LastError() const override { return lastError; }
     int DefaultInstitution(vx::MemTable& institutions) override { return defaultInstitution; }
 
-    std::map<int, Answer> answers; ///< missing: result 1, the request as reply
+    std::map<InsuranceCommand, Answer> answers; ///< missing: Done, the request as reply
     std::vector<Call> calls;
     std::string lastError;
     int defaultInstitution = 1; ///< as the adapter answers for the demo rows (ROWNR 1)
 
-    const Call* Last(int code) const;
+    const Call* Last(InsuranceCommand code) const;
 };
 
 class OutCheckoutFixture : public ModuleFixture, public ::testing::WithParamInterface<std::string> {
@@ -51,12 +55,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /// The logic with the scripted centre, the host's picker replaced by one that runs the
-    /// statement with the request's values bound and takes row `pickRow` (0: nothing picked).
+    /// The logic with the scripted centre and TestData().
     std::unique_ptr<OutCheckoutLogic> MakeLogic();
-    OutCheckoutUi TestUi();
+    outcheckout::Ui TestUi();
+    /// The module's statements through CoreDM, the host's picker replaced by one that runs the
+    /// statement with the request's values bound and takes row `pickRow` (0: nothing picked).
+    std::unique_ptr<data::DataPort> TestData();
     /// Runs a picker statement as the host does and returns its rows' values as text.
-    std::vector<std::map<std::string, std::string>> PickerRows(const OutCheckoutPick& pick);
+    std::vector<std::map<std::string, std::string>> PickerRows(const data::PickRequest& pick);
 
     /// The centre's usual answers: card of 王建国, registration number, settlement amounts
     /// (reimbursed 60 %, account 10, rest cash) stored in IAS1 as a driver does.
@@ -70,7 +76,7 @@ protected:
     int pickRow = 1;
     std::vector<std::string> informed, warned, questions;
     bool answerYes = true;
-    std::vector<OutCheckoutPick> picks;
+    std::vector<data::PickRequest> picks;
 
     // The demo rows.
     static constexpr int Institution = 1, Patient = 101, Visit = 201, RegistrationBill = 301,

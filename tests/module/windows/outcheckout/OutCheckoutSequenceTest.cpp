@@ -54,23 +54,23 @@ public:
     /// 主单 search of a patient's visit, its charged checkouts ticked (王建国: 401 and 402,
     /// not the archived 403; 李四: 404), the card read.
     void SearchAndTick(OutCheckoutLogic& logic, const char* patient) {
-        logic.SearchCheckouts(patient, false);
+        logic.SettlementPage().SearchCheckouts(patient, false);
         for (int id : {CheckoutA, CheckoutB, OtherCheckout}) {
-            if (!logic.kbmVAK1.Locate("VAK01", Variant(id)))
+            if (!logic.SettlementPage().kbmVAK1.Locate("VAK01", Variant(id)))
                 continue;
-            logic.kbmVAK1.Edit();
-            logic.kbmVAK1.FieldByName("Selected").SetAsBoolean(true);
-            logic.kbmVAK1.Post();
+            logic.SettlementPage().kbmVAK1.Edit();
+            logic.SettlementPage().kbmVAK1.FieldByName("Selected").SetAsBoolean(true);
+            logic.SettlementPage().kbmVAK1.Post();
         }
         logic.ReadCard(Page::Settlement);
     }
     std::vector<int> Offered(OutCheckoutLogic& logic) {
         std::vector<int> ids;
-        for (int i = 0; i < logic.kbmVAK1.RecordCount(); ++i)
-            ids.push_back(logic.kbmVAK1.RowAt(i).Value("VAK01").AsInt());
+        for (int i = 0; i < logic.SettlementPage().kbmVAK1.RecordCount(); ++i)
+            ids.push_back(logic.SettlementPage().kbmVAK1.RowAt(i).Value("VAK01").AsInt());
         return ids;
     }
-    int Calls(int code) {
+    int Calls(InsuranceCommand code) {
         int count = 0;
         for (const auto& call : centre->calls)
             count += call.code == code;
@@ -97,10 +97,10 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              t.db->Execute("insert into IAR1 (IAR01, ACF01, VAA01, VAA07, IAA01, IAK05, IAR25, "
                            "IAR32) values (7, 0, 101, 201, 1, 'YB0001', 'DJ-7', 1)");
              t.SearchAndTick(logic, "MZ0002");
-             logic.SearchRegistration("MZ0001");
+             logic.RegistrationPage().SearchRegistration("MZ0001");
              ASSERT_EQ(logic.Panel(Page::Registration).RegistrationId(), 7);
              logic.ReadCard(Page::Settlement);
-             logic.Settle();
+             logic.SettlementPage().Settle();
          },
          "",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic&) {
@@ -109,20 +109,21 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where IAR01 = 7"), 1);
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where VAA07 = 202 and ACF01 = 1"), 4);
              EXPECT_EQ(t.Scalar("select count(*) from IAR1"), 2);
-             for (int code : {OutCheckoutLogic::CmdReadCard, OutCheckoutLogic::CmdSettle}) {
+             for (InsuranceCommand code :
+                  {InsuranceCommand::ReadCard, InsuranceCommand::OutpatientSettle}) {
                  const auto* call = t.centre->Last(code);
                  ASSERT_NE(call, nullptr);
-                 EXPECT_NE(Attr(call->request, "Root/IAR1", "IAR01"), "7") << code;
+                 EXPECT_NE(Attr(call->request, "Root/IAR1", "IAR01"), "7") << CodeOf(code);
              }
-             EXPECT_EQ(
-                 Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/IAR1", "VAA07"),
-                 "202");
+             EXPECT_EQ(Attr(t.centre->Last(InsuranceCommand::OutpatientSettle)->request,
+                            "Root/IAR1", "VAA07"),
+                       "202");
          }},
         {"同一批单据结算两次: 已结算的结账单不再列出, 过期的列表被拒绝",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              t.SearchAndTick(logic, "MZ0001");
-             logic.Settle();
-             logic.SearchCheckouts("MZ0001", false);
+             logic.SettlementPage().Settle();
+             logic.SettlementPage().SearchCheckouts("MZ0001", false);
              EXPECT_EQ(t.Offered(logic), std::vector<int>{CheckoutArchived});
              // A list searched before another window settled its bills.
              auto other = t.MakeLogic();
@@ -130,71 +131,72 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              other->Open(DateTime::Now());
              t.db->Execute("delete from IAS1");
              t.SearchAndTick(*other, "MZ0001");
-             ASSERT_EQ(other->kbmVAK1.RecordCount(), 3);
+             ASSERT_EQ(other->SettlementPage().kbmVAK1.RecordCount(), 3);
              t.db->Execute("insert into IAS1 (IAS01, IAR01, ACF01, IAA01, IAS31, IAS28, VAI01C) "
                            "values (90, 1, 1, 1, 1, '" +
                            DateTime::Now().ToDateTimeText() + "', '311,312,313,')");
-             other->Settle();
+             other->SettlementPage().Settle();
          },
          "单据(311,312,313)已有医保结算记录，不能重复结算！",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic&) {
-             EXPECT_EQ(t.Calls(OutCheckoutLogic::CmdSettle), 0);
+             EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientSettle), 0);
              EXPECT_EQ(t.Scalar("select count(*) from IAS1"), 1);
          }},
         {"追加乙的结账单到甲的结算: 拒绝",
          [](OutCheckoutSequenceTest&, OutCheckoutLogic& logic) {
-             logic.SearchCheckouts("MZ0001", false);
-             logic.SearchCheckouts("MZ0002", true);
+             logic.SettlementPage().SearchCheckouts("MZ0001", false);
+             logic.SettlementPage().SearchCheckouts("MZ0002", true);
          },
          "追加的挂号记录(门诊号：MZ0002，姓名：李四)不是当前结算病人的，不能追加到本次结算！",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              EXPECT_EQ(t.Offered(logic),
                        (std::vector<int>{CheckoutA, CheckoutB, CheckoutArchived}));
-             logic.SelectAll(true);
+             logic.SettlementPage().SelectAll(true);
              logic.ReadCard(Page::Settlement);
-             logic.Settle();
-             EXPECT_EQ(Currency::Parse(Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request,
-                                            "Root/PayInfo", "IAS37")),
-                       Currency::FromScaled(625000));
+             logic.SettlementPage().Settle();
+             EXPECT_EQ(
+                 Currency::Parse(Attr(t.centre->Last(InsuranceCommand::OutpatientSettle)->request,
+                                      "Root/PayInfo", "IAS37")),
+                 Currency::FromScaled(625000));
          }},
         {"中心答复没有PayInfo: 失败, 状态不变",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              t.SearchAndTick(logic, "MZ0001");
-             t.centre->answers[OutCheckoutLogic::CmdSettle] = [](int, std::string& xml) {
+             t.centre->answers[InsuranceCommand::OutpatientSettle] = [](int, std::string& xml) {
                  xml = "<Root><IAR1><Ie RecordID=\"1\" IAR25=\"JS-1\"/></IAR1></Root>";
-                 return 1;
+                 return CommandResult::Done;
              };
-             logic.Settle();
+             logic.SettlementPage().Settle();
          },
          noAmounts,
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where VAA07 = 201"), 1);
-             EXPECT_EQ(t.Calls(OutCheckoutLogic::CmdSettled), 0);
+             EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientSettled), 0);
              EXPECT_TRUE(t.informed.empty());
-             EXPECT_EQ(logic.kbmVAK1.RecordCount(), 3);
+             EXPECT_EQ(logic.SettlementPage().kbmVAK1.RecordCount(), 3);
          }},
         {"已结算的就诊再医保挂号: 拒绝, 状态不回退",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              t.db->Execute("insert into IAR1 (IAR01, ACF01, VAA01, VAA07, IAA01, IAK05, IAR32) "
                            "values (8, 1, 101, 201, 1, 'YB0001', 4)");
-             logic.SearchRegistration("MZ0001");
+             logic.RegistrationPage().SearchRegistration("MZ0001");
              logic.ReadCard(Page::Registration);
-             logic.Register();
+             logic.RegistrationPage().Register();
          },
          "当前就诊已医保结算，不能再医保挂号！",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
-             EXPECT_EQ(t.Calls(OutCheckoutLogic::CmdRegister), 0);
+             EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientRegister), 0);
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where IAR01 = 8"), 4);
              EXPECT_EQ(t.Scalar("select count(*) from IAR1"), 1);
              // Nor is a settled record cancelled as a registration.
-             logic.SearchRegistration("MZ0001");
-             EXPECT_EQ(Outcome([&] { logic.CancelRegistration(); }),
+             logic.RegistrationPage().SearchRegistration("MZ0001");
+             EXPECT_EQ(Outcome([&] { logic.RegistrationPage().CancelRegistration(); }),
                        "当前医保登记不是该挂号的医保挂号记录，不能医保退号！");
              t.db->Execute("update IAR1 set ACF01 = 0");
-             logic.SearchRegistration("MZ0001");
-             EXPECT_EQ(Outcome([&] { logic.CancelRegistration(); }),
+             logic.RegistrationPage().SearchRegistration("MZ0001");
+             EXPECT_EQ(Outcome([&] { logic.RegistrationPage().CancelRegistration(); }),
                        "当前就诊已医保结算，不能医保退号！");
-             EXPECT_EQ(t.Calls(OutCheckoutLogic::CmdCancel), 0);
+             EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientCancelRegistration), 0);
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where IAR01 = 8"), 4);
          }},
         {"已退号的医保挂号不再用于结算",
@@ -202,32 +204,34 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              t.db->Execute("insert into IAR1 (IAR01, ACF01, VAA01, VAA07, IAA01, IAK05, IAR25, "
                            "IAR32) values (7, 0, 101, 201, 1, 'YB0001', 'DJ-OLD', 2)");
              t.SearchAndTick(logic, "MZ0001");
-             logic.Settle();
+             logic.SettlementPage().Settle();
          },
          "",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1 where IAR01 = 7"), 2);
              EXPECT_EQ(t.Scalar("select ACF01 from IAR1 where IAR01 = 7"), 0);
              EXPECT_EQ(t.Scalar("select count(*) from IAR1 where ACF01 = 1 and IAR32 = 4"), 1);
-             EXPECT_NE(
-                 Attr(t.centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/IAR1", "IAR01"),
-                 "7");
+             EXPECT_NE(Attr(t.centre->Last(InsuranceCommand::OutpatientSettle)->request,
+                            "Root/IAR1", "IAR01"),
+                       "7");
              // A cancelled registration is not cancelled again either.
-             logic.SearchRegistration("MZ0001");
+             logic.RegistrationPage().SearchRegistration("MZ0001");
              logic.Panel(Page::Registration).SetValue("IAR01", Variant(7));
              logic.Panel(Page::Registration).SetValue("IAK05", Variant("YB0001"));
-             EXPECT_EQ(Outcome([&] { logic.CancelRegistration(); }), "当前挂号记录已医保退号！");
+             EXPECT_EQ(Outcome([&] { logic.RegistrationPage().CancelRegistration(); }),
+                       "当前挂号记录已医保退号！");
          }},
         {"中心答复的登记缺少IAA01: 合并进窗口的登记, 照样保存",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              t.SearchAndTick(logic, "MZ0001");
-             auto settle = t.centre->answers[OutCheckoutLogic::CmdSettle];
-             t.centre->answers[OutCheckoutLogic::CmdSettle] = [settle](int id, std::string& xml) {
-                 const int result = settle(id, xml);
+             auto settle = t.centre->answers[InsuranceCommand::OutpatientSettle];
+             t.centre->answers[InsuranceCommand::OutpatientSettle] = [settle](int id,
+                                                                              std::string& xml) {
+                 const CommandResult result = settle(id, xml);
                  xml = WithVisitRow(xml, "<Ie RecordID=\"1\" IAR25=\"JS-DJ-9\" IAR32=\"9\"/>");
                  return result;
              };
-             logic.Settle();
+             logic.SettlementPage().Settle();
          },
          "",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
@@ -237,22 +241,22 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
              EXPECT_EQ(t.Scalar("select IAR32 from IAR1"), 4);
              EXPECT_EQ(t.Text("select IAR25 from IAR1"), "JS-DJ-9");
              EXPECT_EQ(t.Text("select IAK05 from IAR1"), "YB0001");
-             logic.SearchCheckouts("MZ0001", false);
+             logic.SettlementPage().SearchCheckouts("MZ0001", false);
              EXPECT_EQ(t.Offered(logic), std::vector<int>{CheckoutArchived});
          }},
         {"100407成功后本地保存失败: 告知已结算, 不留重试",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              t.SearchAndTick(logic, "MZ0001");
-             auto settle = t.centre->answers[OutCheckoutLogic::CmdSettle];
-             t.centre->answers[OutCheckoutLogic::CmdSettle] = [&t, settle](int id,
-                                                                           std::string& xml) {
-                 const int result = settle(id, xml);
-                 // The visit table is gone until the centre has answered.
-                 t.db->Execute("alter table IAR1 rename to IAR1_GONE");
-                 return result;
-             };
+             auto settle = t.centre->answers[InsuranceCommand::OutpatientSettle];
+             t.centre->answers[InsuranceCommand::OutpatientSettle] =
+                 [&t, settle](int id, std::string& xml) {
+                     const CommandResult result = settle(id, xml);
+                     // The visit table is gone until the centre has answered.
+                     t.db->Execute("alter table IAR1 rename to IAR1_GONE");
+                     return result;
+                 };
              t.host->Library().log.clear();
-             t.lastOutcome = Outcome([&] { logic.Settle(); });
+             t.lastOutcome = Outcome([&] { logic.SettlementPage().Settle(); });
              t.db->Execute("alter table IAR1_GONE rename to IAR1");
              if (!t.lastOutcome.empty())
                  throw VxError(t.lastOutcome);
@@ -260,19 +264,19 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
          "医保结算已在保险中心完成(中心结算流水号=",
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              EXPECT_NE(t.lastOutcome.find("请勿重复结算"), std::string::npos);
-             EXPECT_TRUE(logic.kbmVAK1.IsEmpty());
+             EXPECT_TRUE(logic.SettlementPage().kbmVAK1.IsEmpty());
              EXPECT_TRUE(t.host->Library().HasLog(5, "医保结算本地保存失败"));
-             EXPECT_EQ(t.Calls(OutCheckoutLogic::CmdSettled), 0);
+             EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientSettled), 0);
              // The centre's settlement is in IAS1: its checkouts are not offered again ...
-             logic.SearchCheckouts("MZ0001", false);
+             logic.SettlementPage().SearchCheckouts("MZ0001", false);
              EXPECT_EQ(t.Offered(logic), std::vector<int>{CheckoutArchived});
              // ... and this window refuses its bills even where nothing else recorded them.
              t.db->Execute("delete from IAS1");
-             logic.SearchCheckouts("MZ0001", false);
-             logic.SelectAll(true);
-             EXPECT_EQ(Outcome([&] { logic.Settle(); }),
+             logic.SettlementPage().SearchCheckouts("MZ0001", false);
+             logic.SettlementPage().SelectAll(true);
+             EXPECT_EQ(Outcome([&] { logic.SettlementPage().Settle(); }),
                        "单据(311,312,313)已有医保结算记录，不能重复结算！请重新检索结算单。");
-             EXPECT_EQ(t.Calls(OutCheckoutLogic::CmdSettle), 1);
+             EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientSettle), 1);
          }},
     };
     for (const Case& c : cases) {
@@ -304,22 +308,23 @@ TEST_P(OutCheckoutSequenceTest, ABillListLongerThanItsColumnIsRefusedNotCut) {
     AnswerLikeACentre();
     logic->Open(DateTime::Now());
     SearchAndTick(*logic, "MZ0001");
-    EXPECT_EQ(Outcome([&] { logic->Settle(); }),
+    EXPECT_EQ(Outcome([&] { logic->SettlementPage().Settle(); }),
               "所选结账记录共有63张单据，单据号列表长372个字符，超过医保结算记录可保存的255个字符，"
               "请分次结算！");
-    EXPECT_EQ(Calls(OutCheckoutLogic::CmdSettle), 0);
+    EXPECT_EQ(Calls(InsuranceCommand::OutpatientSettle), 0);
     EXPECT_EQ(Scalar("select count(*) from IAR1"), 0);
 
     // The first checkout alone fits.
-    logic->kbmVAK1.First();
-    logic->SelectAll(false);
-    ASSERT_TRUE(logic->kbmVAK1.Locate("VAK01", Variant(CheckoutA)));
-    logic->kbmVAK1.Edit();
-    logic->kbmVAK1.FieldByName("Selected").SetAsBoolean(true);
-    logic->kbmVAK1.Post();
-    logic->Settle();
-    EXPECT_EQ(Attr(centre->Last(OutCheckoutLogic::CmdSettle)->request, "Root/PayInfo", "VAI01C"),
-              "311,312,");
+    logic->SettlementPage().kbmVAK1.First();
+    logic->SettlementPage().SelectAll(false);
+    ASSERT_TRUE(logic->SettlementPage().kbmVAK1.Locate("VAK01", Variant(CheckoutA)));
+    logic->SettlementPage().kbmVAK1.Edit();
+    logic->SettlementPage().kbmVAK1.FieldByName("Selected").SetAsBoolean(true);
+    logic->SettlementPage().kbmVAK1.Post();
+    logic->SettlementPage().Settle();
+    EXPECT_EQ(
+        Attr(centre->Last(InsuranceCommand::OutpatientSettle)->request, "Root/PayInfo", "VAI01C"),
+        "311,312,");
 }
 
 TEST_P(OutCheckoutSequenceTest, TheShippedVisitSaveWritesEveryColumnOfTheRecord) {

@@ -25,7 +25,8 @@ protected:
         EnsureQtApplication();
         auto scripted = std::make_unique<ScriptedCentre>();
         centre = scripted.get();
-        auto window = std::make_unique<TfrmOutCheckoutMgr_Alone>(nullptr, std::move(scripted));
+        auto window =
+            std::make_unique<TfrmOutCheckoutMgr_Alone>(nullptr, std::move(scripted), TestData());
         window->SetUi(TestUi());
         window->EnsureConstructed();
         window->show();
@@ -109,7 +110,7 @@ TEST_P(OutCheckoutWindowTest, AClerkRegistersARegistrationWithTheInsurance) {
     }
     search->setText("MZ0001");
     QTest::keyClick(search, Qt::Key_Return);
-    ASSERT_EQ(window->Logic().kbmMZGH.RecordCount(), 1);
+    ASSERT_EQ(window->Logic().RegistrationPage().kbmMZGH.RecordCount(), 1);
     auto* grid = window->findChild<vx::widgets::GridControl*>("grdMZGH");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->TableView()->model()->rowCount(), 1);
@@ -140,14 +141,14 @@ TEST_P(OutCheckoutWindowTest, AClerkSettlesTickedCheckouts) {
     auto* search = window->findChild<QLineEdit*>("btnRegNoSearch_MZJS");
     search->setText("MZ0001");
     QTest::keyClick(search, Qt::Key_Return);
-    ASSERT_EQ(window->Logic().kbmVAK1.RecordCount(), 3);
+    ASSERT_EQ(window->Logic().SettlementPage().kbmVAK1.RecordCount(), 3);
     Action(*window, "act_SelectAll_MZJS")->trigger();
     Action(*window, "act_ReadCard_MZJS")->trigger();
     Action(*window, "act_Settle_MZJS")->trigger();
     ASSERT_FALSE(informed.empty());
     EXPECT_EQ(informed.back(), "医保结算成功！报销总额=37.50, 账户支付=10.00, 现金支付=15.00");
     EXPECT_EQ(Scalar("select IAR32 from IAR1 where VAA07 = 201"), 4);
-    EXPECT_EQ(window->Logic().kbmVAK1.RecordCount(), 0);
+    EXPECT_EQ(window->Logic().SettlementPage().kbmVAK1.RecordCount(), 0);
 }
 
 TEST_P(OutCheckoutWindowTest, BadTypingAndButtonsAtTheWrongTimeShowAMessageAndTheWindowLives) {
@@ -248,7 +249,7 @@ TEST_P(OutCheckoutWindowTest, BadTypingAndButtonsAtTheWrongTimeShowAMessageAndTh
     EXPECT_TRUE(window->isVisible());
     pickRow = 1;
     Search(*window, "btnRegNoSearch_GH", "MZ0001");
-    EXPECT_EQ(window->Logic().kbmMZGH.RecordCount(), 1);
+    EXPECT_EQ(window->Logic().RegistrationPage().kbmMZGH.RecordCount(), 1);
 }
 
 TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationColumns) {
@@ -279,11 +280,11 @@ TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationCol
 
     Search(*window, "btnRegNoSearch_MZJS", "MZ0001");
     auto* list = window->findChild<vx::widgets::GridControl*>("grdVAK1");
-    ASSERT_EQ(window->Logic().kbmVAK1.RecordCount(), 3);
+    ASSERT_EQ(window->Logic().SettlementPage().kbmVAK1.RecordCount(), 3);
     EXPECT_EQ(cell(*list, 0, "VAK08"), "30.00");
     EXPECT_EQ(cell(*list, 2, "VAK08"), "12.50");
     auto* details = window->findChild<vx::widgets::GridControl*>("grdVAJ1");
-    ASSERT_GT(window->Logic().kbmVAJ1.RecordCount(), 0);
+    ASSERT_GT(window->Logic().SettlementPage().kbmVAJ1.RecordCount(), 0);
     EXPECT_EQ(cell(*details, 0, "VAJ38"), "18.00");
     EXPECT_EQ(cell(*details, 0, "VAJ33"), "18.00");
     EXPECT_EQ(cell(*details, 0, "yhje"), "0.00");
@@ -293,7 +294,7 @@ TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationCol
     Action(*window, "act_Settle_MZJS")->trigger();
     Search(*window, "edtKeyWord", "MZ0001");
     auto* settlements = window->findChild<vx::widgets::GridControl*>("grdIAS1");
-    ASSERT_EQ(window->Logic().kbmIAS1.RecordCount(), 1);
+    ASSERT_EQ(window->Logic().RefundPage().kbmIAS1.RecordCount(), 1);
     EXPECT_EQ(cell(*settlements, 0, "IAS37"), "62.50");
     EXPECT_EQ(cell(*settlements, 0, "IAS46"), "10.00");
 }

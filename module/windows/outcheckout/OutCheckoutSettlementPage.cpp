@@ -1,12 +1,9 @@
-// The settlement and refund pages of OutCheckoutLogic.
-#include "windows/outcheckout/OutCheckoutLogic.h"
+#include "windows/outcheckout/OutCheckoutSettlementPage.h"
 
-#include "data/TCoreDM.h"
+#include "data/RowValues.h"
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
-#include "records/RecordServices.h"
 #include "records/TOutCheckoutParam.h"
-#include "records/TOutRefundParam.h"
 #include "records/TOutptRegParam.h"
 #include "records/TVXSIPayments.h"
 #include "tables/TIAR1Helper.h"
@@ -15,11 +12,15 @@
 #include "windows/outcheckout/OutCheckoutSupport.h"
 #include "xml/XmlDocument.h"
 
-#include <set>
+#include <algorithm>
+#include <cctype>
 
 using vx::VxError;
-using namespace outcheckout;
+using vx::data::CurrentInt;
+using vx::data::CurrentText;
+using vx::data::Loaded;
 
+namespace outcheckout {
 namespace {
 
 /// Copies every column `target` has from the current row of `source` into a new row.
@@ -43,16 +44,49 @@ std::string Joined(const std::vector<int>& ids) {
     return text;
 }
 
-/// "yyyy-mm-dd 00:00:00" of the date's day.
-std::string DayStart(vx::DateTime date) {
-    return date.DatePart().ToDateTimeText();
+} // namespace
+
+std::string DetailTablesFor(const std::string& text, int parts) {
+    if (parts != 1 && parts != 2)
+        return text;
+    const std::pair<const char*, const char*> swaps[] = {
+        {"V_VAJ_FULL", parts == 1 ? "VAJ1" : "VAJ1_2"},
+        {"V_VAI_FULL", parts == 1 ? "VAI1" : "VAI1_2"}};
+    std::string result = text;
+    for (const auto& [from, to] : swaps) {
+        std::string lower = result;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        std::string key = from;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        std::string out;
+        std::size_t start = 0;
+        for (std::size_t at = lower.find(key); at != std::string::npos;
+             at = lower.find(key, start)) {
+            out.append(result, start, at - start).append(to);
+            start = at + key.size();
+        }
+        out.append(result, start, std::string::npos);
+        result = std::move(out);
+    }
+    return result;
 }
 
-} // namespace
+SettlementPage::SettlementPage(const Context& context, vx::MemTable& institutions)
+    : m_context(context), m_insured(context, Page::Settlement, institutions) {
+    kbmVAK1.Handlers().afterScroll = [this](vx::MemTable&) {
+        m_context.Guard([this] { OnCheckoutScrolled(); });
+    };
+}
+
+SettlementPage::~SettlementPage() {
+    kbmVAK1.Handlers().afterScroll = nullptr;
+}
 
 // --- settlement list --------------------------------------------------------------------------
 
-void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
+void SettlementPage::SearchCheckouts(const std::string& text, bool append) {
     if (settleStart.UnixMs() == 0)
         throw VxError("挂号开始日期不能为空！");
     if (settleEnd.UnixMs() == 0)
@@ -62,12 +96,12 @@ void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
         return;
     if (append && !(SettlementListLoaded() && !kbmVAK1.IsEmpty()))
         throw VxError("请先检索主单结算信息！");
-    OutCheckoutPicked row;
-    if (!Pick({SqlRegistrations,
-               typed,
-               DateRange(settleStart, settleEnd),
-               {"VAA01", "VAC01", "VAA03", "VAA05"}},
-              row))
+    vx::data::PickedRow row;
+    if (!m_context.Data().Pick({SqlRegistrations,
+                                typed,
+                                DateRange(settleStart, settleEnd),
+                                {"VAA01", "VAC01", "VAA03", "VAA05"}},
+                               row))
         return;
     const int visitId = IntOf(row["VAC01"]);
     if (append && IntOf(row["VAA01"]) != m_settlePatient)
@@ -80,16 +114,16 @@ void OutCheckoutLogic::SearchCheckouts(const std::string& text, bool append) {
     m_settlePatient = IntOf(row["VAA01"]);
     kbmVAK1.First();
     LoadDetails();
-    RecordFor(Page::Settlement, visitId).LoadByVisit(visitId);
-    ShowVisitIn(Page::Settlement);
+    m_visitId = visitId;
+    m_insured.LoadVisit(visitId);
 }
 
-void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
+void SettlementPage::LoadCheckouts(int visitId, bool append, int patient) {
     // Module text with an integer in it: the only fragment the statement receives.
     const std::string condition = vx::Format(" and a.VAA07 = %d", {vx::Variant(visitId)});
     const SqlArg args[] = {SqlArg::Fragment(condition), SqlArg::Fragment(condition)};
     vx::MemTable rows;
-    CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false, SqlCheckouts);
+    m_context.Data().Rows(SqlCheckouts, args, rows);
     // One settlement is one patient's: a visit whose checkouts name another patient never
     // joins the list.
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -104,19 +138,8 @@ void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
         bool& flag;
         ~Done() { flag = false; }
     } done{m_loadingCheckouts};
-    if (!m_checkoutsCreated) {
-        kbmVAK1.Close();
-        kbmVAK1.ClearFields();
-        for (int i = 0; i < rows.FieldCount(); ++i) {
-            vx::FieldDef def = rows.Def(i);
-            def.readOnly = false;
-            def.required = false;
-            kbmVAK1.AddField(def);
-        }
-        kbmVAK1.AddField("Selected", vx::FieldType::Boolean).SetDisplayLabel("医保结算");
-        kbmVAK1.Open();
-        m_checkoutsCreated = true;
-    }
+    if (!m_checkoutsCreated)
+        CreateList(rows);
     if (!append)
         kbmVAK1.EmptyTable();
     std::set<int> present;
@@ -137,7 +160,21 @@ void OutCheckoutLogic::LoadCheckouts(int visitId, bool append, int patient) {
     kbmVAK1.First();
 }
 
-void OutCheckoutLogic::OnCheckoutScrolled() {
+void SettlementPage::CreateList(const vx::MemTable& structure) {
+    kbmVAK1.Close();
+    kbmVAK1.ClearFields();
+    for (int i = 0; i < structure.FieldCount(); ++i) {
+        vx::FieldDef def = structure.Def(i);
+        def.readOnly = false;
+        def.required = false;
+        kbmVAK1.AddField(def);
+    }
+    kbmVAK1.AddField("Selected", vx::FieldType::Boolean).SetDisplayLabel("医保结算");
+    kbmVAK1.Open();
+    m_checkoutsCreated = true;
+}
+
+void SettlementPage::OnCheckoutScrolled() {
     if (m_loadingCheckouts || !Loaded(kbmVAK1) || kbmVAK1.ControlsDisabled())
         return;
     const int id = CurrentInt(kbmVAK1, "VAK01");
@@ -146,20 +183,24 @@ void OutCheckoutLogic::OnCheckoutScrolled() {
     LoadDetails();
 }
 
-void OutCheckoutLogic::LoadDetails() {
+void SettlementPage::LoadDetails() {
     if (!Loaded(kbmVAK1) || CurrentInt(kbmVAK1, "VAK01") == 0) {
         if (kbmVAJ1.Active())
             kbmVAJ1.EmptyTable();
         return;
     }
     const SqlArg id(CurrentInt(kbmVAK1, "VAK01"));
-    TCoreDM& dm = CoreDM();
-    const std::string text = DetailTablesFor(dm.GetFormattedSQL(SqlDetails, std::span(&id, 1)),
+    vx::data::DataPort& data = m_context.Data();
+    const std::string text = DetailTablesFor(data.StatementText(SqlDetails, std::span(&id, 1)),
                                              CurrentInt(kbmVAK1, "PARTS"));
-    dm.OpenSQLTextIntoMemTable(kbmVAJ1, text, nullptr, false, true, false);
+    data.TextRows(text, kbmVAJ1);
 }
 
-void OutCheckoutLogic::SelectAll(bool selected) {
+void SettlementPage::ReadCard() {
+    m_insured.ReadCard(kbmVAK1, m_visitId);
+}
+
+void SettlementPage::SelectAll(bool selected) {
     if (!Loaded(kbmVAK1))
         return;
     const vx::Bookmark here = kbmVAK1.GetBookmark();
@@ -178,14 +219,14 @@ void OutCheckoutLogic::SelectAll(bool selected) {
     }
 }
 
-void OutCheckoutLogic::DropCurrentCheckout() {
+void SettlementPage::DropCurrentCheckout() {
     if (!Loaded(kbmVAK1))
         return;
     const std::string question =
         vx::Format("请确认是否要删除结账单据号“%s”和结账金额为“%f”的门诊结算单记录？",
                    {vx::Variant(CurrentText(kbmVAK1, "VAI04")),
                     vx::Variant(kbmVAK1.FieldByName("VAK08").AsFloat())});
-    if (m_ui.confirm && !m_ui.confirm(question))
+    if (!m_context.Confirm(question))
         return;
     kbmVAK1.Delete();
     if (kbmVAJ1.Active())
@@ -194,25 +235,20 @@ void OutCheckoutLogic::DropCurrentCheckout() {
 
 // --- settlement -------------------------------------------------------------------------------
 
-void OutCheckoutLogic::Settle() {
+void SettlementPage::Settle() {
     const Chosen chosen = CheckSettlement();
     const Bills bills = CollectBills(chosen.checkouts);
     RefuseBills(bills);
-    std::string idText;
-    for (int id : bills.ids)
-        idText += std::to_string(id) + ",";
 
     TIAR1Helper& visit = SaveSettlementVisit();
     auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
-    FillCheckoutRequest(*checkout, visit, bills);
-    TVXSIPayments& pay = StartPaymentRow(visit, 0, 1, chosen.total, idText);
-    pay.Post();
-
-    std::string xml = Document(*checkout, pay, visit);
-    const int result = m_centre->Execute(CmdSettle, visit.GetIAA01(), xml);
-    if (result == 2)
+    std::string xml = BuildRequest(*checkout, visit, bills, chosen.total);
+    TVXSIPayments& pay = *m_payments;
+    const CommandResult result =
+        m_context.Centre().Execute(InsuranceCommand::OutpatientSettle, visit.GetIAA01(), xml);
+    if (result == CommandResult::NotHandled)
         throw VxError("保险接口未处理医保结算，本次结算未完成！");
-    CheckResult(result);
+    m_context.CheckResult(result);
     vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
     ReadSettlementAnswer(*answer, pay);
 
@@ -223,15 +259,17 @@ void OutCheckoutLogic::Settle() {
     RecordSettlement(visit, pay, *answer);
 
     std::string notice = Document(*checkout, pay, visit);
-    m_centre->Execute(CmdSettled, visit.GetIAA01(), notice);
+    // A notice only: what it answers changes nothing that was settled.
+    m_context.Centre().Execute(InsuranceCommand::OutpatientSettled, visit.GetIAA01(), notice);
 
-    Inform(vx::Format("医保结算成功！报销总额=%f, 账户支付=%f, 现金支付=%f",
-                      {vx::Variant(m_lastAmounts.reimbursed), vx::Variant(m_lastAmounts.account),
-                       vx::Variant(m_lastAmounts.cash)}));
-    ClearSettlementPage();
+    m_context.Inform(
+        vx::Format("医保结算成功！报销总额=%f, 账户支付=%f, 现金支付=%f",
+                   {vx::Variant(m_lastAmounts.reimbursed), vx::Variant(m_lastAmounts.account),
+                    vx::Variant(m_lastAmounts.cash)}));
+    ClearPage();
 }
 
-OutCheckoutLogic::Chosen OutCheckoutLogic::CheckSettlement() {
+SettlementPage::Chosen SettlementPage::CheckSettlement() {
     if (!SettlementListLoaded())
         throw VxError("请检索需要结算的记录");
     if (kbmVAK1.State() == vx::TableState::Edit || kbmVAK1.State() == vx::TableState::Insert)
@@ -248,20 +286,19 @@ OutCheckoutLogic::Chosen OutCheckoutLogic::CheckSettlement() {
     }
     if (chosen.checkouts.empty())
         throw VxError("未勾选需要结算的结账记录，请先勾选！");
-    OutCheckoutPanel& panel = m_setPanel;
+    OutCheckoutPanel& panel = m_insured.Panel();
     if (!panel.HasInsuranceNumber())
         throw VxError("请先医保刷卡");
-    NeedInstitution(Page::Settlement, panel.Institution());
+    m_insured.NeedInstitution(panel.Institution());
     return chosen;
 }
 
-OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& checkouts) const {
+SettlementPage::Bills SettlementPage::CollectBills(const std::vector<int>& checkouts) const {
     // Module text of integers: the only fragment the statement receives.
     const std::string condition = " and i.VAK01 in (" + Joined(checkouts) + ")";
     const SqlArg args[] = {SqlArg::Fragment(condition), SqlArg::Fragment(condition)};
     vx::MemTable rows;
-    CoreDM().OpenFormattedSQLIntoMemTable(rows, args, nullptr, false, true, false,
-                                          SqlCheckoutBills);
+    m_context.Data().Rows(SqlCheckoutBills, args, rows);
     Bills bills;
     for (int checkout : checkouts) {
         for (int part : {1, 2}) {
@@ -278,14 +315,15 @@ OutCheckoutLogic::Bills OutCheckoutLogic::CollectBills(const std::vector<int>& c
     return bills;
 }
 
-void OutCheckoutLogic::RefuseBills(const Bills& bills) {
+void SettlementPage::RefuseBills(const Bills& bills) {
     if (!bills.settled.empty()) {
         const std::string ids = Joined(bills.settled);
         throw VxError(vx::Format("单据(%s)已有医保结算记录，不能重复结算！请重新检索结算单。",
                                  {vx::Variant(ids)}));
     }
     // The payment row keeps the bill ids in a column of fixed size; a longer list would be cut.
-    const vx::Field& column = NewPayments(m_setPanel.Institution()).FieldByName("VAI01C");
+    const std::unique_ptr<TVXSIPayments> rows = NewPayments(m_insured.Panel().Institution());
+    const vx::Field& column = rows->FieldByName("VAI01C");
     std::size_t length = 0;
     for (int id : bills.ids)
         length += std::to_string(id).size() + 1;
@@ -297,15 +335,15 @@ void OutCheckoutLogic::RefuseBills(const Bills& bills) {
              vx::Variant(column.Size())}));
 }
 
-TIAR1Helper& OutCheckoutLogic::SaveSettlementVisit() {
-    OutCheckoutPanel& panel = m_setPanel;
-    const int visitId = m_setVisitId;
-    TIAR1Helper& visit = RecordFor(Page::Settlement, visitId);
+TIAR1Helper& SettlementPage::SaveSettlementVisit() {
+    OutCheckoutPanel& panel = m_insured.Panel();
+    const int visitId = m_visitId;
+    TIAR1Helper& visit = m_insured.RecordFor(visitId);
     // The visit's registration carries the settlement unless it was cancelled or has been
     // settled already; those stay as they are stored.
     StoredVisit registration;
-    for (const StoredVisit& stored : StoredRecords(visitId))
-        if (stored.kind == 0) {
+    for (const StoredVisit& stored : InsuredVisit::StoredRecords(m_context.Data(), visitId))
+        if (stored.kind == KindRegistration) {
             registration = stored;
             break;
         }
@@ -316,11 +354,11 @@ TIAR1Helper& OutCheckoutLogic::SaveSettlementVisit() {
         for (const char* field : {"IAB02", "IAI03", "IAD03", "IAD04"})
             visit.SetValue(field, panel.Value(field));
     } else {
-        KeepOnlyOpenRecord(visit, visitId, 1);
+        InsuredVisit::KeepOnlyOpenRecord(visit, visitId, KindCharge);
         visit.SetValue("VAA01", vx::Variant(m_settlePatient));
         visit.SetValue("VAA07", vx::Variant(visitId));
-        visit.SetValue("ACF01", vx::Variant(1));
-        panel.WriteTo(visit, true);
+        visit.SetValue("ACF01", vx::Variant(KindCharge));
+        panel.WriteTo(visit);
     }
     if (visit.GetIAR32() == VisitNew)
         visit.SetIAR32(VisitRegistered);
@@ -329,18 +367,28 @@ TIAR1Helper& OutCheckoutLogic::SaveSettlementVisit() {
     return visit;
 }
 
-void OutCheckoutLogic::FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,
-                                           const Bills& bills) const {
+std::string SettlementPage::BuildRequest(TOutCheckoutParam& checkout, TIAR1Helper& visit,
+                                         const Bills& bills, vx::Currency total) {
+    FillCheckoutRequest(checkout, visit, bills);
+    std::string idText;
+    for (int id : bills.ids)
+        idText += std::to_string(id) + ",";
+    m_payments = NewPayments(visit.GetIAA01());
+    StartPaymentRow(*m_payments, visit, 0, KindCharge, total, idText);
+    m_payments->Post();
+    return Document(checkout, *m_payments, visit);
+}
+
+void SettlementPage::FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,
+                                         const Bills& bills) const {
     checkout.VAIList = bills.ids;
-    vx::core::IRecordServices* services = vx::core::RecordServicesPtr();
-    const int visitSql =
-        services && services->CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
-            ? TOutptRegParam::OldRegistrationSql
-            : TOutptRegParam::NewRegistrationSql;
+    vx::data::DataPort& data = m_context.Data();
+    const int visitSql = data.CompareDBVersion(TOutptRegParam::NewStatementVersion) < 0
+                             ? TOutptRegParam::OldRegistrationSql
+                             : TOutptRegParam::NewRegistrationSql;
     vx::MemTable visitRow;
     const SqlArg visitArg(visit.GetVAA07());
-    CoreDM().OpenFormattedSQLIntoMemTable(visitRow, std::span(&visitArg, 1), nullptr, false, true,
-                                          false, visitSql);
+    data.Rows(visitSql, std::span(&visitArg, 1), visitRow);
     visitRow.First();
     if (!Loaded(visitRow))
         return;
@@ -362,8 +410,8 @@ void OutCheckoutLogic::FillCheckoutRequest(TOutCheckoutParam& checkout, const TI
     checkout.SetAloneCall(1);
 }
 
-void OutCheckoutLogic::ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer,
-                                            TVXSIPayments& pay) const {
+void SettlementPage::ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer,
+                                          TVXSIPayments& pay) const {
     // Without the amounts nothing tells what the centre did: not a success.
     static const char* const NoAmounts =
         "保险接口返回的结算结果中没有结算金额信息(PayInfo)，无法确认本次医保结算，"
@@ -376,8 +424,8 @@ void OutCheckoutLogic::ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer,
         throw VxError(NoAmounts);
 }
 
-void OutCheckoutLogic::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
-                                        vx::hostapi::TVXXMLDocument& answer) {
+void SettlementPage::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
+                                      vx::hostapi::TVXXMLDocument& answer) {
     try {
         MergeVisitAnswer(visit, answer);
         visit.SetIAR32(VisitSettled);
@@ -392,117 +440,18 @@ void OutCheckoutLogic::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
                         vx::Variant(m_lastAmounts.cash)});
         if (TVxApplication* bridge = AppBridgePtr())
             bridge->WriteLog(5, "医保公共程序", settled + "; " + e.what(), "医保结算本地保存失败");
-        ClearSettlementPage();
+        ClearPage();
         throw VxError("医保结算已在保险中心完成(" + settled + ")，但本地保存医保登记失败：" +
                       e.what() + "\r\n请勿重复结算，请联系系统管理员核对！");
     }
 }
 
-void OutCheckoutLogic::ClearSettlementPage() {
-    ClearPanel(Page::Settlement);
+void SettlementPage::ClearPage() {
+    m_insured.Clear();
     if (kbmVAK1.Active())
         kbmVAK1.EmptyTable();
     if (kbmVAJ1.Active())
         kbmVAJ1.EmptyTable();
 }
 
-// --- refund page ------------------------------------------------------------------------------
-
-void OutCheckoutLogic::SearchSettlements(std::string& text) {
-    text = vx::Trim(text);
-    if (text.empty())
-        return;
-    if (refundInstitution < 1) {
-        if (m_ui.focus)
-            m_ui.focus("cmbIAA01");
-        throw VxError("请先选择保险机构！");
-    }
-    OutCheckoutPicked row;
-    if (!Pick({SqlRefundPatients,
-               text,
-               {vx::Variant(refundInstitution)},
-               {"VAA01", "VAA05", "VAA03"}},
-              row))
-        return;
-    const SqlArg args[] = {SqlArg(refundInstitution), SqlArg(IntOf(row["VAA01"])),
-                           SqlArg(DayStart(refundStart)), SqlArg(DayStart(refundEnd.AddDays(1)))};
-    TCoreDM& dm = CoreDM();
-    const std::string statement = dm.GetFormattedSQL(SqlSettlements, args) + " and IAS1.IAS31 = 1";
-    dm.OpenSQLTextIntoMemTable(kbmIAS1, statement, nullptr, false, true, false);
-    kbmIAS1.First();
-    if (!Loaded(kbmIAS1))
-        throw VxError(vx::Format(
-            "未查找到病人(姓名：%s, 门诊号：%s)收费记录，请确认查询起止日期范围是否正确！",
-            {vx::Variant(row["VAA05"]), vx::Variant(row["VAA03"])}));
-    Inform("查询完毕！");
-}
-
-void OutCheckoutLogic::Refund() {
-    if (!Loaded(kbmIAS1))
-        throw VxError("请检索需要退费的医保结算记录");
-    const int checkoutId = CurrentInt(kbmIAS1, "VAK01");
-    if (checkoutId > 0)
-        throw VxError(
-            vx::Format("当前选择的医保结算记录有关联HIS结账记录(VAK01=%d)，不能单独退费！",
-                       {vx::Variant(checkoutId)}));
-    if (m_ui.confirm && !m_ui.confirm("请确认是否要退费当前选择医保记录？"))
-        return;
-
-    // The settlement's own visit record, not the one a page shows.
-    auto record = TVXSIDataSet::Create<TIAR1Helper>();
-    TIAR1Helper& visit = *record;
-    visit.LoadByRegistration(CurrentInt(kbmIAS1, "IAR01"));
-    visit.First();
-    if (visit.GetIAR32() != VisitSettled)
-        throw VxError("当前医保结算对应的医保登记不是已结算状态，不能退费！");
-    const int institution = CurrentInt(kbmIAS1, "IAA01");
-    NewPayments(institution).LoadStored(CurrentInt(kbmIAS1, "IAS01"));
-
-    auto refund = TVXSIDataSet::Create<TOutRefundParam>();
-    refund->SetVAK01(0);
-    refund->SetVAA01(CurrentInt(kbmIAS1, "VAA01"));
-    refund->SetVAA03(CurrentText(kbmIAS1, "VAA03"));
-    refund->SetVAC01(CurrentInt(kbmIAS1, "VAC01"));
-    refund->SetVAA05(CurrentText(kbmIAS1, "VAA05"));
-    refund->SetBCK01B(CurrentInt(kbmIAS1, "BCK01"));
-    refund->SetBCK02B(CurrentText(kbmIAS1, "BCK02"));
-    refund->SetBCK03B(CurrentText(kbmIAS1, "BCK03"));
-    refund->SetBDP02(CurrentText(kbmIAS1, "BDP02"));
-    refund->SetBCE01A(CurrentInt(kbmIAS1, "BCE01"));
-    refund->SetBCE02A(CurrentText(kbmIAS1, "BCE02A"));
-    refund->SetBCE03A(CurrentText(kbmIAS1, "BCE03A"));
-    refund->SetAloneCall(1);
-
-    std::string xml = Document(*refund, visit, *m_payments);
-    const int result = m_centre->Execute(CmdRefund, institution, xml);
-    CheckResult(result);
-    Inform("医保退费成功！");
-    kbmIAS1.Delete();
-}
-
-TVXSIPayments& OutCheckoutLogic::NewPayments(int institution) {
-    m_payments = std::make_unique<TVXSIPayments>();
-    m_payments->AfterConstruction();
-    m_payments->SetInstitution(institution);
-    return *m_payments;
-}
-
-TVXSIPayments& OutCheckoutLogic::StartPaymentRow(const TIAR1Helper& visit, int billId, int acf01,
-                                                 vx::Currency amount, const std::string& billIds) {
-    TVXSIPayments& pay = NewPayments(visit.GetIAA01());
-    pay.EmptyTable();
-    pay.Append();
-    pay.SetVAI01(billId);
-    pay.SetACF01(acf01);
-    PaymentsHelper().FillFromRegistration(pay, visit);
-    pay.SetIAS26(0);
-    pay.SetIAS31(0);
-    for (auto setter :
-         {&TVXSIPayments::SetIAS37, &TVXSIPayments::SetIAS38, &TVXSIPayments::SetIAS39,
-          &TVXSIPayments::SetIAS40, &TVXSIPayments::SetIAS41, &TVXSIPayments::SetIAS42,
-          &TVXSIPayments::SetIAQ13})
-        (pay.*setter)(amount);
-    pay.SetVAI01C(billIds);
-    pay.SetIsSuccess(0);
-    return pay;
-}
+} // namespace outcheckout

@@ -1,0 +1,43 @@
+#pragma once
+// The production data port: statements through CoreDM, the database version through the
+// installed record services, the picker through the function the window layer gives (the data
+// layer cannot reach the host's picker itself).
+#include "data/DataPort.h"
+#include "data/TCoreDM.h"
+
+#include <functional>
+#include <span>
+#include <string>
+
+namespace vx::data {
+
+/// How a statement's rows go into a memory table: CoreDM's flags by name.
+struct LoadOptions {
+    bool viaConnection = false; ///< run on the connection's own execute (no statement log)
+    bool rebuild = true;        ///< fields from the statement's columns
+    bool keepReadOnly = false;  ///< keep the columns' read-only marks
+};
+
+void LoadText(TCoreDM& dm, vx::MemTable& into, const std::string& text, LoadOptions options = {});
+void LoadNumber(TCoreDM& dm, vx::MemTable& into, int sqlNumber, std::span<const SqlArg> args,
+                LoadOptions options = {});
+
+class CoreDataPort final : public DataPort {
+public:
+    using PickFunction = std::function<bool(const PickRequest&, PickedRow&)>;
+    explicit CoreDataPort(PickFunction pick) : m_pick(std::move(pick)) {}
+
+    void Rows(int sqlNumber, std::span<const SqlArg> args, vx::MemTable& into) override;
+    void BoundRows(int sqlNumber, const std::map<std::string, vx::Variant>& params,
+                   vx::MemTable& into, const std::string& remark) override;
+    std::string StatementText(int sqlNumber, std::span<const SqlArg> args) override;
+    void TextRows(const std::string& text, vx::MemTable& into) override;
+    bool Pick(const PickRequest& request, PickedRow& row) override;
+    /// Without installed record services the database counts as the newest.
+    int CompareDBVersion(const std::string& version) override;
+
+private:
+    PickFunction m_pick;
+};
+
+} // namespace vx::data
