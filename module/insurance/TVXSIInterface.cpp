@@ -1,7 +1,6 @@
 #include "insurance/TVXSIInterface.h"
 
 #include "errors/VxError.h"
-#include "frame/ModuleListeners.h"
 #include "frame/TVxApplication.h"
 #include "insurance/TVXSIManager.h"
 #include "text/Format.h"
@@ -68,7 +67,8 @@ void TVXSIInterface::CheckDriver() const {
         throw VxError(vx::Format("启动保险接口驱动(%s)文件失败，请检查保险驱动文件在LIB目录下是否存在！",
                                  {m_driverFile}));
     // Loading the module as its own driver would hand every command back to itself.
-    if (std::filesystem::equivalent(path, ModuleFileName(), error)) throw VxError(NotADriverText());
+    if (std::filesystem::equivalent(path, AppBridge().ModuleFileName(), error))
+        throw VxError(NotADriverText());
 }
 
 std::string TVXSIInterface::NotADriverText() const {

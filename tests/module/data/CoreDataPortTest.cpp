@@ -4,7 +4,7 @@
 #include "connection/DbConnectionObject.h"
 #include "data/CoreDataPort.h"
 #include "errors/VxError.h"
-#include "frame/CoreDataWiring.h"
+#include "entry/CoreDataWiring.h"
 
 #include <filesystem>
 

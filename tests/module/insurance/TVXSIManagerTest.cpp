@@ -3,7 +3,7 @@
 #include "com/ComObject.h"
 #include "errors/VxError.h"
 #include "insurance/TIAJ1Reader.h"
-#include "frame/ModuleListeners.h"
+#include "entry/ModuleWiring.h"
 #include "insurance/TVXSIManager.h"
 #include "connection/DbConnectionObject.h"
 

@@ -27,8 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path SourceRoot() {
-    // tests/module/windows/outcheckout/ -> the tree's root
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path();
+    return fs::path(VX_SOURCE_DIR);
 }
 
 std::string ReadFile(const fs::path& path) {
