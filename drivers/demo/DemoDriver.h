@@ -7,6 +7,11 @@
 // institution through the host; the parameter "演示接口/失败命令" makes chosen commands answer
 // 3 with a chosen text. The centre's data lives in DemoState, shared by every workstation of
 // the hospital (DemoState.h tells where), opened on first use.
+//
+// At the boundary it keeps the contract of every extension component (hostapi/ExtensionObject.h):
+// created by the library's CreateInstance, driven through Execute from one thread, closed with
+// its last reference (the states close with it); a failing command answers result 3 with the
+// reason as LastError and never lets an exception out.
 #include "DemoCommands.h"
 #include "DemoSettings.h"
 #include "DemoState.h"

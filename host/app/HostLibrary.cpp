@@ -16,7 +16,8 @@ HostLibrary::HostLibrary(HostApplication& host)
     : ExtensionObject("Vx.Library", 0.0, LibraryRules), m_host(host) {}
 
 void* HostLibrary::FindInterface(const GUID& iid) {
-    if (void* found = ExtensionObject::FindInterface(iid)) return found;
+    if (void* found = ExtensionObject::FindInterface(iid))
+        return found;
     if (iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
         return static_cast<IVXLibrary3*>(this);
     // The third view exists from library version 3.0 on.

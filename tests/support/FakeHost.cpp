@@ -169,7 +169,8 @@ FakeLibrary::FakeLibrary(FakeHost& host)
     : ExtensionObject("Vx.Library", 3.0, {E_FAIL, "fake library failure"}), m_host(host) {}
 
 void* FakeLibrary::FindInterface(const GUID& iid) {
-    if (void* found = ExtensionObject::FindInterface(iid)) return found;
+    if (void* found = ExtensionObject::FindInterface(iid))
+        return found;
     if (iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
         return static_cast<IVXLibrary3*>(this);
     if (iid == IidOf<IVXLibrary3>() && isVersion3) return static_cast<IVXLibrary3*>(this);

@@ -5,9 +5,7 @@
 #include "frame/ModuleListeners.h"
 #include "hostapi/ExtensionObject.h"
 #include "insurance/TIAJ1Reader.h"
-#include "frame/ModuleListeners.h"
 #include "insurance/TVXSIManager.h"
-#include "connection/DbConnectionObject.h"
 
 #include <pugixml.hpp>
 
