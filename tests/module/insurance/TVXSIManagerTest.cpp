@@ -126,6 +126,15 @@ protected:
         EXPECT_TRUE(manager->IsInitialized()) << manager->LastErrorText();
         return *manager;
     }
+    /// A fresh module for one case of a table: its institutions, then what the case breaks.
+    void StartAfresh(std::initializer_list<Institution> rows,
+                     const std::function<void()>& prepare) {
+        TearDown();
+        SetUp();
+        AddInstitutions(rows);
+        prepare();
+        Start();
+    }
     int Execute(int code, int param, std::string& text) {
         int result = -1;
         EXPECT_EQ(manager->Execute(code, param, text, result), S_OK);
@@ -357,11 +366,7 @@ TEST_F(SIManagerTest, AFailedDriverIsReportedAgainWithoutReloadingUntilARetry) {
          [this] { InstallDriver("libdrv.so"); }, NotADriver("libdrv.so"), 1},
     };
     for (const FailedDriverCase& c : cases) {
-        TearDown();
-        SetUp();
-        AddInstitutions({{1, "libdrv.so", 1}});
-        c.breakIt();
-        Start();
+        StartAfresh({{1, "libdrv.so", 1}}, c.breakIt);
         TVXSIInterface& item = manager->FindInterface(1);
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::string text = "<Root/>";
@@ -440,11 +445,7 @@ TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
          }},
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        AddInstitutions({{1, "libdrv.so", 1}});
-        c.breakIt();
-        Start();
+        StartAfresh({{1, "libdrv.so", 1}}, c.breakIt);
         for (int code : {100001, 100407}) {
             std::string text = "<Root/>";
             EXPECT_EQ(Execute(code, 1, text), 3) << c.what << " " << code;
