@@ -8,32 +8,16 @@ namespace vx::demo {
 
 namespace ExecResult = hostapi::ExecResult;
 
-DemoDriver::DemoDriver(hostapi::IVxApplication* host) : m_host(host) {
+namespace {
+constexpr BoundaryRules DriverRules{S_OK, "演示接口执行命令时发生未知错误"};
+} // namespace
+
+DemoDriver::DemoDriver(hostapi::IVxApplication* host)
+    : ExtensionObject("VXSI_Demo", 1.0, DriverRules), m_host(host) {
     AddAllCommandGroups(m_commands);
 }
 
 DemoDriver::~DemoDriver() = default;
-
-HRESULT DemoDriver::Version(double& version) {
-    version = 1.0;
-    return S_OK;
-}
-HRESULT DemoDriver::Name(std::string& name) {
-    name = "VXSI_Demo";
-    return S_OK;
-}
-HRESULT DemoDriver::LastError(std::string& text) {
-    text = m_lastError;
-    return S_OK;
-}
-HRESULT DemoDriver::ModuleHandle(VxHandle& handle) {
-    handle = 0;
-    return S_OK;
-}
-HRESULT DemoDriver::Initialized(VxBool16& initialized) {
-    initialized = VX_TRUE16;
-    return S_OK;
-}
 
 const DemoSettings& DemoDriver::Settings(int institution) {
     const auto found = m_settings.find(institution);
@@ -75,7 +59,7 @@ void DemoDriver::JournalQuietly(int code, int institution, int result, const std
 int DemoDriver::Run(int code, int institution, std::string& xml) {
     if (const std::optional<std::string> failure = Settings(institution).FailureFor(code)) {
         // A centre that refuses: the caller sees result 3 and the chosen text.
-        m_lastError = *failure;
+        SetLastError(*failure);
         if (m_host)
             JournalQuietly(code, institution, ExecResult::Failed, "按设置失败");
         return ExecResult::Failed;
@@ -92,29 +76,16 @@ int DemoDriver::Run(int code, int institution, std::string& xml) {
 }
 
 HRESULT DemoDriver::Execute(int code, int param, std::string& text, int& result) {
-    // The caller learns of a failure through result 3 and LastError, never through an escape.
-    try {
+    return GuardCommand(result, [&] {
+        // Like the module's command entry: a silent abort leaves "not handled".
+        result = ExecResult::NotHandled;
         result = Run(code, param, text);
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-        result = ExecResult::Failed;
-    } catch (...) {
-        m_lastError = "演示接口执行命令时发生未知错误";
-        result = ExecResult::Failed;
-    }
-    return S_OK;
+    });
 }
 
 HRESULT DemoDriver::ExecuteConstText(int code, int param, const std::string& text, int& result) {
     std::string copy = text;
     return Execute(code, param, copy, result);
-}
-
-void* DemoDriver::FindInterface(const GUID& iid) {
-    if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
-        iid == IidOf<hostapi::IVXExtention>())
-        return static_cast<hostapi::IVXExtention*>(this);
-    return nullptr;
 }
 
 } // namespace vx::demo

@@ -7,12 +7,16 @@
 // institution through the host; the parameter "演示接口/失败命令" makes chosen commands answer
 // 3 with a chosen text. The centre's data lives in DemoState, shared by every workstation of
 // the hospital (DemoState.h tells where), opened on first use.
+//
+// At the boundary it keeps the contract of every extension component (hostapi/ExtensionObject.h):
+// created by the library's CreateInstance, driven through Execute from one thread, closed with
+// its last reference (the states close with it); a failing command answers result 3 with the
+// reason as LastError and never lets an exception out.
 #include "DemoCommands.h"
 #include "DemoSettings.h"
 #include "DemoState.h"
 
-#include "com/ComObject.h"
-#include "hostapi/Interfaces.h"
+#include "hostapi/ExtensionObject.h"
 
 #include <map>
 #include <memory>
@@ -20,20 +24,15 @@
 
 namespace vx::demo {
 
-class DemoDriver final : public hostapi::IVXExtention, public ComObjectBase {
+class DemoDriver final : public hostapi::ExtensionObject<> {
 public:
     static constexpr int ImplementsCode = 100004;
 
     /// `host` may be null (then there are no settings and no state).
     explicit DemoDriver(hostapi::IVxApplication* host);
     ~DemoDriver() override;
-    VX_IMPLEMENT_IUNKNOWN
 
-    HRESULT Version(double& version) override;
-    HRESULT Name(std::string& name) override;
-    HRESULT LastError(std::string& text) override;
-    HRESULT ModuleHandle(VxHandle& handle) override;
-    HRESULT Initialized(VxBool16& initialized) override;
+    /// A command's failure is the answer (result 3 and LastError), never an escape.
     HRESULT Execute(int code, int param, std::string& text, int& result) override;
     HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
 
@@ -44,9 +43,6 @@ public:
     /// lives in one place share it. Throws VxError / DbError.
     DemoState& State(int institution);
     hostapi::IVxApplication* Host() const { return m_host; }
-
-protected:
-    void* FindInterface(const GUID& iid) override;
 
 private:
     int Run(int code, int institution, std::string& xml);
@@ -59,7 +55,6 @@ private:
     std::map<int, DemoSettings> m_settings;
     std::map<std::string, std::unique_ptr<DemoState>> m_states; ///< by CentreLocation::Key
     std::map<int, DemoState*> m_stateOf;                        ///< by institution
-    std::string m_lastError;
 };
 
 } // namespace vx::demo

@@ -1,5 +1,6 @@
 #include "app/ComponentLoader.h"
 
+#include "com/Boundary.h"
 #include "errors/VxError.h"
 
 #include <dlfcn.h>
@@ -9,6 +10,16 @@ namespace vx::host {
 
 using CreateInstanceFn = HRESULT (*)(hostapi::IVXExtention**, hostapi::IVxApplication*);
 using ReleaseInstanceFn = int (*)();
+
+namespace {
+/// Lets a library end its use; what it throws stays on its side.
+void EndUse(ReleaseInstanceFn release) {
+    CallGuarded([&] {
+        release();
+        return S_OK;
+    });
+}
+} // namespace
 
 ComponentLoader::~ComponentLoader() {
     try {
@@ -40,8 +51,8 @@ ComPtr<hostapi::IVXExtention> ComponentLoader::Load(const std::string& fileName,
         throw VxError("组件没有导出 CreateInstance/ReleaseInstance: " + fileName);
     }
     hostapi::IVXExtention* raw = nullptr;
-    if (Failed(create(&raw, application)) || !raw) {
-        release();
+    if (Failed(CallGuarded([&] { return create(&raw, application); })) || !raw) {
+        EndUse(release);
         throw VxError("创建组件失败: " + fileName);
     }
     Loaded loaded{handle, ComPtr<hostapi::IVXExtention>::Attach(raw), release};
@@ -55,8 +66,11 @@ bool ComponentLoader::Release(const std::string& fileName) {
     if (it == m_loaded.end()) return false;
     Loaded loaded = std::move(it->second);
     m_loaded.erase(it);
-    loaded.component.Reset();
-    loaded.release();
+    CallGuarded([&] {
+        loaded.component.Reset();
+        return S_OK;
+    });
+    EndUse(loaded.release);
     // The library stays mapped: Qt and the C++ runtime keep references into it.
     return true;
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Loads extension libraries (the module, insurance drivers) from the program folder.
 // Each library keeps its own singletons: it is opened with RTLD_LOCAL.
+//
+// Contract with a library: it exports CreateInstance(out extension, application) and
+// ReleaseInstance(). Load calls CreateInstance once per file and keeps the reference it hands
+// out; Release drops that reference first, then calls ReleaseInstance. Neither call may throw;
+// one that does anyway is caught here, so a bad library fails its own load and nothing else.
 #include "com/ComPtr.h"
 #include "hostapi/Interfaces.h"
 

@@ -8,9 +8,17 @@
 namespace vx::host {
 using namespace vx::hostapi;
 
+namespace {
+constexpr BoundaryRules LibraryRules{E_FAIL, "主程序库发生未知错误。"};
+} // namespace
+
+HostLibrary::HostLibrary(HostApplication& host)
+    : ExtensionObject("Vx.Library", 0.0, LibraryRules), m_host(host) {}
+
 void* HostLibrary::FindInterface(const GUID& iid) {
-    if (iid == IID_IUnknown || iid == IidOf<IVXInterface>() || iid == IidOf<IVXExtention>() ||
-        iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
+    if (void* found = ExtensionObject::FindInterface(iid))
+        return found;
+    if (iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
         return static_cast<IVXLibrary3*>(this);
     // The third view exists from library version 3.0 on.
     if (iid == IidOf<IVXLibrary3>() && m_host.Settings().GetDouble("LibraryVersion") >= 3.0)
@@ -19,46 +27,28 @@ void* HostLibrary::FindInterface(const GUID& iid) {
 }
 
 HRESULT HostLibrary::Version(double& version) {
-    version = m_host.Settings().GetDouble("LibraryVersion");
-    return S_OK;
-}
-HRESULT HostLibrary::Name(std::string& name) {
-    name = "Vx.Library";
-    return S_OK;
-}
-HRESULT HostLibrary::LastError(std::string& text) {
-    text = m_lastError;
-    return S_OK;
-}
-HRESULT HostLibrary::ModuleHandle(VxHandle& handle) {
-    handle = 0;
-    return S_OK;
-}
-HRESULT HostLibrary::Initialized(VxBool16& initialized) {
-    initialized = VX_TRUE16;
-    return S_OK;
+    return Guard([&] { version = m_host.Settings().GetDouble("LibraryVersion"); });
 }
 HRESULT HostLibrary::Execute(int, int, std::string&, int& result) {
     result = ExecResult::NotHandled;
     return S_OK;
 }
-HRESULT HostLibrary::ExecuteConstText(int, int, const std::string&, int& result) {
-    result = ExecResult::NothingToDo;
-    return S_OK;
-}
 HRESULT HostLibrary::ConnectionObject(IUnknown** connection) {
     if (!connection) return E_POINTER;
     *connection = nullptr;
-    if (m_host.Services().connection) CopyTo(m_host.Services().connection(), connection);
-    return S_OK;
+    return Guard([&] {
+        if (m_host.Services().connection)
+            CopyTo(m_host.Services().connection(), connection);
+    });
 }
 HRESULT HostLibrary::ConnectionMode(int& mode) {
     mode = m_host.Settings().GetInt("ConnectionMode");
     return S_OK;
 }
 HRESULT HostLibrary::ConnectionString(std::string& text) {
-    text = m_host.Services().connectionString ? m_host.Services().connectionString() : "";
-    return S_OK;
+    return Guard([&] {
+        text = m_host.Services().connectionString ? m_host.Services().connectionString() : "";
+    });
 }
 HRESULT HostLibrary::DebugMode(VxBool16& debug) {
     debug = m_host.Settings().GetBool("DebugMode") ? VX_TRUE16 : VX_FALSE16;
@@ -70,15 +60,16 @@ HRESULT HostLibrary::ResourceModule(VxHandle& module) {
 }
 HRESULT HostLibrary::NewXMLDocument(TVXXMLDocument** document) {
     if (!document) return E_POINTER;
-    CopyTo(core::CreateXmlDocument(), document);
-    return S_OK;
+    *document = nullptr;
+    return Guard([&] { CopyTo(core::CreateXmlDocument(), document); });
 }
 HRESULT HostLibrary::SQLText(int sqlNumber, std::string& text) {
-    if (m_host.Services().sqlText)
-        text = m_host.Services().sqlText(sqlNumber);
-    else
-        text = "脚本 " + std::to_string(sqlNumber) + " 不存在";
-    return S_OK;
+    return Guard([&] {
+        if (m_host.Services().sqlText)
+            text = m_host.Services().sqlText(sqlNumber);
+        else
+            text = "脚本 " + std::to_string(sqlNumber) + " 不存在";
+    });
 }
 HRESULT HostLibrary::TextResource(const std::string&, int, std::string& text) {
     text.clear();
@@ -90,12 +81,11 @@ HRESULT HostLibrary::UserValue(const std::string& name, std::string& value) {
 }
 HRESULT HostLibrary::WriteLog(int level, const std::string& module, const std::string& source,
                               const std::string& title, const std::string& text) {
-    m_host.Log().Write(level, module, source, title, text);
-    return S_OK;
+    return Guard([&] { m_host.Log().Write(level, module, source, title, text); });
 }
 HRESULT HostLibrary::InputCode(const std::string& text, int kind, std::string& code, int) {
-    code = m_host.Services().inputCode ? m_host.Services().inputCode(text, kind) : std::string();
-    return S_OK;
+    return Guard(
+        [&] { code = m_host.Services().inputCode ? m_host.Services().inputCode(text, kind) : ""; });
 }
 int HostLibrary::QueryFlag(const std::string& name) {
     return m_host.Settings().GetBool("Flag." + name) ? 1 : 0;
@@ -117,8 +107,10 @@ std::string HostLibrary::MachineAddress() { return m_host.Settings().Get("Machin
 HRESULT HostLibrary::SlaveConnection(IUnknown** connection) {
     if (!connection) return E_POINTER;
     *connection = nullptr;
-    if (m_host.Services().slaveConnection) CopyTo(m_host.Services().slaveConnection(), connection);
-    return S_OK;
+    return Guard([&] {
+        if (m_host.Services().slaveConnection)
+            CopyTo(m_host.Services().slaveConnection(), connection);
+    });
 }
 
 } // namespace vx::host

@@ -1,24 +1,24 @@
 #pragma once
 // The host's library object: statements, connection, log, options and documents.
-#include "com/ComObject.h"
-#include "hostapi/Interfaces.h"
+//
+// Contract: the module gets it through IVxApplication::GetLibrary once bound and keeps a
+// reference until it disconnects. Every method that reaches into a host service runs guarded:
+// a failing service answers E_FAIL with its message as LastError (E_UNEXPECTED for anything
+// that is not a std::exception), never an exception into the module.
+#include "hostapi/ExtensionObject.h"
 
 namespace vx::host {
 
 class HostApplication;
 
-class HostLibrary final : public hostapi::IVXLibrary3, public ComObjectBase {
+class HostLibrary final : public hostapi::ExtensionObject<hostapi::IVXLibrary3> {
 public:
-    explicit HostLibrary(HostApplication& host) : m_host(host) {}
-    VX_IMPLEMENT_IUNKNOWN
+    explicit HostLibrary(HostApplication& host);
 
+    /// The configured library version; the IVXLibrary3 view exists from 3.0 on.
     HRESULT Version(double& version) override;
-    HRESULT Name(std::string& name) override;
-    HRESULT LastError(std::string& text) override;
-    HRESULT ModuleHandle(VxHandle& handle) override;
-    HRESULT Initialized(VxBool16& initialized) override;
+    /// Answers nothing: the library has no commands.
     HRESULT Execute(int code, int param, std::string& text, int& result) override;
-    HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
     HRESULT ConnectionObject(IUnknown** connection) override;
     HRESULT ConnectionMode(int& mode) override;
     HRESULT ConnectionString(std::string& text) override;
@@ -42,7 +42,6 @@ protected:
 
 private:
     HostApplication& m_host;
-    std::string m_lastError;
 };
 
 } // namespace vx::host

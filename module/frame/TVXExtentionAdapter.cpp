@@ -1,5 +1,6 @@
 #include "frame/TVXExtentionAdapter.h"
 
+#include "com/Boundary.h"
 #include "errors/VxError.h"
 #include "frame/ModuleApplication.h"
 #include "frame/TVxApplication.h"
@@ -13,24 +14,10 @@ using namespace vx::hostapi;
 
 namespace {
 constexpr double MinimumHostVersion = 1.59;
-const char* const UnknownFailure = "发生未知错误。";
 
-/// Runs a host-facing command: an escaped exception becomes E_UNEXPECTED, result 3 and its text
-/// as the last error, so that a caller reading only the result still sees the failure.
-template <class Body> HRESULT Guarded(std::string& lastError, int& result, Body&& body) {
-    try {
-        body();
-        return S_OK;
-    } catch (const VxAbort&) {
-        return S_OK;
-    } catch (const std::exception& e) {
-        lastError = e.what();
-    } catch (...) {
-        lastError = UnknownFailure;
-    }
-    result = ExecResult::Failed;
-    return E_UNEXPECTED;
-}
+/// An error escaping a host-facing command becomes E_UNEXPECTED, result 3 and its text as the
+/// last error, so that a caller reading only the result still sees the failure.
+constexpr BoundaryRules HostFacing{E_UNEXPECTED, "发生未知错误。"};
 } // namespace
 
 bool IsAnyWindowModal() { return qApp && QApplication::activeModalWidget() != nullptr; }
@@ -47,14 +34,10 @@ void TVXExtentionAdapter::Construct(const std::string& moduleName,
     m_moduleNumber = moduleNumber;
     // Whatever fails here is answered through Initialized and LastError; the host still gets
     // the object and releases it as usual.
-    try {
+    CallGuarded(HostFacing, m_lastError, [&] {
         RunConstructionChecks(expectedHostName);
         m_initialized = true;
-    } catch (const std::exception& e) {
-        m_lastError = e.what();
-    } catch (...) {
-        m_lastError = UnknownFailure;
-    }
+    });
     if (!m_initialized)
         LetGoOfHost();
 }
@@ -137,12 +120,14 @@ HRESULT TVXExtentionAdapter::Initialized(VxBool16& initialized) {
 }
 
 HRESULT TVXExtentionAdapter::Execute(int code, int param, std::string& text, int& result) {
-    return Guarded(m_lastError, result, [&] { ExecuteCommand(result, code, text, param); });
+    return CallGuarded(HostFacing, m_lastError, result,
+                       [&] { ExecuteCommand(result, code, text, param); });
 }
 
 HRESULT TVXExtentionAdapter::ExecuteConstText(int code, int param, const std::string& text,
                                               int& result) {
-    return Guarded(m_lastError, result, [&] { ExecuteConstTextCommand(result, text, param); });
+    return CallGuarded(HostFacing, m_lastError, result,
+                       [&] { ExecuteConstTextCommand(result, text, param); });
 }
 
 void TVXExtentionAdapter::ExecuteCommand(int& result, int code, std::string& text, int param) {

@@ -101,14 +101,35 @@ vx::ComPtr<IVXExtention> TVXSIInterface::LoadDriver() {
     return driver;
 }
 
+vx::ComPtr<IVXExtention> TVXSIInterface::UsableDriver() {
+    // One bad driver is reported once with its reason, then skipped until a deliberate retry.
+    if (m_state == DriverState::Failed)
+        throw VxError(m_loadError);
+    try {
+        CheckDriver();
+        vx::ComPtr<IVXExtention> driver = LoadDriver();
+        m_state = DriverState::Loaded;
+        return driver;
+    } catch (const std::exception& error) {
+        m_state = DriverState::Failed;
+        m_loadError = error.what();
+        throw;
+    }
+}
+
+void TVXSIInterface::RetryLoad() {
+    m_state = DriverState::NotLoaded;
+    m_loadError.clear();
+    UsableDriver();
+}
+
 int TVXSIInterface::Execute(int code, int institution, std::string& xml) {
-    CheckDriver();
     // A driver that sends a command back to its own institution would run for ever.
     if (m_executing)
         throw VxError(vx::Format("医保驱动(%s)在执行命令时又把命令交回给自己，已拒绝，请检查"
                                  "该驱动文件是否为医保驱动！",
                                  {m_driverFile}));
-    vx::ComPtr<IVXExtention> driver = LoadDriver();
+    vx::ComPtr<IVXExtention> driver = UsableDriver();
     m_executing = true;
     struct Done {
         bool& flag;
@@ -122,7 +143,7 @@ int TVXSIInterface::Execute(int code, int institution, std::string& xml) {
 }
 
 std::string TVXSIInterface::GetDriverError() {
-    vx::ComPtr<IVXExtention> driver = LoadDriver();
+    vx::ComPtr<IVXExtention> driver = UsableDriver();
     std::string text;
     driver->LastError(text);
     return text;
@@ -135,4 +156,6 @@ void TVXSIInterface::ReleaseDriver() {
     std::string text;
     int value = 0;
     bridge->Application()->ReleaseComponent(m_driverFile, text, value);
+    if (m_state == DriverState::Loaded)
+        m_state = DriverState::NotLoaded;
 }

@@ -1,5 +1,6 @@
 #include "insurance/TVXSIManager.h"
 
+#include "com/Boundary.h"
 #include "data/TCoreDM.h"
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
@@ -10,6 +11,8 @@ namespace ExecResult = vx::hostapi::ExecResult;
 namespace {
 TVXSIManager* g_manager = nullptr;
 
+/// E_FAIL only tells OpenCommand that the guarded dispatch failed; the host never sees it.
+constexpr vx::BoundaryRules DispatchRules{vx::E_FAIL, "执行医保命令时发生未知错误"};
 constexpr const char* NoInterfaceMessage = "您指定的医保接口ID在系统保险机构列表中不存在！";
 
 bool HostReady() {
@@ -134,15 +137,12 @@ void TVXSIManager::OpenCommand(int& result, int code, std::string& text, int par
         TCasePackage::OpenCommand(result, code, text, param);
         return;
     }
-    try {
-        DispatchInsurance(result, code, text, param);
-    } catch (const std::exception& error) {
-        SetLastError(error.what());
-        result = ExecResult::Failed;
-    } catch (...) {
-        SetLastError("执行医保命令时发生未知错误");
-        result = ExecResult::Failed;
-    }
+    // No error leaves the dispatch: it becomes result 3 with its text as the last error.
+    std::string error;
+    const vx::HRESULT status = vx::CallGuarded(
+        DispatchRules, error, result, [&] { DispatchInsurance(result, code, text, param); });
+    if (vx::Failed(status))
+        SetLastError(error);
 }
 
 void TVXSIManager::DispatchInsurance(int& result, int code, std::string& text, int param) {

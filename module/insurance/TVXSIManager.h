@@ -2,6 +2,13 @@
 // The module's extension object: the window registry plus the insurance dispatch. Every
 // command of 100000 or more is an insurance command; most go unchanged to the driver of the
 // institution named by the parameter, two are answered here.
+//
+// Lifecycle: Initialize (second construction phase) builds one TVXSIInterface per institution
+// unless the user is the host administrator; Finalize releases them and their drivers. The
+// manager owns the interfaces; the host owns the drivers.
+// Errors: no error leaves the dispatch; it answers result 3 with the reason as LastError (a
+// driver's own LastError when the driver answered 3). An institution whose driver failed keeps
+// failing with the same reason (TVXSIInterface) while the others go on working.
 #include "commands/InsuranceCommands.h"
 #include "frame/TCasePackage.h"
 #include "insurance/TVXSIInterface.h"

@@ -165,9 +165,13 @@ bool FakeLibrary::HasLog(int level, const std::string& title) const {
                        [&](const LogEntry& e) { return e.level == level && e.title == title; });
 }
 
+FakeLibrary::FakeLibrary(FakeHost& host)
+    : ExtensionObject("Vx.Library", 3.0, {E_FAIL, "fake library failure"}), m_host(host) {}
+
 void* FakeLibrary::FindInterface(const GUID& iid) {
-    if (iid == IID_IUnknown || iid == IidOf<IVXInterface>() || iid == IidOf<IVXExtention>() ||
-        iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
+    if (void* found = ExtensionObject::FindInterface(iid))
+        return found;
+    if (iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
         return static_cast<IVXLibrary3*>(this);
     if (iid == IidOf<IVXLibrary3>() && isVersion3) return static_cast<IVXLibrary3*>(this);
     return nullptr;
@@ -177,28 +181,8 @@ HRESULT FakeLibrary::Version(double& v) {
     v = version;
     return S_OK;
 }
-HRESULT FakeLibrary::Name(std::string& n) {
-    n = "Vx.Library";
-    return S_OK;
-}
-HRESULT FakeLibrary::LastError(std::string& text) {
-    text.clear();
-    return S_OK;
-}
-HRESULT FakeLibrary::ModuleHandle(VxHandle& handle) {
-    handle = 0;
-    return S_OK;
-}
-HRESULT FakeLibrary::Initialized(VxBool16& initialized) {
-    initialized = VX_TRUE16;
-    return S_OK;
-}
 HRESULT FakeLibrary::Execute(int, int, std::string&, int& result) {
-    result = 2;
-    return S_OK;
-}
-HRESULT FakeLibrary::ExecuteConstText(int, int, const std::string&, int& result) {
-    result = 0;
+    result = ExecResult::NotHandled;
     return S_OK;
 }
 HRESULT FakeLibrary::ConnectionObject(IUnknown** connection) {

@@ -2,6 +2,7 @@
 // An in-process host for unit tests: records every call and answers from public fields.
 #include "com/ComObject.h"
 #include "com/ComPtr.h"
+#include "hostapi/ExtensionObject.h"
 #include "hostapi/Interfaces.h"
 #include "hostapi/Xml.h"
 
@@ -77,10 +78,9 @@ private:
     ComPtr<FakeLibrary> m_library;
 };
 
-class FakeLibrary final : public hostapi::IVXLibrary3, public ComObjectBase {
+class FakeLibrary final : public hostapi::ExtensionObject<hostapi::IVXLibrary3> {
 public:
-    explicit FakeLibrary(FakeHost& host) : m_host(host) {}
-    VX_IMPLEMENT_IUNKNOWN
+    explicit FakeLibrary(FakeHost& host);
 
     double version = 3.0;
     bool isVersion3 = true; ///< answers the IVXLibrary3 query
@@ -103,12 +103,7 @@ public:
     bool HasLog(int level, const std::string& title) const;
 
     HRESULT Version(double& v) override;
-    HRESULT Name(std::string& n) override;
-    HRESULT LastError(std::string& text) override;
-    HRESULT ModuleHandle(VxHandle& handle) override;
-    HRESULT Initialized(VxBool16& initialized) override;
     HRESULT Execute(int code, int param, std::string& text, int& result) override;
-    HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
     HRESULT ConnectionObject(IUnknown** connection) override;
     HRESULT ConnectionMode(int& mode) override;
     HRESULT ConnectionString(std::string& text) override;

@@ -1,7 +1,6 @@
 #pragma once
 // The insurance module as a driver reaches it through the host, for driver tests.
-#include "com/ComObject.h"
-#include "hostapi/Interfaces.h"
+#include "hostapi/ExtensionObject.h"
 
 #include <pugixml.hpp>
 
@@ -13,22 +12,16 @@ namespace vx::test {
 
 /// The insurance module as the driver reaches it through the host: answers 100002 with the
 /// institution's parameters.
-class ParameterSource final : public hostapi::IVXExtention, public ComObjectBase {
+class ParameterSource final : public hostapi::ExtensionObject<> {
 public:
-    VX_IMPLEMENT_IUNKNOWN
+    ParameterSource() : ExtensionObject("Vx.Insurance", 1.0, {S_OK, "parameter source failure"}) {
+        SetLastError("您指定的医保接口ID在系统保险机构列表中不存在！");
+    }
 
     std::string failures; ///< the value of 演示接口/失败命令
     int answer = 1;
     std::vector<int> asked;
 
-    HRESULT Version(double& v) override { v = 1.0; return S_OK; }
-    HRESULT Name(std::string& n) override { n = "Vx.Insurance"; return S_OK; }
-    HRESULT LastError(std::string& text) override {
-        text = "您指定的医保接口ID在系统保险机构列表中不存在！";
-        return S_OK;
-    }
-    HRESULT ModuleHandle(VxHandle& handle) override { handle = 0; return S_OK; }
-    HRESULT Initialized(VxBool16& initialized) override { initialized = VX_TRUE16; return S_OK; }
     HRESULT Execute(int code, int param, std::string& text, int& result) override {
         asked.push_back(param);
         result = code == 100002 ? answer : 0;
@@ -43,18 +36,6 @@ public:
         doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
         text = out.str();
         return S_OK;
-    }
-    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
-        result = 0;
-        return S_OK;
-    }
-
-protected:
-    void* FindInterface(const GUID& iid) override {
-        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
-            iid == IidOf<hostapi::IVXExtention>())
-            return static_cast<hostapi::IVXExtention*>(this);
-        return nullptr;
     }
 };
 

@@ -92,10 +92,10 @@ TEST_F(HostMainWindowTest, WindowModeTwoRunsWindowsModally) {
 TEST_F(HostMainWindowTest, FailedCommandShowsTheModuleErrorInTheHostBox) {
     window->BuildModuleMenu(ParseFormList(FormList));
     module->results[1] = 3;
-    module->lastError = "[张三]:没有权限操作[医疗保险机构].";
+    module->SetLastError("[张三]:没有权限操作[医疗保险机构].");
     ActionNamed(*window->ModuleMenu(), "moduleCommand_1")->trigger();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].Text, module->lastError);
+    EXPECT_EQ(ui.messages[0].Text, module->LastErrorText());
     EXPECT_EQ(ui.messages[0].Style, hostapi::MsgStyle::Error);
     EXPECT_EQ(ui.messages[0].Owner, HandleOf(window.get()));
 
@@ -125,7 +125,7 @@ TEST_F(HostMainWindowTest, CloseIsRefusedWhileTheModuleSaysSo) {
     QObject::connect(window.get(), &HostMainWindow::Closed, [&closed] { ++closed; });
     window->show();
     module->results[-7] = 3;
-    module->lastError = "上一个命令的错误";
+    module->SetLastError("上一个命令的错误");
     EXPECT_FALSE(window->close());
     EXPECT_EQ(module->Codes(), std::vector<int>{-7});
     ASSERT_EQ(ui.messages.size(), 1u);

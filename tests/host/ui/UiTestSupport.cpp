@@ -16,6 +16,9 @@ void EnsureQtApplication() {
     new HostGuiApplication(argc, argv);
 }
 
+FakeExtension::FakeExtension()
+    : ExtensionObject("Vx.Insurance", 2.8, {S_OK, "fake extension failure"}) {}
+
 std::vector<int> FakeExtension::Codes() const {
     std::vector<int> codes;
     for (const Call& call : calls)
@@ -23,33 +26,6 @@ std::vector<int> FakeExtension::Codes() const {
     return codes;
 }
 
-void* FakeExtension::FindInterface(const GUID& iid) {
-    if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
-        iid == IidOf<hostapi::IVXExtention>())
-        return static_cast<hostapi::IVXExtention*>(this);
-    return nullptr;
-}
-
-HRESULT FakeExtension::Version(double& version) {
-    version = 2.8;
-    return S_OK;
-}
-HRESULT FakeExtension::Name(std::string& name) {
-    name = "Vx.Insurance";
-    return S_OK;
-}
-HRESULT FakeExtension::LastError(std::string& text) {
-    text = lastError;
-    return S_OK;
-}
-HRESULT FakeExtension::ModuleHandle(VxHandle& handle) {
-    handle = 0;
-    return S_OK;
-}
-HRESULT FakeExtension::Initialized(VxBool16& initialized) {
-    initialized = VX_TRUE16;
-    return S_OK;
-}
 HRESULT FakeExtension::Execute(int code, int param, std::string& text, int& result) {
     calls.push_back({code, param, text});
     if (onExecute)

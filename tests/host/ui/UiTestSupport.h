@@ -2,9 +2,8 @@
 // Helpers for the host's window tests: a Qt application on the offscreen platform, a module
 // stand-in that records every Execute, and a host UI that records boxes instead of showing them.
 #include "app/HostUi.h"
-#include "com/ComObject.h"
 #include "com/ComPtr.h"
-#include "hostapi/Interfaces.h"
+#include "hostapi/ExtensionObject.h"
 
 #include <functional>
 #include <map>
@@ -16,9 +15,9 @@ namespace vx::host::test {
 /// The host's application class (HostGuiApplication), on the offscreen platform.
 void EnsureQtApplication();
 
-class FakeExtension final : public hostapi::IVXExtention, public ComObjectBase {
+class FakeExtension final : public hostapi::ExtensionObject<> {
 public:
-    VX_IMPLEMENT_IUNKNOWN
+    FakeExtension();
 
     struct Call {
         int code;
@@ -28,22 +27,13 @@ public:
     std::vector<Call> calls;
     std::map<int, int> results;       ///< by code; absent codes answer 1
     std::map<int, std::string> texts; ///< answer texts by code
-    std::string lastError;
     /// Runs inside Execute, e.g. to open a window the way the module does.
     std::function<void(int code)> onExecute;
 
     std::vector<int> Codes() const;
 
-    HRESULT Version(double& version) override;
-    HRESULT Name(std::string& name) override;
-    HRESULT LastError(std::string& text) override;
-    HRESULT ModuleHandle(VxHandle& handle) override;
-    HRESULT Initialized(VxBool16& initialized) override;
     HRESULT Execute(int code, int param, std::string& text, int& result) override;
     HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
-
-protected:
-    void* FindInterface(const GUID& iid) override;
 };
 
 class RecordingUi final : public HostUi {

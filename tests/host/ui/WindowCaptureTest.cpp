@@ -124,7 +124,7 @@ TEST_F(WindowCaptureTest, ModalDialogIsPicturedThenCancelled) {
 
 TEST_F(WindowCaptureTest, ModuleFailureIsReportedAndNothingIsWritten) {
     module->results[17] = 3;
-    module->lastError = "命令(17)不存在或没有注册窗口";
+    module->SetLastError("命令(17)不存在或没有注册窗口");
     EXPECT_EQ(Capture(17), CaptureModuleFailed);
     EXPECT_NE(err.str().find("命令(17)不存在或没有注册窗口"), std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));

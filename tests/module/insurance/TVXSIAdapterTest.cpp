@@ -3,10 +3,10 @@
 
 #include "entry/CoreDataWiring.h"
 
-#include "com/ComObject.h"
 #include "connection/DbConnectionObject.h"
 #include "entry/ModuleWiring.h"
 #include "errors/VxError.h"
+#include "hostapi/ExtensionObject.h"
 #include "insurance/TVXSIAdapter.h"
 
 #include <pugixml.hpp>
@@ -23,35 +23,19 @@ namespace fs = std::filesystem;
 using hostapi::IVXExtention;
 
 /// The module's extension object as the adapter reaches it through the host.
-class FakeModule final : public IVXExtention, public ComObjectBase {
+class FakeModule final : public hostapi::ExtensionObject<> {
 public:
-    VX_IMPLEMENT_IUNKNOWN
+    FakeModule() : ExtensionObject("Vx.Insurance", 1.0, {S_OK, "fake module failure"}) {
+        SetLastError("医保中心拒绝了交易");
+    }
 
     std::function<int(int code, int param, std::string& text)> answer;
-    std::string lastError = "医保中心拒绝了交易";
     std::vector<std::pair<int, std::string>> calls;
 
-    HRESULT Version(double& v) override { v = 1.0; return S_OK; }
-    HRESULT Name(std::string& n) override { n = "Vx.Insurance"; return S_OK; }
-    HRESULT LastError(std::string& text) override { text = lastError; return S_OK; }
-    HRESULT ModuleHandle(VxHandle& handle) override { handle = 0; return S_OK; }
-    HRESULT Initialized(VxBool16& initialized) override { initialized = VX_TRUE16; return S_OK; }
     HRESULT Execute(int code, int param, std::string& text, int& result) override {
         calls.emplace_back(code, text);
         result = answer ? answer(code, param, text) : 1;
         return S_OK;
-    }
-    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
-        result = 0;
-        return S_OK;
-    }
-
-protected:
-    void* FindInterface(const GUID& iid) override {
-        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
-            iid == IidOf<IVXExtention>())
-            return static_cast<IVXExtention*>(this);
-        return nullptr;
     }
 };
 

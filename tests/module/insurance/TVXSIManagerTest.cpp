@@ -1,11 +1,11 @@
 #include "module/ModuleFixture.h"
 
-#include "com/ComObject.h"
-#include "errors/VxError.h"
-#include "insurance/TIAJ1Reader.h"
-#include "entry/ModuleWiring.h"
-#include "insurance/TVXSIManager.h"
 #include "connection/DbConnectionObject.h"
+#include "errors/VxError.h"
+#include "entry/ModuleWiring.h"
+#include "hostapi/ExtensionObject.h"
+#include "insurance/TIAJ1Reader.h"
+#include "insurance/TVXSIManager.h"
 
 #include <pugixml.hpp>
 
@@ -25,14 +25,15 @@ constexpr const char* DisabledMessage =
 constexpr const char* NoInterfaceMessage = "您指定的医保接口ID在系统保险机构列表中不存在！";
 
 /// A driver as the host would load it: records each call and answers as scripted.
-class FakeDriver final : public IVXExtention, public ComObjectBase {
+class FakeDriver final : public hostapi::ExtensionObject<> {
 public:
-    VX_IMPLEMENT_IUNKNOWN
+    explicit FakeDriver(std::string name = "FakeDriver")
+        : ExtensionObject(std::move(name), 1.0, {S_OK, "fake driver failure"}) {
+        SetLastError("医保中心拒绝了交易");
+    }
 
     int answer = hostapi::ExecResult::Done;
     std::string answerText = "<Root><Answer/></Root>";
-    std::string lastError = "医保中心拒绝了交易";
-    std::string name = "FakeDriver";
     std::function<void()> during; ///< runs inside Execute, as a driver calling back would
     struct Call {
         int code, param;
@@ -40,29 +41,12 @@ public:
     };
     std::vector<Call> calls;
 
-    HRESULT Version(double& v) override { v = 1.0; return S_OK; }
-    HRESULT Name(std::string& n) override { n = name; return S_OK; }
-    HRESULT LastError(std::string& text) override { text = lastError; return S_OK; }
-    HRESULT ModuleHandle(VxHandle& handle) override { handle = 0; return S_OK; }
-    HRESULT Initialized(VxBool16& initialized) override { initialized = VX_TRUE16; return S_OK; }
     HRESULT Execute(int code, int param, std::string& text, int& result) override {
         calls.push_back({code, param, text});
         if (during) during();
         text = answerText;
         result = answer;
         return S_OK;
-    }
-    HRESULT ExecuteConstText(int, int, const std::string&, int& result) override {
-        result = 0;
-        return S_OK;
-    }
-
-protected:
-    void* FindInterface(const GUID& iid) override {
-        if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXInterface>() ||
-            iid == IidOf<IVXExtention>())
-            return static_cast<IVXExtention*>(this);
-        return nullptr;
     }
 };
 
@@ -128,9 +112,9 @@ protected:
         std::ofstream(fs::path(host->pathInfo.ConfigPath) / "SSCofig.Xml") << text;
     }
     /// A driver file in the program folder that the host loads as `driver`.
-    ComPtr<FakeDriver> InstallDriver(const std::string& file) {
+    ComPtr<FakeDriver> InstallDriver(const std::string& file, std::string name = "FakeDriver") {
         std::ofstream(m_dir / "bin" / file) << "driver";
-        ComPtr<FakeDriver> driver(new FakeDriver());
+        ComPtr<FakeDriver> driver(new FakeDriver(std::move(name)));
         host->components[file] = ComPtr<IVXExtention>(driver.Get());
         return driver;
     }
@@ -141,6 +125,15 @@ protected:
         manager->Construct("Vx.Insurance", "Vantorix", 0);
         EXPECT_TRUE(manager->IsInitialized()) << manager->LastErrorText();
         return *manager;
+    }
+    /// A fresh module for one case of a table: its institutions, then what the case breaks.
+    void StartAfresh(std::initializer_list<Institution> rows,
+                     const std::function<void()>& prepare) {
+        TearDown();
+        SetUp();
+        AddInstitutions(rows);
+        prepare();
+        Start();
     }
     int Execute(int code, int param, std::string& text) {
         int result = -1;
@@ -319,7 +312,7 @@ TEST_F(SIManagerTest, TheModuleItselfIsRefusedAsADriver) {
     fs::create_symlink(fs::canonical(ModuleFileName()),
                        fs::path(host->pathInfo.BinPath) / "liblink.so");
     std::ofstream(fs::path(host->pathInfo.BinPath) / "libself.so") << "driver";
-    InstallDriver("libcopy.so")->name = "Vx.Insurance";
+    InstallDriver("libcopy.so", "Vx.Insurance");
     Start();
     // The host hands back the module's own extension object.
     host->components["libself.so"] = ComPtr<IVXExtention>(manager.Get());
@@ -335,6 +328,79 @@ TEST_F(SIManagerTest, TheModuleItselfIsRefusedAsADriver) {
         EXPECT_EQ(LoadCalls(), c.loads) << c.file;
     }
     host->components.erase("libself.so");
+}
+
+using DriverState = TVXSIInterface::DriverState;
+
+TEST_F(SIManagerTest, AnInterfaceLoadsItsDriverOnTheFirstCall) {
+    AddInstitutions({{1, "libdrv.so", 1}});
+    InstallDriver("libdrv.so");
+    Start();
+    TVXSIInterface& item = manager->FindInterface(1);
+    EXPECT_EQ(item.State(), DriverState::NotLoaded);
+    std::string text;
+    EXPECT_EQ(Execute(100201, 1, text), 1);
+    EXPECT_EQ(item.State(), DriverState::Loaded);
+    EXPECT_EQ(item.LoadError(), "");
+    item.ReleaseDriver();
+    EXPECT_EQ(item.State(), DriverState::NotLoaded) << "the host let it go";
+}
+
+struct FailedDriverCase {
+    const char* what;
+    std::function<void()> breakIt; ///< before the module starts
+    std::function<void()> fixIt;   ///< what an administrator would repair
+    std::string message;
+    int loadsPerAttempt; ///< how often one attempt asks the host
+};
+
+TEST_F(SIManagerTest, AFailedDriverIsReportedAgainWithoutReloadingUntilARetry) {
+    const FailedDriverCase cases[] = {
+        {"missing file", [] {}, [this] { InstallDriver("libdrv.so"); },
+         "启动保险接口驱动(libdrv.so)文件失败，请检查保险驱动文件在LIB目录下是否存在！", 0},
+        {"the host cannot load it",
+         [this] { std::ofstream(m_dir / "bin" / "libdrv.so") << "not a driver"; },
+         [this] { InstallDriver("libdrv.so"); },
+         "加载医保驱动(libdrv.so)(未找到组件: libdrv.so)失败！", 1},
+        {"the module itself", [this] { InstallDriver("libdrv.so", "Vx.Insurance"); },
+         [this] { InstallDriver("libdrv.so"); }, NotADriver("libdrv.so"), 1},
+    };
+    for (const FailedDriverCase& c : cases) {
+        StartAfresh({{1, "libdrv.so", 1}}, c.breakIt);
+        TVXSIInterface& item = manager->FindInterface(1);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string text = "<Root/>";
+            EXPECT_EQ(Execute(100407, 1, text), 3) << c.what;
+            EXPECT_EQ(manager->LastErrorText(), c.message) << c.what;
+            EXPECT_EQ(LoadCalls(), c.loadsPerAttempt) << c.what << ": only the first asks";
+        }
+        EXPECT_EQ(item.State(), DriverState::Failed) << c.what;
+        EXPECT_EQ(item.LoadError(), c.message) << c.what;
+        try {
+            item.RetryLoad();
+            ADD_FAILURE() << c.what << ": nothing was repaired";
+        } catch (const VxError& error) {
+            EXPECT_EQ(error.Message(), c.message) << c.what;
+        }
+        c.fixIt();
+        std::string text;
+        EXPECT_EQ(Execute(100407, 1, text), 3) << c.what << ": a repair needs a retry";
+        EXPECT_NO_THROW(item.RetryLoad()) << c.what;
+        EXPECT_EQ(item.State(), DriverState::Loaded) << c.what;
+        EXPECT_EQ(item.LoadError(), "") << c.what;
+        EXPECT_EQ(Execute(100407, 1, text), 1) << c.what;
+    }
+}
+
+TEST_F(SIManagerTest, OneFailedDriverLeavesTheOtherInstitutionsWorking) {
+    AddInstitutions({{1, "libgone.so", 1}, {2, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    std::string text;
+    EXPECT_EQ(Execute(100407, 1, text), 3);
+    EXPECT_EQ(Execute(100407, 2, text), 1);
+    EXPECT_EQ(manager->FindInterface(2).State(), DriverState::Loaded);
+    EXPECT_EQ(driver->calls.size(), 1u);
 }
 
 TEST_F(SIManagerTest, ADriverSendingACommandBackToItselfIsRefused) {
@@ -379,11 +445,7 @@ TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
          }},
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        AddInstitutions({{1, "libdrv.so", 1}});
-        c.breakIt();
-        Start();
+        StartAfresh({{1, "libdrv.so", 1}}, c.breakIt);
         for (int code : {100001, 100407}) {
             std::string text = "<Root/>";
             EXPECT_EQ(Execute(code, 1, text), 3) << c.what << " " << code;
