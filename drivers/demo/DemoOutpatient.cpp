@@ -4,6 +4,7 @@
 
 #include "db/Query.h"
 #include "errors/VxError.h"
+#include "text/Format.h"
 
 #include <vector>
 
@@ -118,6 +119,39 @@ void PrepareCentreTables(DemoState& state) {
                                 "(IAA01, VAI01) where State = 1");
         InsertSeedPersons(state);
     });
+}
+
+InsuredPerson FindInsuredPerson(DemoState& state, int institution, const std::string& idNumber,
+                                const std::string& card, const std::string& insuranceNo) {
+    DemoPersons persons(state);
+    if (idNumber.empty() && card.empty() && insuranceNo.empty())
+        throw VxError("请提供参保人的身份证号或医保卡号");
+    std::optional<InsuredPerson> person = persons.ByIdNumber(idNumber);
+    if (!person)
+        person = persons.ByCard(card);
+    if (!person)
+        person = persons.ByInsuranceNo(insuranceNo);
+    if (!person)
+        throw VxError("医保中心没有该参保人的信息(身份证号:" + idNumber + "，医保卡号:" + card +
+                      ")");
+    if (person->institution != institution)
+        throw VxError(Format("参保人%s不属于该保险机构(IAA01=%d)，请选择正确的保险机构",
+                             {person->name, institution}));
+    return *person;
+}
+
+void FillInsuredRegistration(pugi::xml_node iar1, const InsuredPerson& person, int institution) {
+    Set(iar1, "IAA01", institution);
+    Set(iar1, "IAB02", institution == 2 ? "310105" : "310100");
+    Set(iar1, "IAK04", person.cardNo);
+    Set(iar1, "IAK05", person.insuranceNo);
+    Set(iar1, "IAR13", person.employer);
+    Set(iar1, "IAR43", person.category);
+    Set(iar1, "IAR33", person.balance);
+    Set(iar1, "IAR45", institution == 2 ? "城乡居民基本医疗保险" : "职工基本医疗保险");
+    Set(iar1, "IAK22", 0);
+    if (Attr(iar1, "IAI03").empty())
+        Set(iar1, "IAI03", "11");
 }
 
 std::optional<InsuredPerson> DemoPersons::Find(const char* column, const std::string& value) {

@@ -77,6 +77,14 @@ private:
     DemoState& m_state;
 };
 
+/// The insured person of the institution a request names: by ID number, else card number, else
+/// insurance number. Throws VxError when none is given, none is known or the person is insured
+/// with another institution.
+InsuredPerson FindInsuredPerson(DemoState& state, int institution, const std::string& idNumber,
+                                const std::string& card, const std::string& insuranceNo);
+/// The card data every answer carries in its IAR1 row; IAI03 is set only when empty.
+void FillInsuredRegistration(pugi::xml_node iar1, const InsuredPerson& person, int institution);
+
 /// The hospital database the host shares with its components; empty when it shares none.
 HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host);
 
