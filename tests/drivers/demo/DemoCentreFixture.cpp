@@ -25,7 +25,8 @@ fs::path SourceRoot() {
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -182,7 +183,7 @@ void DemoCentreTest::TearDown() {
 }
 
 std::unique_ptr<Workstation> DemoCentreTest::StartWorkstation(const std::string& name,
-                                                             const std::string& failures) {
+                                                              const std::string& failures) {
     return std::make_unique<Workstation>(folder / name, database->ConnectionText(), failures);
 }
 
@@ -198,9 +199,11 @@ std::string StatementText(db::Connection& connection, int number,
 void DemoCentreTest::SeedStay() {
     db::Connection& db = database->Connection();
     db.Execute("insert into BDN1 (BDN01, BDN02) values ('1', '西药')");
-    db.Execute("insert into BBY1 (BBY01, BBY04, BBY05, BDN01) values (1, 'X0001', '头孢克肟分散片', "
-               "'1')");
-    db.Execute("insert into VAA1 (VAA01, VAA05, VAA15) values (15, '王建国', '310104196505123614')");
+    db.Execute(
+        "insert into BBY1 (BBY01, BBY04, BBY05, BDN01) values (1, 'X0001', '头孢克肟分散片', "
+        "'1')");
+    db.Execute(
+        "insert into VAA1 (VAA01, VAA05, VAA15) values (15, '王建国', '310104196505123614')");
     db.Execute("insert into VAE1 (VAE01, VAA01, VAE11, VAE44) values (900001, 15, "
                "'2026-12-01 09:00:00', 1)");
     db.Execute("insert into VAI1 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13) values "

@@ -107,8 +107,8 @@ protected:
     /// Runs a repository statement by number, its placeholders filled with `args`.
     void RunStatement(int number, std::initializer_list<Variant> args);
     /// The rows of a repository statement, as texts by column name.
-    std::vector<std::map<std::string, std::string>> StatementRows(int number,
-                                                                  std::initializer_list<Variant> args);
+    std::vector<std::map<std::string, std::string>>
+    StatementRows(int number, std::initializer_list<Variant> args);
     /// The centre's settlements joined with the hospital's IAS1 rows, by serial.
     std::vector<LedgerRow> Ledger();
     Currency Balance(const std::string& idNumber);

@@ -174,8 +174,8 @@ TEST_P(DemoInpatientTest, InvalidRequestsAreRefusedBeforeAnythingIsWritten) {
         StayRequest request;
         const char* error;
     };
-    StayRequest noStay, badStay, unknownCard, otherInstitution, mid, badAmount, noIar01,
-        wrongRegNo, otherAmount, noSerial, unknownSerial, negative;
+    StayRequest noStay, badStay, unknownCard, otherInstitution, mid, badAmount, noIar01, wrongRegNo,
+        otherAmount, noSerial, unknownSerial, negative;
     noStay.stay = "";
     badStay.stay = "6.9";
     unknownCard.card = "YB0000000000";
@@ -253,8 +253,8 @@ TEST_P(DemoInpatientTest, TheFailureSettingFailsEachInpatientCommandAndTheDriver
         const auto answer = failing->Run(code, StayRequest().Xml(code));
         EXPECT_EQ(answer->result, 3) << code;
         EXPECT_EQ(answer->error, "中心网络中断") << code;
-        const auto offered = station->Run(
-            100004, "<Root><Param NamingServices=\"" + std::to_string(code) + "\"/></Root>");
+        const auto offered = station->Run(100004, "<Root><Param NamingServices=\"" +
+                                                      std::to_string(code) + "\"/></Root>");
         EXPECT_EQ(offered->document.child("Root").child("Param").attribute("IsImplement").value(),
                   std::string("1"))
             << code;
