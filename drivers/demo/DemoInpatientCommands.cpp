@@ -14,7 +14,6 @@
 #include "db/Query.h"
 #include "errors/VxError.h"
 #include "text/Format.h"
-#include "values/DateTime.h"
 
 #include <pugixml.hpp>
 
@@ -29,7 +28,6 @@ constexpr int PreCheckoutCode = 100606;
 constexpr int CheckoutCode = 100613;
 constexpr int CancelCheckoutCode = 100614;
 
-constexpr int Settled = 1, Cancelled = 3;
 constexpr int InpatientKind = 2;
 constexpr const char* InpatientCategory = "21"; // 普通住院
 
@@ -287,22 +285,6 @@ void InsertSettlement(DemoState& state, int institution, int stay,
     insert.ExecSQL();
 }
 
-void FillPayment(pugi::xml_node pay, const std::string& serial, Currency total,
-                 const SettlementSplit& split, Currency before) {
-    Set(pay, "ACF01", InpatientKind);
-    Set(pay, "IAS12", serial);
-    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
-    Set(pay, "IAS31", Settled);
-    Set(pay, "IAS32", before);
-    Set(pay, "IAS33", before - split.account);
-    Set(pay, "IAS37", total);
-    Set(pay, "IAS39", split.fund + split.account);
-    Set(pay, "IAS40", split.cash);
-    Set(pay, "IAS45", split.fund);
-    Set(pay, "IAS46", split.account);
-    Set(pay, "IsSuccess", 1);
-}
-
 int Checkout(DemoCall& call) {
     Exchange request(call.xml);
     DemoState& state = InpatientState(call);
@@ -325,7 +307,8 @@ int Checkout(DemoCall& call) {
     InsertSettlement(state, call.institution, discharge.stay, registration, serial, total, split);
     persons.Debit(person.idNumber, split.account);
     pugi::xml_node pay = request.AnswerRow("PayInfo");
-    FillPayment(pay, serial, total, split, before);
+    Set(pay, "ACF01", InpatientKind);
+    FillSettlementPayment(pay, serial, total, split, before);
     pugi::xml_node iar1 = request.AnswerRow("IAR1");
     Set(iar1, "IAR25", registration.regNo);
     if (state.ReachesHospital()) {

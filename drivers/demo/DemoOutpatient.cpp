@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "errors/VxError.h"
 #include "text/Format.h"
+#include "values/DateTime.h"
 
 #include <vector>
 
@@ -87,6 +88,21 @@ SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balan
     split.account = rest < available ? rest : available;
     split.cash = rest - split.account;
     return split;
+}
+
+void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
+                           const SettlementSplit& split, Currency before) {
+    Set(pay, "IAS12", serial);
+    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
+    Set(pay, "IAS31", 1);
+    Set(pay, "IAS32", before);
+    Set(pay, "IAS33", before - split.account);
+    Set(pay, "IAS37", total);
+    Set(pay, "IAS39", split.fund + split.account);
+    Set(pay, "IAS40", split.cash);
+    Set(pay, "IAS45", split.fund);
+    Set(pay, "IAS46", split.account);
+    Set(pay, "IsSuccess", 1);
 }
 
 void PrepareCentreTables(DemoState& state) {

@@ -54,6 +54,11 @@ struct SettlementSplit {
 /// one beyond MaxAmountYuan or a ratio outside 0..1000.
 SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balance);
 
+/// The answer's PayInfo row of a settlement just made: its serial and time, state 1 (settled),
+/// the account balance before and after, the total and its split.
+void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
+                           const SettlementSplit& split, Currency before);
+
 /// Creates the centre's outpatient tables and its insured persons when missing.
 void PrepareCentreTables(DemoState& state);
 

@@ -247,21 +247,9 @@ void InsertSettlement(DemoState& state, int institution, const CheckoutRequest& 
 
 void FillCheckoutAnswer(Exchange& request, const CheckoutRequest& checkout, int institution,
                         const std::string& serial, const SettlementSplit& split, Currency before) {
-    const Currency after = before - split.account;
-    pugi::xml_node pay = request.AnswerRow("PayInfo");
-    Set(pay, "IAS12", serial);
-    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
-    Set(pay, "IAS31", Settled);
-    Set(pay, "IAS32", before);
-    Set(pay, "IAS33", after);
-    Set(pay, "IAS37", checkout.total);
-    Set(pay, "IAS39", split.fund + split.account);
-    Set(pay, "IAS40", split.cash);
-    Set(pay, "IAS45", split.fund);
-    Set(pay, "IAS46", split.account);
-    Set(pay, "IsSuccess", 1);
+    FillSettlementPayment(request.AnswerRow("PayInfo"), serial, checkout.total, split, before);
     InsuredPerson person = checkout.person;
-    person.balance = after;
+    person.balance = before - split.account;
     FillInsuredRegistration(request.AnswerRow("IAR1"), person, institution);
 }
 
