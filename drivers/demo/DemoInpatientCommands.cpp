@@ -163,8 +163,10 @@ int UploadFees(DemoCall& call) {
     const int stay = StayOf(request);
     DemoState& state = InpatientState(call);
     RegistrationOf(state, call.institution, stay, request);
+    RefuseSettledStay(state, call.institution, stay);
     const StayUploadLock lock(state, call.institution, stay);
     db::Transaction transaction(state.Db());
+    // Again inside the transaction: a settlement may have come while the lock was taken.
     RefuseSettledStay(state, call.institution, stay);
     const StayFees uploaded = UploadedStayFees(state, call.institution, stay);
     const StayFees hospital = HospitalStayFees(state, stay);

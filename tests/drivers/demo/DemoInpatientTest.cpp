@@ -141,6 +141,7 @@ TEST_P(DemoInpatientTest, FeesChangedAfterTheUploadAreRefusedUntilUploadedAgain)
     const auto late = Run(100604);
     EXPECT_EQ(late->result, 3);
     EXPECT_NE(late->error.find("请先取消结算"), std::string::npos) << late->error;
+    EXPECT_EQ(Scalar("select count(*) from IAJ1 where IAJ05 = ','"), 1) << "no lock is left";
 }
 
 TEST_P(DemoInpatientTest, AnUploadWaitsForTheStaysLockWhichTheReleaseStatementFrees) {
