@@ -144,6 +144,23 @@ TEST_P(DemoInpatientTest, FeesChangedAfterTheUploadAreRefusedUntilUploadedAgain)
     EXPECT_EQ(Scalar("select count(*) from IAJ1 where IAJ05 = ','"), 1) << "no lock is left";
 }
 
+TEST_P(DemoInpatientTest, AFailingHospitalWriteLeavesTheStayUnsettled) {
+    RegisterAndUpload();
+    // IAS1 refuses the row only when the centre has already done its part.
+    database->Connection().Execute("alter table IAS1 rename to IAS1_Away");
+    const auto failed = Run(100613);
+    database->Connection().Execute("alter table IAS1_Away rename to IAS1");
+    EXPECT_EQ(failed->result, 3);
+    EXPECT_EQ(failed->error.rfind("写入医院结算记录失败，医保中心未结算", 0), 0u) << failed->error;
+    EXPECT_EQ(CentreCount("DemoInptSettle"), 0);
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
+    const auto retried = Run(100613);
+    ASSERT_EQ(retried->result, 1) << "the stay is not held by the failed attempt";
+    EXPECT_EQ(
+        HospitalCount("IAS1", "IAS31 = 1 and IAS12 = '" + retried->Attr("PayInfo", "IAS12") + "'"),
+        1);
+}
+
 TEST_P(DemoInpatientTest, AnUploadWaitsForTheStaysLockWhichTheReleaseStatementFrees) {
     Run(100601);
     database->Connection().Execute("update IAJ1 set IAJ05 = ',7,900001,' where IAJ01 = 1");
