@@ -62,7 +62,7 @@ int NextId(db::Connection& connection, const char* column, const char* table, co
 
 int PatientOf(db::Connection& connection, const char* idNumber) {
     db::Query query(connection);
-    query.SetText("select VAA01, VAA10 from VAA1 where VAA15 = :VAA15");
+    query.SetText("select VAA01 from VAA1 where VAA15 = :VAA15");
     query.SetParam("VAA15", Variant(idNumber));
     query.Open();
     return query.Next() ? query.Value(0).AsInt() : 0;
