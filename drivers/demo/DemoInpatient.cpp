@@ -141,6 +141,22 @@ Currency CheckedUploadTotal(DemoState& state, int institution, int stay) {
     return total;
 }
 
+void MarkHospitalFeesSettled(db::Connection& db, int stay, std::int64_t settlement) {
+    db::Query mark(db);
+    mark.SetText("update IAQ1 set IAS01 = :IAS01 where VAJ01 in "
+                 "(select VAJ01 from V_VAJ_2 where VAA07 = :VAE01 and VAJ05 < 3)");
+    mark.SetParam("IAS01", Variant(settlement)).SetParam("VAE01", Variant(stay));
+    mark.ExecSQL();
+}
+
+void ReleaseHospitalFees(db::Connection& db, int institution, const std::string& serial) {
+    db::Query release(db);
+    release.SetText("update IAQ1 set IAS01 = null where IAS01 in "
+                    "(select IAS01 from IAS1 where IAA01 = :IAA01 and IAS12 = :IAS12)");
+    release.SetParam("IAA01", Variant(institution)).SetParam("IAS12", Variant(serial));
+    release.ExecSQL();
+}
+
 void RefuseSettledStay(DemoState& state, int institution, int stay) {
     db::Query settled(state.Db());
     settled.SetText(state.Sql("select Serial from {DemoInptSettle} where IAA01 = :IAA01 and "

@@ -41,6 +41,12 @@ StayFees UploadedStayFees(DemoState& state, int institution, int stay);
 /// throws VxError naming how many rows are not uploaded or no longer valid.
 Currency CheckedUploadTotal(DemoState& state, int institution, int stay);
 
+/// Marks the stay's valid fee rows settled by the hospital's settlement row `settlement`
+/// (IAQ1.IAS01), in the caller's transaction.
+void MarkHospitalFeesSettled(db::Connection& db, int stay, std::int64_t settlement);
+/// Frees the fee rows the settlement of a centre serial (IAS12) had settled.
+void ReleaseHospitalFees(db::Connection& db, int institution, const std::string& serial);
+
 /// Throws VxError when the stay has a settlement that is not cancelled.
 void RefuseSettledStay(DemoState& state, int institution, int stay);
 

@@ -315,7 +315,9 @@ int Checkout(DemoCall& call) {
     Set(iar1, "IAR25", registration.regNo);
     if (state.ReachesHospital()) {
         try {
-            InsertHospitalSettlement(state.Db(), call.institution, pay, iar1);
+            MarkHospitalFeesSettled(
+                state.Db(), discharge.stay,
+                InsertHospitalSettlement(state.Db(), call.institution, pay, iar1));
         } catch (const std::exception& error) {
             throw VxError(std::string("写入医院结算记录失败，医保中心未结算: ") + error.what());
         }
@@ -367,8 +369,10 @@ int CancelCheckout(DemoCall& call) {
     const auto [idNumber, account] = ClaimCancellation(state, call.institution, serial, stay);
     // What the account paid goes back to it.
     DemoPersons(state).Credit(idNumber, account);
-    if (state.ReachesHospital())
+    if (state.ReachesHospital()) {
+        ReleaseHospitalFees(state.Db(), call.institution, serial);
         MarkHospitalSettlementRefunded(state.Db(), call.institution, serial);
+    }
     transaction.Commit();
     return hostapi::ExecResult::Done;
 }

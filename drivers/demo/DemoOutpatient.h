@@ -99,9 +99,10 @@ HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host);
 void CheckHospitalSettlement(int institution, const pugi::xml_node& pay,
                              const pugi::xml_node& registration);
 /// Inserts the row from the answer's PayInfo and IAR1 rows with a key from the hospital's
-/// Core_NewID, in the caller's transaction.
-void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
-                              const pugi::xml_node& registration);
+/// Core_NewID, in the caller's transaction; returns the key (IAS01).
+std::int64_t InsertHospitalSettlement(db::Connection& db, int institution,
+                                      const pugi::xml_node& pay,
+                                      const pugi::xml_node& registration);
 
 /// Marks the hospital's settled row of a centre serial (IAS12) as refunded (IAS31 3).
 void MarkHospitalSettlementRefunded(db::Connection& db, int institution, const std::string& serial);

@@ -94,6 +94,7 @@ TEST_P(DemoInpatientTest, AStayIsSettledForItsUploadedFeesCancelledOnceAndSettle
     EXPECT_EQ(rows[0].at("保险就诊登记ID"), "1");
     EXPECT_EQ(rows[0].at("结算类型"), "0");
 
+    EXPECT_EQ(HospitalCount("IAQ1", "IAS01 = " + rows[0].at("ID")), 3) << "fees settled";
     const auto twice = Run(100613, checkout);
     EXPECT_EQ(twice->result, 3);
     EXPECT_NE(twice->error.find("已在医保中心结算"), std::string::npos) << twice->error;
@@ -104,6 +105,7 @@ TEST_P(DemoInpatientTest, AStayIsSettledForItsUploadedFeesCancelledOnceAndSettle
     ASSERT_EQ(Run(100614, refund)->result, 1);
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
     EXPECT_EQ(Scalar("select IAS31 from IAS1 where IAS12 = '" + refund.serial + "'"), 3);
+    EXPECT_EQ(HospitalCount("IAQ1", "IAS01 is not null"), 0) << "fees free again";
     const auto again = Run(100614, refund);
     EXPECT_EQ(again->result, 3);
     EXPECT_NE(again->error.find("不能重复取消"), std::string::npos) << again->error;
