@@ -6,6 +6,7 @@ namespace vx::demo {
 void AddAllCommandGroups(CommandTable& table) {
     AddBaseCommands(table);
     AddOutpatientCommands(table);
+    AddInpatientCommands(table);
 }
 
 } // namespace vx::demo

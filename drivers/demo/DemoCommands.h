@@ -47,6 +47,10 @@ void AddBaseCommands(CommandTable& table);
 /// Outpatient card reading, registration, checkout and refund (DemoOutpatientCommands.cpp).
 void AddOutpatientCommands(CommandTable& table);
 
+/// Inpatient registration, fee upload, pre-checkout, discharge settlement and their undoing
+/// (DemoInpatientCommands.cpp).
+void AddInpatientCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

@@ -110,10 +110,12 @@ void CheckHospitalSettlement(int institution, const pugi::xml_node& pay,
     ReadRow(institution, pay, registration);
 }
 
-void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
-                              const pugi::xml_node& registration) {
+std::int64_t InsertHospitalSettlement(db::Connection& db, int institution,
+                                      const pugi::xml_node& pay,
+                                      const pugi::xml_node& registration) {
     RowValues values = ReadRow(institution, pay, registration);
-    values.emplace_back("IAS01", Variant(NewSettlementKey(db)));
+    const std::int64_t key = NewSettlementKey(db);
+    values.emplace_back("IAS01", Variant(key));
     values.emplace_back("IAS28", Variant(DateTime::Now()));
     std::string columns, parameters;
     for (const auto& [name, value] : values) {
@@ -125,6 +127,7 @@ void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::x
     for (const auto& [name, value] : values)
         insert.SetParam(name, value);
     insert.ExecSQL();
+    return key;
 }
 
 void MarkHospitalSettlementRefunded(db::Connection& db, int institution,

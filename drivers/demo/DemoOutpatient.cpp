@@ -4,6 +4,8 @@
 
 #include "db/Query.h"
 #include "errors/VxError.h"
+#include "text/Format.h"
+#include "values/DateTime.h"
 
 #include <vector>
 
@@ -88,6 +90,21 @@ SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balan
     return split;
 }
 
+void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
+                           const SettlementSplit& split, Currency before) {
+    Set(pay, "IAS12", serial);
+    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
+    Set(pay, "IAS31", 1);
+    Set(pay, "IAS32", before);
+    Set(pay, "IAS33", before - split.account);
+    Set(pay, "IAS37", total);
+    Set(pay, "IAS39", split.fund + split.account);
+    Set(pay, "IAS40", split.cash);
+    Set(pay, "IAS45", split.fund);
+    Set(pay, "IAS46", split.account);
+    Set(pay, "IsSuccess", 1);
+}
+
 void PrepareCentreTables(DemoState& state) {
     state.Prepare("DemoOutptSettleBill", [&state] {
         db::Connection& db = state.Db();
@@ -118,6 +135,39 @@ void PrepareCentreTables(DemoState& state) {
                                 "(IAA01, VAI01) where State = 1");
         InsertSeedPersons(state);
     });
+}
+
+InsuredPerson FindInsuredPerson(DemoState& state, int institution, const std::string& idNumber,
+                                const std::string& card, const std::string& insuranceNo) {
+    DemoPersons persons(state);
+    if (idNumber.empty() && card.empty() && insuranceNo.empty())
+        throw VxError("请提供参保人的身份证号或医保卡号");
+    std::optional<InsuredPerson> person = persons.ByIdNumber(idNumber);
+    if (!person)
+        person = persons.ByCard(card);
+    if (!person)
+        person = persons.ByInsuranceNo(insuranceNo);
+    if (!person)
+        throw VxError("医保中心没有该参保人的信息(身份证号:" + idNumber + "，医保卡号:" + card +
+                      ")");
+    if (person->institution != institution)
+        throw VxError(Format("参保人%s不属于该保险机构(IAA01=%d)，请选择正确的保险机构",
+                             {person->name, institution}));
+    return *person;
+}
+
+void FillInsuredRegistration(pugi::xml_node iar1, const InsuredPerson& person, int institution) {
+    Set(iar1, "IAA01", institution);
+    Set(iar1, "IAB02", institution == 2 ? "310105" : "310100");
+    Set(iar1, "IAK04", person.cardNo);
+    Set(iar1, "IAK05", person.insuranceNo);
+    Set(iar1, "IAR13", person.employer);
+    Set(iar1, "IAR43", person.category);
+    Set(iar1, "IAR33", person.balance);
+    Set(iar1, "IAR45", institution == 2 ? "城乡居民基本医疗保险" : "职工基本医疗保险");
+    Set(iar1, "IAK22", 0);
+    if (Attr(iar1, "IAI03").empty())
+        Set(iar1, "IAI03", "11");
 }
 
 std::optional<InsuredPerson> DemoPersons::Find(const char* column, const std::string& value) {

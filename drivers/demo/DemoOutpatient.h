@@ -54,6 +54,11 @@ struct SettlementSplit {
 /// one beyond MaxAmountYuan or a ratio outside 0..1000.
 SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balance);
 
+/// The answer's PayInfo row of a settlement just made: its serial and time, state 1 (settled),
+/// the account balance before and after, the total and its split.
+void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
+                           const SettlementSplit& split, Currency before);
+
 /// Creates the centre's outpatient tables and its insured persons when missing.
 void PrepareCentreTables(DemoState& state);
 
@@ -77,6 +82,14 @@ private:
     DemoState& m_state;
 };
 
+/// The insured person of the institution a request names: by ID number, else card number, else
+/// insurance number. Throws VxError when none is given, none is known or the person is insured
+/// with another institution.
+InsuredPerson FindInsuredPerson(DemoState& state, int institution, const std::string& idNumber,
+                                const std::string& card, const std::string& insuranceNo);
+/// The card data every answer carries in its IAR1 row; IAI03 is set only when empty.
+void FillInsuredRegistration(pugi::xml_node iar1, const InsuredPerson& person, int institution);
+
 /// The hospital database the host shares with its components; empty when it shares none.
 HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host);
 
@@ -86,9 +99,10 @@ HospitalDatabase SharedHospitalDatabase(hostapi::IVxApplication& host);
 void CheckHospitalSettlement(int institution, const pugi::xml_node& pay,
                              const pugi::xml_node& registration);
 /// Inserts the row from the answer's PayInfo and IAR1 rows with a key from the hospital's
-/// Core_NewID, in the caller's transaction.
-void InsertHospitalSettlement(db::Connection& db, int institution, const pugi::xml_node& pay,
-                              const pugi::xml_node& registration);
+/// Core_NewID, in the caller's transaction; returns the key (IAS01).
+std::int64_t InsertHospitalSettlement(db::Connection& db, int institution,
+                                      const pugi::xml_node& pay,
+                                      const pugi::xml_node& registration);
 
 /// Marks the hospital's settled row of a centre serial (IAS12) as refunded (IAS31 3).
 void MarkHospitalSettlementRefunded(db::Connection& db, int institution, const std::string& serial);

@@ -40,48 +40,12 @@ constexpr int CompleteUnsubmittedCode = 100416;
 constexpr int Registered = 1, RegistrationCancelled = 2;
 constexpr int Settled = 1, Refunded = 3;
 
-std::string SubCentre(int institution) {
-    return institution == 2 ? "310105" : "310100";
-}
-std::string InsuranceKind(int institution) {
-    return institution == 2 ? "城乡居民基本医疗保险" : "职工基本医疗保险";
-}
-
 /// The insured person a request names: ID number, else card number, else insurance number.
 InsuredPerson PersonOf(DemoCall& call, const Exchange& request) {
-    DemoPersons persons(call.driver.State(call.institution));
-    const std::string idNumber = Attr(request.Row("PersonInfo"), "IDNumber");
-    const std::string card = Attr(request.Row("IAR1"), "IAK04");
-    const std::string insuranceNo = Attr(request.Row("IAR1"), "IAK05");
-    if (idNumber.empty() && card.empty() && insuranceNo.empty())
-        throw VxError("请提供参保人的身份证号或医保卡号");
-    std::optional<InsuredPerson> person = persons.ByIdNumber(idNumber);
-    if (!person)
-        person = persons.ByCard(card);
-    if (!person)
-        person = persons.ByInsuranceNo(insuranceNo);
-    if (!person)
-        throw VxError("医保中心没有该参保人的信息(身份证号:" + idNumber + "，医保卡号:" + card +
-                      ")");
-    if (person->institution != call.institution)
-        throw VxError(Format("参保人%s不属于该保险机构(IAA01=%d)，请选择正确的保险机构",
-                             {person->name, call.institution}));
-    return *person;
-}
-
-/// The card data every answer carries in its IAR1 row.
-void FillRegistration(pugi::xml_node iar1, const InsuredPerson& person, int institution) {
-    Set(iar1, "IAA01", institution);
-    Set(iar1, "IAB02", SubCentre(institution));
-    Set(iar1, "IAK04", person.cardNo);
-    Set(iar1, "IAK05", person.insuranceNo);
-    Set(iar1, "IAR13", person.employer);
-    Set(iar1, "IAR43", person.category);
-    Set(iar1, "IAR33", person.balance);
-    Set(iar1, "IAR45", InsuranceKind(institution));
-    Set(iar1, "IAK22", 0);
-    if (Attr(iar1, "IAI03").empty())
-        Set(iar1, "IAI03", "11");
+    return FindInsuredPerson(call.driver.State(call.institution), call.institution,
+                             Attr(request.Row("PersonInfo"), "IDNumber"),
+                             Attr(request.Row("IAR1"), "IAK04"),
+                             Attr(request.Row("IAR1"), "IAK05"));
 }
 
 int AgeOn(const std::string& birthDay, const DateTime& day) {
@@ -109,7 +73,7 @@ int ReadCard(DemoCall& call) {
     Set(info, "ownPay", 0);
     Set(info, "PtPayType", person.category == "居民" ? "城乡居民" : "城镇职工");
     Set(info, "UpdateFlag", 0);
-    FillRegistration(request.AnswerRow("IAR1"), person, call.institution);
+    FillInsuredRegistration(request.AnswerRow("IAR1"), person, call.institution);
     call.xml = request.Text();
     return hostapi::ExecResult::Done;
 }
@@ -142,7 +106,7 @@ int Register(DemoCall& call) {
     insert.ExecSQL();
     transaction.Commit();
     pugi::xml_node iar1 = request.AnswerRow("IAR1");
-    FillRegistration(iar1, person, call.institution);
+    FillInsuredRegistration(iar1, person, call.institution);
     Set(iar1, "IAR25", regNo);
     call.xml = request.Text();
     return hostapi::ExecResult::Done;
@@ -283,22 +247,10 @@ void InsertSettlement(DemoState& state, int institution, const CheckoutRequest& 
 
 void FillCheckoutAnswer(Exchange& request, const CheckoutRequest& checkout, int institution,
                         const std::string& serial, const SettlementSplit& split, Currency before) {
-    const Currency after = before - split.account;
-    pugi::xml_node pay = request.AnswerRow("PayInfo");
-    Set(pay, "IAS12", serial);
-    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
-    Set(pay, "IAS31", Settled);
-    Set(pay, "IAS32", before);
-    Set(pay, "IAS33", after);
-    Set(pay, "IAS37", checkout.total);
-    Set(pay, "IAS39", split.fund + split.account);
-    Set(pay, "IAS40", split.cash);
-    Set(pay, "IAS45", split.fund);
-    Set(pay, "IAS46", split.account);
-    Set(pay, "IsSuccess", 1);
+    FillSettlementPayment(request.AnswerRow("PayInfo"), serial, checkout.total, split, before);
     InsuredPerson person = checkout.person;
-    person.balance = after;
-    FillRegistration(request.AnswerRow("IAR1"), person, institution);
+    person.balance = before - split.account;
+    FillInsuredRegistration(request.AnswerRow("IAR1"), person, institution);
 }
 
 int Checkout(DemoCall& call) {

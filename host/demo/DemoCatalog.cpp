@@ -214,6 +214,15 @@ std::span<const Disease> Diseases() {
 std::span<const ChargeItem> ChargeItems() {
     return kChargeItems;
 }
+
+int ChargeItemNamed(std::string_view name) {
+    const auto catalogue = ChargeItems();
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        if (catalogue[i].name == name)
+            return static_cast<int>(i) + 1;
+    }
+    return 1;
+}
 std::span<const NamePart> Surnames() {
     return kSurnames;
 }

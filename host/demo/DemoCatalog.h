@@ -53,6 +53,9 @@ std::span<const CodeName> ItemKinds();
 std::span<const Department> Departments();
 std::span<const Disease> Diseases();
 std::span<const ChargeItem> ChargeItems();
+/// The charge item id (BBY01, its place in ChargeItems() from 1) of a base item by name; 1 when
+/// there is none of that name.
+int ChargeItemNamed(std::string_view name);
 std::span<const NamePart> Surnames();
 std::span<const NamePart> GivenNameParts();
 std::span<const std::string_view> Addresses();

@@ -86,9 +86,16 @@ struct DemoContext {
         return BatchInserter(connection, std::move(table), std::move(columns),
                              options.rowsPerStatement);
     }
-    /// Records the rows an inserter wrote, after flushing it.
+    /// Records the rows an inserter wrote, after flushing it; a table written by several
+    /// parts keeps one count.
     void Finish(BatchInserter& inserter) {
         inserter.Flush();
+        for (auto& [table, count] : counts.rows) {
+            if (table == inserter.Table()) {
+                count += inserter.Count();
+                return;
+            }
+        }
         counts.rows.emplace_back(inserter.Table(), inserter.Count());
     }
 };
@@ -116,6 +123,8 @@ void WritePatientsAndVisits(DemoContext& context);
 void WriteArchivedVisit(DemoContext& context);
 /// Gives the patients the demo centre knows their insured identities (after the visits).
 void WriteInsuredPatients(DemoContext& context);
+/// Inpatient stays of those patients for the inpatient settlement (after them).
+void WriteInsuredStays(DemoContext& context);
 void WriteInsurance(DemoContext& context);
 void WriteHostTables(DemoContext& context);
 

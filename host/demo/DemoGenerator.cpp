@@ -292,6 +292,7 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     WritePatientsAndVisits(context);
     WriteArchivedVisit(context);
     WriteInsuredPatients(context);
+    WriteInsuredStays(context);
     context.Progress("写入保险机构与医保目录...");
     WriteInsurance(context);
     WriteHostTables(context);

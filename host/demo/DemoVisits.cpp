@@ -91,15 +91,6 @@ DateTime AtMinute(const DateTime& day, int minuteOfDay) {
     return day.AddMs(std::int64_t(minuteOfDay) * 60000);
 }
 
-int ItemNamed(std::string_view name) {
-    const auto catalogue = ChargeItems();
-    for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        if (catalogue[i].name == name)
-            return static_cast<int>(i) + 1;
-    }
-    return 1;
-}
-
 FeePlan DrawFee(DemoContext& context, bool inpatient) {
     DemoRandom& r = context.random;
     const int roll = r.Below(100);
@@ -154,8 +145,8 @@ void PlanStay(DemoContext& context, Plan& plan, int patient, int index) {
     if (discharged)
         stay.end = AtMinute(stay.start.DatePart().AddDays(days), 10 * 60);
     stay.queueNumber = r.Between(1, 40); // the bed
-    const int bed = ItemNamed("普通病房床位费");
-    const int nursing = ItemNamed(r.Chance(50) ? "一级护理" : "二级护理");
+    const int bed = ChargeItemNamed("普通病房床位费");
+    const int nursing = ChargeItemNamed(r.Chance(50) ? "一级护理" : "二级护理");
     for (int day = 0; day < days; ++day) {
         BillPlan bill =
             MakeBill(++plan.nextBill, 1, AtMinute(stay.start.DatePart().AddDays(day), 20 * 60));
@@ -189,7 +180,7 @@ void PlanOutpatientVisit(DemoContext& context, Plan& plan, std::int64_t feeLimit
         DrawRegistrationKind(r, visit.department == context.clinics.back());
     visit.registrationKind = kind.kind;
     BillPlan registration = MakeBill(++plan.nextBill, 2, visit.start);
-    registration.fees = {{ItemNamed(kind.item), 1, 1}};
+    registration.fees = {{ChargeItemNamed(kind.item), 1, 1}};
     plan.feeRows += 1;
     visit.bills.push_back(std::move(registration));
 

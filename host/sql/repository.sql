@@ -347,3 +347,47 @@ exec Insur_VBM2_Save :VAE01, :VBM08, :VBM09, :VBM10, :VBM15, :VBM16, :VBM17, :VB
 update IAJ1
 set IAJ05 = replace(IAJ05, ',' || cast(%1:d as varchar(20)) || ',', ',')
 where IAA01 = %0:d and IAJ03 = '住院费用上传' and IAJ04 = '当前正在上传费用的病人列表'
+
+-- @2478 住院病人检索(医保住院独立结算窗口): 绑定检索文本 :TextLike; 每次住院带其最近一条未取消的医保登记(无登记时 IAR01 为 0)
+select e.VAE01, e.VAE94, e.VAE44, a.VAA05, a.ABW01, a.VAA12, e.VAE46, a.VAA15, a.BDP02, e.VAE11,
+       e.VAE26, e.VAE27, d.BCK03 as InDept, c.BCE03 as BCE03C, w.BCK03 as InWard, e.BCQ04B,
+       a.VAA01, a.VAA04, coalesce(r.IAR01, 0) as IAR01, coalesce(r.IAA01, 0) as IAA01, r.IAB02,
+       r.IAK04, r.IAK05, r.IAI03, r.IAR43, r.IAR33, r.IAR45, r.IAR25, r.IAD03, r.IAD04, r.IAC02,
+       r.IAC03, r.IAK22, r.IAR27, r.IAR29, r.IAR30, r.IAR31
+from VAE1 e
+join VAA1 a on a.VAA01 = e.VAA01
+left join BCK1 d on d.BCK01 = e.BCK01A
+left join BCK1 w on w.BCK01 = e.BCK01B
+left join BCE1 c on c.BCE01 = e.BCE01A
+left join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x
+                               where x.VAA07 = e.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2)
+where e.VAE94 like :TextLike or a.VAA04 like :TextLike or a.VAA05 like :TextLike
+   or a.ABBRP like :TextLike
+order by e.VAE11 desc, e.VAE01 desc
+
+-- @2479 一次住院的医院结账记录(单据在用表或归档表), 参数: 条件两次(模块生成, 如 " and a.VAA07 = 12")
+select a.VAK01, (select min(i.VAI04) from VAI1 i where i.VAK01 = a.VAK01) as VAI04, a.FAB03,
+       a.VAK21, a.VAK23, a.VAK08, a.VAK07, a.VAK21 - a.VAK23 as yhje,
+       cast(0 as numeric(18,4)) as jmyh, e.BCE03 as BCE03A, a.VAK13, a.VAK17, 1 as PARTS
+from VAK1 a
+left join BCE1 e on e.BCE01 = a.BCE01
+where a.ACF01 = 2 and not exists (select 1 from VAI1_2 i where i.VAK01 = a.VAK01) %s
+union all
+select a.VAK01, (select min(i.VAI04) from VAI1_2 i where i.VAK01 = a.VAK01) as VAI04, a.FAB03,
+       a.VAK21, a.VAK23, a.VAK08, a.VAK07, a.VAK21 - a.VAK23 as yhje,
+       cast(0 as numeric(18,4)) as jmyh, e.BCE03 as BCE03A, a.VAK13, a.VAK17, 2 as PARTS
+from VAK1 a
+left join BCE1 e on e.BCE01 = a.BCE01
+where a.ACF01 = 2 and exists (select 1 from VAI1_2 i where i.VAK01 = a.VAK01) %s
+order by VAK13, VAK01
+
+-- @2230 一次住院的医保结算(已红冲或退费的不列出), 参数: IAA01, VAE01
+-- IAS30 1 marks a mid-stay settlement; the settlements of a stay are found through their IAR1.
+select coalesce(s.IAS30, 0) as "结算类型", s.IAR01 as "保险就诊登记ID", s.IAS01 as "ID",
+       s.IAS12 as "医保结算号", s.IAS37 as "本次结算总额", s.IAS39 as "医保返回费用总额",
+       s.IAS45 as "统筹支付", s.IAS46 as "个人账户支付", s.IAS40 as "现金支付",
+       coalesce(s.IAR25, r.IAR25) as "社保登记号", s.IAS28 as "结算时间", s.BCE03 as "操作员"
+from IAS1 s
+join IAR1 r on r.IAR01 = s.IAR01
+where s.IAA01 = %d and r.VAA07 = %d and r.ACF01 = 2 and s.ACF01 = 2 and s.IAS31 in (0, 1)
+order by s.IAS28, s.IAS01

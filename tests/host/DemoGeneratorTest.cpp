@@ -48,9 +48,9 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         {"BAK1", 30},
         {"IAA1", 3},
         {"IAB1", 2},
-        {"IAJ1", 18},
+        {"IAJ1", 20},
         {"Core_Users", 2},
-        {"VAE1", 5},
+        {"VAE1", 9},
         {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
     };
     for (const auto& e : expected) {
@@ -159,6 +159,60 @@ TEST_P(DemoGeneratorTest, InstitutionStatementListsTheDemoInstitutions) {
     EXPECT_EQ(drivers[3], "libVXSI_Remote.so");
 }
 
+TEST_P(DemoGeneratorTest, InsuredStaysAreReadyForTheInpatientSettlement) {
+    HostDatabase database(Database().ConnectionText(), "", "");
+    auto rows = [&](int number, std::initializer_list<Variant> args,
+                    const std::string& bound = "") {
+        db::Query query(Db());
+        query.SetText(Format(database.SqlText(number), args));
+        if (!bound.empty())
+            query.SetParam("TextLike", Variant(bound));
+        query.Open();
+        std::vector<std::map<std::string, std::string>> result;
+        while (query.Next()) {
+            auto& row = result.emplace_back();
+            for (int i = 0; i < query.ColumnCount(); ++i)
+                row[query.Column(i).name] = query.Value(i).AsText();
+        }
+        return result;
+    };
+    // 王建国: discharged, the hospital's checkout done, his card read but not registered.
+    const auto wang = rows(2478, {}, "ZY900001");
+    ASSERT_EQ(wang.size(), 1u);
+    EXPECT_EQ(wang[0].at("VAA05"), "王建国");
+    EXPECT_EQ(wang[0].at("VAE01"), "900001");
+    EXPECT_EQ(wang[0].at("IAR01"), "1");
+    EXPECT_EQ(wang[0].at("IAK04"), "YB3101000001");
+    EXPECT_EQ(wang[0].at("IAR25"), "");
+    const auto checkouts = rows(2479, {" and a.VAA07 = 900001", " and a.VAA07 = 900001"});
+    ASSERT_EQ(checkouts.size(), 1u);
+    EXPECT_EQ(Scalar(Db(), "select VAK08 from VAK1 where VAA07 = 900001").AsCurrency(),
+              Scalar(Db(), "select sum(VAJ38) from V_VAJ_2 where VAA07 = 900001").AsCurrency());
+    EXPECT_EQ(rows(2230, {1, 900001}).size(), 0u);
+    // 李秀英: settled, every fee row uploaded and settled by that settlement.
+    const auto li = rows(2230, {1, 900002});
+    ASSERT_EQ(li.size(), 1u);
+    EXPECT_EQ(li[0].at("结算类型"), "0");
+    EXPECT_EQ(Scalar(Db(), "select sum(VAJ38) from V_VAJ_2 where VAA07 = 900002").AsCurrency(),
+              *Currency::Parse(li[0].at("本次结算总额")));
+    EXPECT_EQ(Count("select count(*) from VAJ1 j join IAQ1 q on q.VAJ01 = j.VAJ01 where "
+                    "j.VAA07 = 900002 and q.IAQ02 = 1 and q.IAS01 = " +
+                    li[0].at("ID")),
+              Count("select count(*) from VAJ1 where VAA07 = 900002"));
+    // 陈志强 and 赵小梅 are in hospital with drugs and services; she is known here as 赵小梅.
+    for (const char* stay : {"ZY900003", "ZY900004"}) {
+        const auto found = rows(2478, {}, stay);
+        ASSERT_EQ(found.size(), 1u) << stay;
+        EXPECT_EQ(found[0].at("VAE44"), "1") << stay;
+        EXPECT_EQ(found[0].at("IAR01"), "0") << stay;
+    }
+    EXPECT_EQ(rows(2478, {}, "赵小梅")[0].at("VAE01"), "900004");
+    EXPECT_GT(Count("select count(distinct y.BDN01) from VAJ1 j join BBY1 y on y.BBY01 = j.BBY01 "
+                    "where j.VAA07 = 900003"),
+              3);
+    EXPECT_EQ(Count("select count(*) from IAJ1 where IAJ03 = '住院费用上传' and IAJ05 = ','"), 2);
+}
+
 TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
     HostDatabase database(Database().ConnectionText(), "", "");
     db::Query query(Db(), false);
@@ -168,7 +222,7 @@ TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {
     while (query.Next())
         values[query.Value("IAJ03").AsText() + "/" + query.Value("IAJ04").AsText()] =
             query.Value("IAJ05").AsText();
-    EXPECT_EQ(values.size(), 9u);
+    EXPECT_EQ(values.size(), 10u);
     EXPECT_EQ(values["系统设置/是否启动医保接口"], "是");
     EXPECT_EQ(Scalar(Db(), "select dbo.Get_SYS_DBVer()").AsText(), demo::DemoDatabaseVersion);
 }

@@ -2,11 +2,14 @@
 // display. Runs the built program in a child process; skipped when it is not built.
 #include "support/LoadedLibrary.h"
 
+#include "values/Currency.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +112,39 @@ TEST_F(VxhostProgramTest, ResettingTheDemoAlsoResetsItsCentre) {
     ASSERT_EQ(reset.exitCode, 0) << reset.output;
     const ProgramRun again = Vxhost(checkout);
     EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+/// The amount of attribute `name` in a program's output, escaped or not; 0 when missing.
+Currency AmountIn(const std::string& output, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(output, found, std::regex(name + R"(=\\?"(-?[0-9.]+))")))
+        return Currency();
+    return Currency::Parse(found[1].str()).value_or(Currency());
+}
+
+TEST_F(VxhostProgramTest, TheInpatientSamplesSettleTheUploadedFeesExactlyOnce) {
+    const std::string samples = " --text-file " VX_SOURCE_DIR "/host/demo/samples/";
+    ASSERT_EQ(Vxhost("init-demo").exitCode, 0);
+    const ProgramRun registered =
+        Vxhost("exec 100601 --param 1" + samples + "inpatient-register.xml");
+    ASSERT_EQ(registered.exitCode, 0) << registered.output;
+    const ProgramRun uploaded = Vxhost("exec 100604 --param 1" + samples + "inpatient-stay.xml");
+    ASSERT_EQ(uploaded.exitCode, 0) << uploaded.output;
+    const ProgramRun settled =
+        Vxhost("exec 100613 --param 1 --json" + samples + "inpatient-checkout.xml");
+    ASSERT_EQ(settled.exitCode, 0) << settled.output;
+    const Currency total = AmountIn(settled.output, "IAS37");
+    EXPECT_GT(total, Currency());
+    EXPECT_EQ(AmountIn(settled.output, "IAS45") + AmountIn(settled.output, "IAS46") +
+                  AmountIn(settled.output, "IAS40"),
+              total)
+        << settled.output;
+    const ProgramRun listed = Vxhost("sql 2230 1 900001 --json");
+    EXPECT_NE(listed.output.find("ZJ1000000001"), std::string::npos) << listed.output;
+    EXPECT_EQ(Vxhost("exec 100613 --param 1" + samples + "inpatient-checkout.xml").exitCode, 3);
+    EXPECT_EQ(Vxhost("exec 100614 --param 1" + samples + "inpatient-refund.xml").exitCode, 0);
+    EXPECT_EQ(Vxhost("exec 100614 --param 1" + samples + "inpatient-refund.xml").exitCode, 3);
+    EXPECT_EQ(Vxhost("sql 2230 1 900001 --json").output.find("ZJ1000000001"), std::string::npos);
 }
 
 TEST_F(VxhostProgramTest, WithoutADisplayItSaysHowToRunOffscreen) {

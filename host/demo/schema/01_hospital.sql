@@ -328,11 +328,11 @@ create view V_VAJ_FULL as
     union all
     select * from VAJ1_2;
 
--- Inpatient fee details, current and archived.
+-- Valid inpatient fee details, current and archived: what a stay's settlement adds up.
 create view V_VAJ_2 as
-    select * from VAJ1 where ACF01 = 2
+    select * from VAJ1 where ACF01 = 2 and VAJ05 < 3
     union all
-    select * from VAJ1_2 where ACF01 = 2;
+    select * from VAJ1_2 where ACF01 = 2 and VAJ05 < 3;
 
 -- Budget of an inpatient stay (住院预算), one row per stay: VBM04 and VBM05 the hospital's
 -- budget columns; VBM08 total reimbursed, VBM09 cash and VBM10 insurance account payment of

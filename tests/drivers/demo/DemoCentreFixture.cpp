@@ -5,6 +5,8 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "sql/HostProcedures.h"
+#include "sql/SqlRepository.h"
+#include "text/Format.h"
 
 #include <fstream>
 #include <map>
@@ -23,7 +25,8 @@ fs::path SourceRoot() {
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -81,15 +84,60 @@ std::string RefundXml(const std::string& serial, const std::string& visit) {
     return Text(document);
 }
 
+std::string StayRequest::Xml(int code) const {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Root");
+    auto registration = [&] {
+        pugi::xml_node row = Row(root, "RegInfo");
+        SetIfGiven(row, "VAE01", stay);
+        SetIfGiven(row, "VAA15", idNumber);
+        row.append_attribute("AloneCall") = 1;
+    };
+    auto insurance = [&] {
+        pugi::xml_node row = Row(root, "IAR1");
+        SetIfGiven(row, "IAR01", iar01);
+        row.append_attribute("ACF01") = 2;
+        SetIfGiven(row, "VAA07", stay);
+        row.append_attribute("IAA01") = 1;
+        SetIfGiven(row, "IAK04", card);
+        SetIfGiven(row, "IAI03", "21");
+        SetIfGiven(row, "IAR25", regNo);
+    };
+    if (code == 100614) {
+        pugi::xml_node refund = Row(root, "RefundInfo");
+        SetIfGiven(refund, "IAS01", settlementId);
+        SetIfGiven(refund, "IAS12", serial);
+    }
+    if (code == 100604 || code == 100606) {
+        // The management window writes the insurance record first.
+        insurance();
+        registration();
+        return Text(document);
+    }
+    registration();
+    if (code == 100613) {
+        pugi::xml_node checkout = Row(root, "CheckoutInfo");
+        SetIfGiven(checkout, "SettleAmount", settleAmount);
+        SetIfGiven(checkout, "SettleCount", "0");
+        SetIfGiven(checkout, "MidCheckout", mid);
+        checkout.append_attribute("AloneCall") = 1;
+    }
+    insurance();
+    return Text(document);
+}
+
 std::string Answer::Attr(const char* section, const char* name) const {
     return document.child("Root").child(section).child("Ie").attribute(name).value();
 }
 
-Workstation::Workstation(const fs::path& home, const std::string& hospitalText) {
+Workstation::Workstation(const fs::path& home, const std::string& hospitalText,
+                         const std::string& failures) {
     fs::create_directories(home / "work");
     m_host = ComPtr<FakeHost>(new FakeHost());
     m_host->pathInfo.WorkPath = (home / "work").string() + "/";
-    m_host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(new ParameterSource());
+    auto* source = new ParameterSource();
+    source->failures = failures;
+    m_host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(source);
     m_host->Library().connectionMode = 1;
     m_host->Library().connectionObject =
         core::MakeDbConnectionObject(std::make_shared<db::Connection>(hospitalText));
@@ -134,13 +182,80 @@ void DemoCentreTest::TearDown() {
     database.reset();
 }
 
-std::unique_ptr<Workstation> DemoCentreTest::StartWorkstation(const std::string& name) {
-    return std::make_unique<Workstation>(folder / name, database->ConnectionText());
+std::unique_ptr<Workstation> DemoCentreTest::StartWorkstation(const std::string& name,
+                                                              const std::string& failures) {
+    return std::make_unique<Workstation>(folder / name, database->ConnectionText(), failures);
+}
+
+namespace {
+std::string StatementText(db::Connection& connection, int number,
+                          std::initializer_list<Variant> args) {
+    static const host::SqlRepository repository =
+        host::SqlRepository::Load((SourceRoot() / "host" / "sql" / "repository.sql").string());
+    return Format(repository.Text(number, connection.Dialect()), args);
+}
+} // namespace
+
+void DemoCentreTest::SeedStay() {
+    db::Connection& db = database->Connection();
+    db.Execute("insert into BDN1 (BDN01, BDN02) values ('1', '西药')");
+    db.Execute(
+        "insert into BBY1 (BBY01, BBY04, BBY05, BDN01) values (1, 'X0001', '头孢克肟分散片', "
+        "'1')");
+    db.Execute(
+        "insert into VAA1 (VAA01, VAA05, VAA15) values (15, '王建国', '310104196505123614')");
+    db.Execute("insert into VAE1 (VAE01, VAA01, VAE11, VAE44) values (900001, 15, "
+               "'2026-12-01 09:00:00', 1)");
+    db.Execute("insert into VAI1 (VAI01, VAA01, VAA07, ACF01, VAI04, VAI13) values "
+               "(1, 15, 900001, 2, 'D000000001', '2026-12-01 20:00:00')");
+    for (const auto& [id, amount] : {std::pair{1, "100.10"}, {2, "200.25"}, {3, "55.00"}})
+        AddStayFee(id, amount);
+    db.Execute("insert into IAR1 (IAR01, ACF01, VAA01, VAA07, IAA01, IAK04, IAK05, IAI03, IAR32) "
+               "values (1, 2, 15, 900001, 1, 'YB3101000001', '310100000001', '21', 0)");
+    db.Execute("insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04, IAJ05) values "
+               "(1, 1, '住院费用上传', '当前正在上传费用的病人列表', ',')");
+}
+
+void DemoCentreTest::AddStayFee(int id, const std::string& amount, int state) {
+    db::Query insert(database->Connection());
+    insert.SetText("insert into VAJ1 (VAJ01, VAI01, VAA01, VAA07, ACF01, BBY01, VAJ05, VAJ36, "
+                   "VAJ38, VAJ46) values (:VAJ01, 1, 15, 900001, 2, 1, :VAJ05, :Amount, :Amount, "
+                   "'2026-12-01 20:00:00')");
+    insert.SetParam("VAJ01", Variant(id))
+        .SetParam("VAJ05", Variant(state))
+        .SetParam("Amount", Variant(*Currency::Parse(amount)));
+    insert.ExecSQL();
+}
+
+void DemoCentreTest::RunStatement(int number, std::initializer_list<Variant> args) {
+    database->Connection().Execute(StatementText(database->Connection(), number, args));
+}
+
+std::vector<std::map<std::string, std::string>>
+DemoCentreTest::StatementRows(int number, std::initializer_list<Variant> args) {
+    db::Query query(database->Connection());
+    query.SetText(StatementText(database->Connection(), number, args));
+    query.Open();
+    std::vector<std::map<std::string, std::string>> rows;
+    while (query.Next()) {
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (int i = 0; i < query.ColumnCount(); ++i)
+            row[query.Column(i).name] = query.Value(i).AsText();
+    }
+    return rows;
 }
 
 std::int64_t DemoCentreTest::Scalar(const std::string& sql) {
     db::Query query(database->Connection());
     query.SetText(sql);
+    query.Open();
+    return query.Next() ? query.Value(0).AsInt64() : -1;
+}
+
+std::int64_t DemoCentreTest::CentreScalar(const std::string& sql) {
+    demo::DemoState& centre = Centre();
+    db::Query query(centre.Db());
+    query.SetText(centre.Sql(sql));
     query.Open();
     return query.Next() ? query.Value(0).AsInt64() : -1;
 }

@@ -16,6 +16,8 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ inline constexpr const char* WangCard = "YB3101000001"; // 在职, balance 1523.
 inline constexpr const char* LiCard = "YB3101000002";   // 退休, balance 860.25
 inline constexpr const char* WangId = "310104196505123614";
 inline constexpr const char* LiId = "310105195211032022";
+inline constexpr int StayId = 900001; // 王建国's stay of SeedStay
+inline constexpr const char* StayTotal = "355.35";
 
 /// A checkout request as a workstation sends it; empty values are left out.
 struct CheckoutRequest {
@@ -41,6 +45,21 @@ struct CheckoutRequest {
 
 std::string RefundXml(const std::string& serial, const std::string& visit);
 
+/// An inpatient request of the settlement windows for one stay, in the sections and order of
+/// its command; empty values are left out.
+struct StayRequest {
+    std::string stay = "900001";
+    std::string idNumber = WangId;
+    std::string card = WangCard;
+    std::string iar01 = "1";
+    std::string regNo;
+    std::string settleAmount; ///< CheckoutInfo/SettleAmount
+    std::string mid = "0";    ///< CheckoutInfo/MidCheckout
+    std::string serial;       ///< RefundInfo/IAS12
+    std::string settlementId; ///< RefundInfo/IAS01
+    std::string Xml(int code) const;
+};
+
 struct Answer {
     int result = -1;
     std::string error;
@@ -52,7 +71,9 @@ struct Answer {
 /// the driver library loaded for it.
 class Workstation {
 public:
-    Workstation(const std::filesystem::path& home, const std::string& hospitalText);
+    /// `failures`: the institution's 演示接口/失败命令.
+    Workstation(const std::filesystem::path& home, const std::string& hospitalText,
+                const std::string& failures = "");
     ~Workstation();
     std::unique_ptr<Answer> Run(int code, const std::string& xml, int institution = 1);
 
@@ -76,11 +97,24 @@ protected:
     void TearDown() override;
 
     /// A workstation whose host home is `name` under the test's folder.
-    std::unique_ptr<Workstation> StartWorkstation(const std::string& name = "ws1");
+    std::unique_ptr<Workstation> StartWorkstation(const std::string& name = "ws1",
+                                                  const std::string& failures = "");
+    /// 王建国 (VAA01 15) in hospital (VAE01 StayId) with one bill of three fee rows adding up to
+    /// StayTotal, his card read into IAR1 row 1, and the hospital's upload lock parameter.
+    void SeedStay();
+    /// One more fee row of the stay; VAJ05 `state` (3 refunded).
+    void AddStayFee(int id, const std::string& amount, int state = 1);
+    /// Runs a repository statement by number, its placeholders filled with `args`.
+    void RunStatement(int number, std::initializer_list<Variant> args);
+    /// The rows of a repository statement, as texts by column name.
+    std::vector<std::map<std::string, std::string>>
+    StatementRows(int number, std::initializer_list<Variant> args);
     /// The centre's settlements joined with the hospital's IAS1 rows, by serial.
     std::vector<LedgerRow> Ledger();
     Currency Balance(const std::string& idNumber);
     std::int64_t Scalar(const std::string& sql);
+    /// A number from the centre's tables, "{Table}" standing for a centre table.
+    std::int64_t CentreScalar(const std::string& sql);
     /// Every settlement has exactly one IAS1 row in the same state with the same account
     /// share, no IAS1 row lacks a settlement, and each balance is its seed less what its
     /// settled (not refunded) settlements took.

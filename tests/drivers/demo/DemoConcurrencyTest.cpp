@@ -3,6 +3,8 @@
 // twice, no bill is settled twice, and the hospital's IAS1 rows agree with the centre.
 #include "drivers/demo/DemoCentreFixture.h"
 
+#include "db/Query.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,39 @@ TEST_P(DemoConcurrencyTest, TwoWorkstationsSettlingDifferentPatientsAtOnce) {
     EXPECT_EQ(Balance(LiId), *Currency::Parse("815.25"));
     EXPECT_EQ(Ledger().size(), 6u);
     ExpectCentreAndHospitalAgree();
+}
+
+TEST_P(DemoConcurrencyTest, TwoProcessesSettlingOneStayMakeOneSettlementCancelledOnce) {
+    SeedStay();
+    {
+        auto station = StartWorkstation("ws0");
+        ASSERT_EQ(station->Run(100601, StayRequest().Xml(100601))->result, 1);
+        ASSERT_EQ(station->Run(100604, StayRequest().Xml(100604))->result, 1);
+    }
+    const std::string checkout = StayRequest().Xml(100613);
+    const std::vector<int> settled =
+        RunAtOnce({{"ws1", 100613, checkout}, {"ws2", 100613, checkout}});
+    EXPECT_EQ(Count(settled, 1), 1) << errors;
+    EXPECT_EQ(Count(settled, 3), 1);
+    EXPECT_EQ(CentreScalar("select count(*) from {DemoInptSettle}"), 1);
+    EXPECT_EQ(Scalar("select count(*) from IAS1 where ACF01 = 2 and IAS31 = 1"), 1);
+    const std::int64_t account = CentreScalar("select Account from {DemoInptSettle}");
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6") - Currency::FromScaled(account));
+
+    StayRequest refund;
+    db::Query serial(database->Connection());
+    serial.SetText("select IAS12 from IAS1 where ACF01 = 2");
+    serial.Open();
+    ASSERT_TRUE(serial.Next());
+    refund.serial = serial.Value(0).AsText();
+    serial.Close();
+    const std::string cancel = refund.Xml(100614);
+    const std::vector<int> cancelled =
+        RunAtOnce({{"ws1", 100614, cancel}, {"ws2", 100614, cancel}, {"ws3", 100614, cancel}});
+    EXPECT_EQ(Count(cancelled, 1), 1) << errors;
+    EXPECT_EQ(Count(cancelled, 3), 2);
+    EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
+    EXPECT_EQ(Scalar("select count(*) from IAS1 where ACF01 = 2 and IAS31 = 3"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoConcurrencyTest, ::testing::Values("sqlite", "postgresql"));

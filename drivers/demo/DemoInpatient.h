@@ -1,0 +1,72 @@
+#pragma once
+// The simulated centre's inpatient side (tables created by PrepareInpatientTables):
+//
+//   DemoInptReg    (RegNo, IAA01, VAE01, IDNumber, State 1 registered / 2 cancelled, At)
+//   DemoInptFee    (IAA01, VAE01, VAJ01, Amount, At)   the fee rows uploaded for each stay
+//   DemoInptSettle (Serial, IAA01, VAE01, RegNo, IDNumber, Total, Fund, Account, Cash, State
+//                   1 settled / 3 cancelled, At)   money in 1/10000 yuan
+//
+// A stay has at most one open registration and at most one settlement that is not cancelled;
+// unique indexes keep it so whatever workstations do at the same time. The fees come from the
+// hospital's database itself (the stay's valid rows of V_VAJ_2), as a centre's front-end
+// program reads them; the hospital's upload lock of a stay is its IAJ1 parameter
+// 住院费用上传/当前正在上传费用的病人列表 (",12,15,"), which SQL 2383 releases.
+#include "DemoState.h"
+
+#include "values/Currency.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vx::demo {
+
+void PrepareInpatientTables(DemoState& state);
+
+/// The open registration of a stay at the centre.
+struct StayRegistration {
+    std::string regNo;
+    std::string idNumber;
+};
+std::optional<StayRegistration> OpenStayRegistration(DemoState& state, int institution, int stay);
+
+/// Fee id (VAJ01) to amount (VAJ38).
+using StayFees = std::map<int, Currency>;
+/// The stay's valid fee rows in the hospital database.
+StayFees HospitalStayFees(DemoState& state, int stay);
+/// The stay's fee rows the centre holds.
+StayFees UploadedStayFees(DemoState& state, int institution, int stay);
+
+/// The total of the uploaded fees when they are exactly the hospital's valid rows of the stay;
+/// throws VxError naming how many rows are not uploaded or no longer valid.
+Currency CheckedUploadTotal(DemoState& state, int institution, int stay);
+
+/// Marks the stay's valid fee rows settled by the hospital's settlement row `settlement`
+/// (IAQ1.IAS01), in the caller's transaction.
+void MarkHospitalFeesSettled(db::Connection& db, int stay, std::int64_t settlement);
+/// Frees the fee rows the settlement of a centre serial (IAS12) had settled.
+void ReleaseHospitalFees(db::Connection& db, int institution, const std::string& serial);
+
+/// Throws VxError when the stay has a settlement that is not cancelled.
+void RefuseSettledStay(DemoState& state, int institution, int stay);
+
+/// The hospital's upload lock of one stay, held from construction to destruction. Taking it
+/// commits at once, so other workstations see it; a stay already locked is refused.
+class StayUploadLock {
+public:
+    static constexpr const char* Category = "住院费用上传";
+    static constexpr const char* Name = "当前正在上传费用的病人列表";
+
+    /// Throws VxError when another upload holds the stay. Must not run inside a transaction.
+    StayUploadLock(DemoState& state, int institution, int stay);
+    ~StayUploadLock();
+    StayUploadLock(const StayUploadLock&) = delete;
+    StayUploadLock& operator=(const StayUploadLock&) = delete;
+
+private:
+    DemoState& m_state;
+    int m_institution;
+    int m_stay;
+};
+
+} // namespace vx::demo
