@@ -3,6 +3,7 @@
 #include "data/TCoreDM.h"
 #include "frame/TVxApplication.h"
 #include "records/TVXSIPayments.h"
+#include "services/TLogWriter.h"
 #include "services/TVersionUtils.h"
 
 int TRecordServices::CompareDBVersion(const std::string& version) {
@@ -15,6 +16,16 @@ vx::core::RecordUser TRecordServices::CurrentUser() {
 
 void TRecordServices::OpenText(const std::string& text, vx::MemTable& into) {
     CoreDM().OpenSQLTextIntoMemTable(into, text, {}, false, true, false);
+}
+
+void TRecordServices::WriteLog(int level, const std::string& source, const std::string& text,
+                               const std::string& title) {
+    if (TVxApplication* bridge = AppBridgePtr())
+        bridge->WriteLog(level, source, text, title);
+}
+
+void TRecordServices::WriteModuleLog(const std::string& message) {
+    LogWriter().Write(message);
 }
 
 void RecordServicesListener(std::uint8_t event) {

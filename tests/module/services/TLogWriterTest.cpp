@@ -1,5 +1,6 @@
 #include "module/ModuleFixture.h"
 
+#include "records/RecordServices.h"
 #include "services/TLogWriter.h"
 
 #include <filesystem>
@@ -102,6 +103,18 @@ TEST_F(LogWriterTest, AFailedWriteGoesToTheHostLogInsteadOfTheCaller) {
     const auto& entry = host->Library().log.back();
     EXPECT_EQ(entry.level, 5);
     EXPECT_NE(entry.text.find("blocked"), std::string::npos) << entry.text;
+}
+
+TEST_F(LogWriterTest, ExchangeRecordsLogToTheHostAndToTheModulesDailyLog) {
+    DateTime now = DateTime::FromParts(2026, 3, 9, 8, 0, 0);
+    WriterAt(&now);
+    core::IRecordServices& records = core::RecordServices();
+    records.WriteLog(0, "医保公共程序", "VAE01=5", "InptRegInfo1");
+    records.WriteModuleLog("TInptCheckoutParam创建表结束 FieldCount=13");
+    EXPECT_TRUE(host->Library().HasLog(0, "InptRegInfo1"));
+    EXPECT_EQ(ReadLines((m_root / "bin" / "SIlog" / "2026-03-09.txt").string()),
+              std::vector<std::string>{ModuleName() +
+                                       " 08:00:00 TInptCheckoutParam创建表结束 FieldCount=13"});
 }
 
 TEST_F(LogWriterTest, PrefixAndFolderMakeTheFileName) {
