@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "errors/VxError.h"
+#include "hostapi/StatementTexts.h"
 #include "sql/RowText.h"
 #include "sql/StatementArguments.h"
 
@@ -27,7 +28,7 @@ std::string RepositoryText(const HostDatabase& database, int number) {
     if (database.RepositoryPath().empty())
         throw VxError("找不到SQL脚本库文件 repository.sql");
     const std::string text = database.SqlText(number);
-    if (text.find("为空") != std::string::npos || text.find("不存在") != std::string::npos)
+    if (hostapi::ReportsUnknownStatement(text))
         throw VxError(text);
     return text;
 }

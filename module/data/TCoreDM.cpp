@@ -4,6 +4,7 @@
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
 #include "hostapi/DbConnection.h"
+#include "hostapi/StatementTexts.h"
 #include "text/Format.h"
 
 #include <memory>
@@ -63,10 +64,6 @@ private:
     db::Connection* m_connection;
     bool m_done = false;
 };
-
-bool IsUnknownStatementText(const std::string& text) {
-    return text.find("为空") != std::string::npos || text.find("不存在") != std::string::npos;
-}
 
 } // namespace
 
@@ -255,7 +252,7 @@ void TCoreDM::RollbackAfterFailure(const db::Query& query, int logLevel, const s
 }
 
 void TCoreDM::CheckFetchedText(const std::string& text) {
-    if (IsUnknownStatementText(text)) throw VxError(text);
+    if (vx::hostapi::ReportsUnknownStatement(text)) throw VxError(text);
 }
 
 std::string TCoreDM::GetSQL(int sqlNumber) { return AppBridge().GetSQLText(sqlNumber); }
