@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the demo need. Safe to run again.
+# scripts/test.sh runs the layer checks with python3 and nm (binutils, via build-essential).
 set -eu
-PACKAGES="build-essential cmake pkg-config git \
+PACKAGES="build-essential cmake pkg-config git python3 \
   qt6-base-dev \
   libpugixml-dev libsqlite3-dev libpq-dev postgresql \
   libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev \

@@ -6,7 +6,7 @@
 #include "errors/VxError.h"
 #include "hostapi/GridConfig.h"
 #include "services/GridLayout.h"
-#include "widgets/grid/GridTestSupport.h"
+#include "module/widgets/grid/GridTestSupport.h"
 #include "xml/XmlDocument.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // and bands, and exports what it shows.
 #include "grid/GridControl.h"
 #include "grid/GridExport.h"
-#include "widgets/grid/GridTestSupport.h"
+#include "module/widgets/grid/GridTestSupport.h"
 
 #include <QDir>
 #include <QFile>

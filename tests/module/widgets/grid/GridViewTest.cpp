@@ -2,7 +2,7 @@
 // the shown rows.
 #include "grid/GridProxyModel.h"
 #include "grid/GridView.h"
-#include "widgets/grid/GridTestSupport.h"
+#include "module/widgets/grid/GridTestSupport.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
