@@ -84,7 +84,8 @@ DemoSettings DemoSettings::Read(hostapi::IVxApplication& host, int institution) 
     if (!module) throw VxError("演示接口无法连接医保模块(Vx.Insurance): " + error);
     std::string xml;
     int result = hostapi::ExecResult::Failed;
-    if (Failed(module->Execute(core::CodeOf(core::InsuranceCommand::InterfaceParams), institution, xml, result)) ||
+    if (Failed(module->Execute(core::CodeOf(core::InsuranceCommand::InterfaceParams), institution,
+                               xml, result)) ||
         result != hostapi::ExecResult::Done) {
         std::string reason;
         module->LastError(reason);
