@@ -77,7 +77,7 @@ struct CommandSections {
     std::size_t count;
 };
 
-inline constexpr std::array<CommandSections, 7> RequestLayouts = {{
+inline constexpr std::array<CommandSections, 13> RequestLayouts = {{
     {InsuranceCommand::IsImplemented, {"/Root/Param"}, 1},
     {InsuranceCommand::ReadCard, {"/Root/PersonInfo", "/Root/IAR1"}, 2},
     {InsuranceCommand::OutpatientRegister, {"/Root/RegInfo", "/Root/PayInfo", "/Root/IAR1"}, 3},
@@ -85,6 +85,14 @@ inline constexpr std::array<CommandSections, 7> RequestLayouts = {{
     {InsuranceCommand::OutpatientSettle, {"/Root/CheckoutInfo", "/Root/PayInfo", "/Root/IAR1"}, 3},
     {InsuranceCommand::OutpatientRefund, {"/Root/RefundInfo", "/Root/IAR1", "/Root/PayInfo"}, 3},
     {InsuranceCommand::OutpatientSettled, {"/Root/CheckoutInfo", "/Root/PayInfo", "/Root/IAR1"}, 3},
+    {InsuranceCommand::InpatientRegister, {"/Root/RegInfo", "/Root/IAR1"}, 2},
+    {InsuranceCommand::InpatientCancelRegistration, {"/Root/RegInfo", "/Root/IAR1"}, 2},
+    // The management window writes the insurance visit before the registration.
+    {InsuranceCommand::UploadFees, {"/Root/IAR1", "/Root/RegInfo"}, 2},
+    {InsuranceCommand::PreCheckout, {"/Root/IAR1", "/Root/RegInfo"}, 2},
+    // The checkout and refund records each write their own row and the registration.
+    {InsuranceCommand::InpatientSettle, {"/Root/RegInfo", "/Root/CheckoutInfo", "/Root/IAR1"}, 3},
+    {InsuranceCommand::InpatientRefund, {"/Root/RefundInfo", "/Root/RegInfo", "/Root/IAR1"}, 3},
 }};
 
 /// The sections a request of `command` carries; empty for commands whose request is not fixed

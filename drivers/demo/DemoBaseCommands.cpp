@@ -39,7 +39,7 @@ int AnswerImplements(DemoCall& call) {
 } // namespace
 
 void AddBaseCommands(CommandTable& table) {
-    table.Add(DemoDriver::ImplementsCode, &AnswerImplements);
+    table.Add(InsuranceCommand::IsImplemented, &AnswerImplements);
 }
 
 } // namespace vx::demo

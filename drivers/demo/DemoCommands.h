@@ -6,13 +6,18 @@
 // To add a command: write `int MyCommand(DemoCall& call)` in the group's file (it reads and
 // rewrites call.xml, may use call.driver.State(call.institution) and
 // call.driver.Settings(call.institution), throws VxError with a Chinese message to fail), and
-// add it to the table in the group's Add...Commands function: table.Add(100407, &MyCommand). 100004
-// then answers IsImplement="1" for it, and the failure setting applies to it.
+// add it to the table in the group's Add...Commands function:
+// table.Add(InsuranceCommand::OutpatientSettle, &MyCommand). IsImplemented then answers
+// IsImplement="1" for it, and the failure setting applies to it.
+#include "commands/InsuranceCommands.h"
+
 #include <functional>
 #include <map>
 #include <string>
 
 namespace vx::demo {
+
+using core::InsuranceCommand;
 
 class DemoDriver;
 
@@ -29,8 +34,10 @@ using DemoCommand = std::function<int(DemoCall& call)>;
 
 class CommandTable {
 public:
-    /// Adds or replaces the command of `code`.
-    void Add(int code, DemoCommand command) { m_commands[code] = std::move(command); }
+    /// Adds or replaces the command's entry.
+    void Add(InsuranceCommand code, DemoCommand command) {
+        m_commands[core::CodeOf(code)] = std::move(command);
+    }
     const DemoCommand* Find(int code) const {
         const auto found = m_commands.find(code);
         return found == m_commands.end() ? nullptr : &found->second;

@@ -70,7 +70,7 @@ int DemoDriver::Run(int code, int institution, std::string& xml) {
     DemoCall call{*this, code, institution, xml};
     const int result = (*command)(call);
     // Asking what the driver can do changes nothing at the centre.
-    if (m_host && code != ImplementsCode)
+    if (m_host && code != core::CodeOf(InsuranceCommand::IsImplemented))
         JournalQuietly(code, institution, result, "");
     return result;
 }

@@ -26,8 +26,6 @@ namespace vx::demo {
 
 class DemoDriver final : public hostapi::ExtensionObject<> {
 public:
-    static constexpr int ImplementsCode = 100004;
-
     /// `host` may be null (then there are no settings and no state).
     explicit DemoDriver(hostapi::IVxApplication* host);
     ~DemoDriver() override;

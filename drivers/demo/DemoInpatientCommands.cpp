@@ -21,13 +21,6 @@ namespace vx::demo {
 
 namespace {
 
-constexpr int RegisterCode = 100601;
-constexpr int CancelRegistrationCode = 100603;
-constexpr int UploadFeesCode = 100604;
-constexpr int PreCheckoutCode = 100606;
-constexpr int CheckoutCode = 100613;
-constexpr int CancelCheckoutCode = 100614;
-
 constexpr int InpatientKind = 2;
 constexpr const char* InpatientCategory = "21"; // 普通住院
 
@@ -380,12 +373,12 @@ int CancelCheckout(DemoCall& call) {
 } // namespace
 
 void AddInpatientCommands(CommandTable& table) {
-    table.Add(RegisterCode, &Register);
-    table.Add(CancelRegistrationCode, &CancelRegistration);
-    table.Add(UploadFeesCode, &UploadFees);
-    table.Add(PreCheckoutCode, &PreCheckout);
-    table.Add(CheckoutCode, &Checkout);
-    table.Add(CancelCheckoutCode, &CancelCheckout);
+    table.Add(InsuranceCommand::InpatientRegister, &Register);
+    table.Add(InsuranceCommand::InpatientCancelRegistration, &CancelRegistration);
+    table.Add(InsuranceCommand::UploadFees, &UploadFees);
+    table.Add(InsuranceCommand::PreCheckout, &PreCheckout);
+    table.Add(InsuranceCommand::InpatientSettle, &Checkout);
+    table.Add(InsuranceCommand::InpatientRefund, &CancelCheckout);
 }
 
 } // namespace vx::demo

@@ -29,14 +29,6 @@ namespace vx::demo {
 
 namespace {
 
-constexpr int ReadCardCode = 100210;
-constexpr int RegisterCode = 100401;
-constexpr int UndoRegisterCode = 100403;
-constexpr int CheckoutCode = 100407;
-constexpr int RefundCode = 100408;
-constexpr int CheckoutNoticeCode = 100409;
-constexpr int CompleteUnsubmittedCode = 100416;
-
 constexpr int Registered = 1, RegistrationCancelled = 2;
 constexpr int Settled = 1, Refunded = 3;
 
@@ -425,13 +417,13 @@ int CompleteUnsubmitted(DemoCall& call) {
 } // namespace
 
 void AddOutpatientCommands(CommandTable& table) {
-    table.Add(ReadCardCode, &ReadCard);
-    table.Add(RegisterCode, &Register);
-    table.Add(UndoRegisterCode, &UndoRegister);
-    table.Add(CheckoutCode, &Checkout);
-    table.Add(RefundCode, &Refund);
-    table.Add(CheckoutNoticeCode, &CheckoutNotice);
-    table.Add(CompleteUnsubmittedCode, &CompleteUnsubmitted);
+    table.Add(InsuranceCommand::ReadCard, &ReadCard);
+    table.Add(InsuranceCommand::OutpatientRegister, &Register);
+    table.Add(InsuranceCommand::OutpatientCancelRegistration, &UndoRegister);
+    table.Add(InsuranceCommand::OutpatientSettle, &Checkout);
+    table.Add(InsuranceCommand::OutpatientRefund, &Refund);
+    table.Add(InsuranceCommand::OutpatientSettled, &CheckoutNotice);
+    table.Add(InsuranceCommand::OutpatientUnsubmitted, &CompleteUnsubmitted);
 }
 
 } // namespace vx::demo

@@ -1,6 +1,7 @@
 #include "DemoSettings.h"
 
 #include "com/ComPtr.h"
+#include "commands/InsuranceCommands.h"
 #include "errors/VxError.h"
 
 #include <pugixml.hpp>
@@ -12,8 +13,6 @@
 namespace vx::demo {
 
 namespace {
-
-constexpr int ParamsCode = 100002;
 
 std::string Key(const std::string& category, const std::string& name) {
     std::string key = category + '\x1f' + name;
@@ -85,7 +84,8 @@ DemoSettings DemoSettings::Read(hostapi::IVxApplication& host, int institution) 
     if (!module) throw VxError("演示接口无法连接医保模块(Vx.Insurance): " + error);
     std::string xml;
     int result = hostapi::ExecResult::Failed;
-    if (Failed(module->Execute(ParamsCode, institution, xml, result)) ||
+    if (Failed(module->Execute(core::CodeOf(core::InsuranceCommand::InterfaceParams), institution,
+                               xml, result)) ||
         result != hostapi::ExecResult::Done) {
         std::string reason;
         module->LastError(reason);

@@ -1,5 +1,6 @@
 #pragma once
 // The insurance module as a driver reaches it through the host, for driver tests.
+#include "commands/InsuranceCommands.h"
 #include "hostapi/ExtensionObject.h"
 
 #include <pugixml.hpp>
@@ -10,8 +11,8 @@
 
 namespace vx::test {
 
-/// The insurance module as the driver reaches it through the host: answers 100002 with the
-/// institution's parameters.
+/// The insurance module as the driver reaches it through the host: answers the parameters
+/// command with the institution's parameters.
 class ParameterSource final : public hostapi::ExtensionObject<> {
 public:
     ParameterSource() : ExtensionObject("Vx.Insurance", 1.0, {S_OK, "parameter source failure"}) {
@@ -24,7 +25,9 @@ public:
 
     HRESULT Execute(int code, int param, std::string& text, int& result) override {
         asked.push_back(param);
-        result = code == 100002 ? answer : 0;
+        result = code == core::CodeOf(core::InsuranceCommand::InterfaceParams)
+                     ? answer
+                     : hostapi::ExecResult::NothingToDo;
         pugi::xml_document doc;
         pugi::xml_node row = doc.append_child("Root").append_child("IAJ1").append_child("Ie");
         row.append_attribute("RecordID") = 1;

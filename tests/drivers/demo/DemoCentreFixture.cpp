@@ -9,8 +9,12 @@
 #include "text/Format.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
+#include <span>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 
 namespace vx::test {
@@ -84,7 +88,7 @@ std::string RefundXml(const std::string& serial, const std::string& visit) {
     return Text(document);
 }
 
-std::string StayRequest::Xml(int code) const {
+std::string StayRequest::Xml(InsuranceCommand code) const {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Root");
     auto registration = [&] {
@@ -103,26 +107,31 @@ std::string StayRequest::Xml(int code) const {
         SetIfGiven(row, "IAI03", "21");
         SetIfGiven(row, "IAR25", regNo);
     };
-    if (code == 100614) {
-        pugi::xml_node refund = Row(root, "RefundInfo");
-        SetIfGiven(refund, "IAS01", settlementId);
-        SetIfGiven(refund, "IAS12", serial);
-    }
-    if (code == 100604 || code == 100606) {
-        // The management window writes the insurance record first.
-        insurance();
-        registration();
-        return Text(document);
-    }
-    registration();
-    if (code == 100613) {
-        pugi::xml_node checkout = Row(root, "CheckoutInfo");
-        SetIfGiven(checkout, "SettleAmount", settleAmount);
-        SetIfGiven(checkout, "SettleCount", "0");
-        SetIfGiven(checkout, "MidCheckout", mid);
-        checkout.append_attribute("AloneCall") = 1;
-    }
-    insurance();
+    auto refund = [&] {
+        pugi::xml_node row = Row(root, "RefundInfo");
+        SetIfGiven(row, "IAS01", settlementId);
+        SetIfGiven(row, "IAS12", serial);
+    };
+    auto checkout = [&] {
+        pugi::xml_node row = Row(root, "CheckoutInfo");
+        SetIfGiven(row, "SettleAmount", settleAmount);
+        SetIfGiven(row, "SettleCount", "0");
+        SetIfGiven(row, "MidCheckout", mid);
+        row.append_attribute("AloneCall") = 1;
+    };
+    // Exactly the sections the command header names, so that every run of the driver also
+    // holds the header to what the driver reads.
+    const std::map<std::string_view, std::function<void()>> writers = {
+        {"/Root/RegInfo", registration},
+        {"/Root/IAR1", insurance},
+        {"/Root/RefundInfo", refund},
+        {"/Root/CheckoutInfo", checkout}};
+    const std::span<const std::string_view> sections = core::RequestSections(code);
+    if (sections.empty())
+        throw std::logic_error("no request sections for command " +
+                               std::to_string(core::CodeOf(code)));
+    for (const std::string_view section : sections)
+        writers.at(section)();
     return Text(document);
 }
 
@@ -150,11 +159,14 @@ Workstation::~Workstation() {
     m_library.Close();
 }
 
-std::unique_ptr<Answer> Workstation::Run(int code, const std::string& xml, int institution) {
+std::unique_ptr<Answer> Workstation::Run(InsuranceCommand code, const std::string& xml,
+                                         int institution) {
     auto answer = std::make_unique<Answer>();
     std::string text = xml;
-    m_library.component->Execute(code, institution, text, answer->result);
-    if (answer->result == 3)
+    int result = -1;
+    m_library.component->Execute(core::CodeOf(code), institution, text, result);
+    answer->result = core::ResultOf(result);
+    if (answer->result == CommandResult::Failed)
         m_library.component->LastError(answer->error);
     else
         answer->document.load_string(text.c_str());

@@ -5,10 +5,12 @@
 // the centre's tables and the hospital's IAS1 rows back and compare them.
 #include "DemoState.h"
 #include "com/ComPtr.h"
+#include "commands/InsuranceCommands.h"
 #include "hostapi/Interfaces.h"
 #include "support/FakeHost.h"
 #include "support/LoadedLibrary.h"
 #include "support/ParameterSource.h"
+#include "support/PrintCommandResult.h"
 #include "support/TestDatabase.h"
 #include "values/Currency.h"
 
@@ -23,6 +25,9 @@
 #include <vector>
 
 namespace vx::test {
+
+using core::CommandResult;
+using core::InsuranceCommand;
 
 inline constexpr const char* WangCard = "YB3101000001"; // 在职, balance 1523.60
 inline constexpr const char* LiCard = "YB3101000002";   // 退休, balance 860.25
@@ -45,8 +50,8 @@ struct CheckoutRequest {
 
 std::string RefundXml(const std::string& serial, const std::string& visit);
 
-/// An inpatient request of the settlement windows for one stay, in the sections and order of
-/// its command; empty values are left out.
+/// An inpatient request of the settlement windows for one stay, in the sections and order the
+/// command header gives its command; empty values are left out.
 struct StayRequest {
     std::string stay = "900001";
     std::string idNumber = WangId;
@@ -57,11 +62,11 @@ struct StayRequest {
     std::string mid = "0";    ///< CheckoutInfo/MidCheckout
     std::string serial;       ///< RefundInfo/IAS12
     std::string settlementId; ///< RefundInfo/IAS01
-    std::string Xml(int code) const;
+    std::string Xml(InsuranceCommand code) const;
 };
 
 struct Answer {
-    int result = -1;
+    CommandResult result = CommandResult::NotHandled;
     std::string error;
     pugi::xml_document document;
     std::string Attr(const char* section, const char* name) const;
@@ -75,7 +80,7 @@ public:
     Workstation(const std::filesystem::path& home, const std::string& hospitalText,
                 const std::string& failures = "");
     ~Workstation();
-    std::unique_ptr<Answer> Run(int code, const std::string& xml, int institution = 1);
+    std::unique_ptr<Answer> Run(InsuranceCommand code, const std::string& xml, int institution = 1);
 
 private:
     ComPtr<FakeHost> m_host;

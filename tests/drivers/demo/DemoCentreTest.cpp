@@ -49,14 +49,15 @@ TEST_P(DemoCentreTest, TwoWorkstationsShareOneCentreAndItsSerials) {
     li.card = LiCard;
     li.visit = "7";
     li.bills = {"70"};
-    const auto a = first->Run(100407, wang.Xml());
-    const auto b = second->Run(100407, li.Xml());
-    ASSERT_EQ(a->result, 1) << a->error;
-    ASSERT_EQ(b->result, 1) << b->error;
+    const auto a = first->Run(InsuranceCommand::OutpatientSettle, wang.Xml());
+    const auto b = second->Run(InsuranceCommand::OutpatientSettle, li.Xml());
+    ASSERT_EQ(a->result, CommandResult::Done) << a->error;
+    ASSERT_EQ(b->result, CommandResult::Done) << b->error;
     EXPECT_NE(a->Attr("PayInfo", "IAS12"), b->Attr("PayInfo", "IAS12"));
     // A refund at the second workstation finds the first one's settlement and touches no other.
-    const auto refunded = second->Run(100408, RefundXml(a->Attr("PayInfo", "IAS12"), "6"));
-    ASSERT_EQ(refunded->result, 1) << refunded->error;
+    const auto refunded = second->Run(InsuranceCommand::OutpatientRefund,
+                                      RefundXml(a->Attr("PayInfo", "IAS12"), "6"));
+    ASSERT_EQ(refunded->result, CommandResult::Done) << refunded->error;
     const std::vector<LedgerRow> rows = Ledger();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].state + rows[1].state, 1 + 3);
@@ -75,40 +76,45 @@ TEST_P(DemoCentreTest, TheSameBillsAreSettledOnceUntilRefunded) {
     auto station = StartWorkstation();
     CheckoutRequest request;
     request.bills = {"63", "64"};
-    const auto first = station->Run(100407, request.Xml());
-    ASSERT_EQ(first->result, 1) << first->error;
+    const auto first = station->Run(InsuranceCommand::OutpatientSettle, request.Xml());
+    ASSERT_EQ(first->result, CommandResult::Done) << first->error;
     const std::string serial = first->Attr("PayInfo", "IAS12");
     CheckoutRequest overlapping;
     overlapping.bills = {"65", "64"};
     const std::pair<CheckoutRequest, const char*> again[] = {{request, "63"}, {overlapping, "64"}};
     for (const auto& [refused, bill] : again) {
-        const auto answer = station->Run(100407, refused.Xml());
-        EXPECT_EQ(answer->result, 3) << bill;
+        const auto answer = station->Run(InsuranceCommand::OutpatientSettle, refused.Xml());
+        EXPECT_EQ(answer->result, CommandResult::Failed) << bill;
         EXPECT_EQ(answer->error, "单据(VAI01=" + std::string(bill) + ")已在医保中心结算(流水号" +
                                      serial + ")，不能重复结算！");
     }
-    ASSERT_EQ(station->Run(100408, RefundXml(serial, "6"))->result, 1);
-    EXPECT_EQ(station->Run(100407, request.Xml())->result, 1) << "refunded bills may be settled";
+    ASSERT_EQ(station->Run(InsuranceCommand::OutpatientRefund, RefundXml(serial, "6"))->result,
+              CommandResult::Done);
+    EXPECT_EQ(station->Run(InsuranceCommand::OutpatientSettle, request.Xml())->result,
+              CommandResult::Done)
+        << "refunded bills may be settled";
     ExpectCentreAndHospitalAgree();
 }
 
 TEST_P(DemoCentreTest, AFailingHospitalWriteLeavesNothingBehind) {
     auto station = StartWorkstation();
-    ASSERT_EQ(station
-                  ->Run(100210, "<Root><PersonInfo><Ie RecordID=\"1\" IDNumber=\"" +
-                                    std::string(WangId) + "\"/></PersonInfo></Root>")
-                  ->result,
-              1);
+    ASSERT_EQ(
+        station
+            ->Run(InsuranceCommand::ReadCard, "<Root><PersonInfo><Ie RecordID=\"1\" IDNumber=\"" +
+                                                  std::string(WangId) + "\"/></PersonInfo></Root>")
+            ->result,
+        CommandResult::Done);
     // IAS1 refuses the row only when the centre has already done its part.
     database->Connection().Execute("alter table IAS1 rename to IAS1_Away");
-    const auto failed = station->Run(100407, CheckoutRequest().Xml());
+    const auto failed = station->Run(InsuranceCommand::OutpatientSettle, CheckoutRequest().Xml());
     database->Connection().Execute("alter table IAS1_Away rename to IAS1");
-    EXPECT_EQ(failed->result, 3);
+    EXPECT_EQ(failed->result, CommandResult::Failed);
     EXPECT_EQ(failed->error.rfind("写入医院结算记录失败，医保中心未结算", 0), 0u) << failed->error;
     EXPECT_TRUE(Ledger().empty());
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
-    const auto retried = station->Run(100407, CheckoutRequest().Xml());
-    EXPECT_EQ(retried->result, 1) << "the bills are not held by the failed attempt";
+    const auto retried = station->Run(InsuranceCommand::OutpatientSettle, CheckoutRequest().Xml());
+    EXPECT_EQ(retried->result, CommandResult::Done)
+        << "the bills are not held by the failed attempt";
     ExpectCentreAndHospitalAgree();
 }
 
@@ -116,7 +122,8 @@ TEST_P(DemoCentreTest, NewHospitalKeysComeFromCoreNewId) {
     auto station = StartWorkstation();
     database->Connection().Execute("insert into Core_KeyCounter (TableName, ColumnName, LastID) "
                                    "values ('IAS1', 'IAS01', 500)");
-    ASSERT_EQ(station->Run(100407, CheckoutRequest().Xml())->result, 1);
+    ASSERT_EQ(station->Run(InsuranceCommand::OutpatientSettle, CheckoutRequest().Xml())->result,
+              CommandResult::Done);
     EXPECT_EQ(Scalar("select IAS01 from IAS1"), 501);
     EXPECT_EQ(Scalar("select LastID from Core_KeyCounter where TableName = 'IAS1'"), 501);
 }
@@ -165,8 +172,8 @@ TEST_P(DemoCentreTest, InvalidRequestsAreRefusedBeforeAnythingIsWritten) {
          "结算单据列表(VAI01C)超过255个字符，医院结算记录无法保存: " + longBills},
     };
     for (const Case& c : cases) {
-        const auto answer = station->Run(100407, c.request.Xml());
-        EXPECT_EQ(answer->result, 3) << c.what;
+        const auto answer = station->Run(InsuranceCommand::OutpatientSettle, c.request.Xml());
+        EXPECT_EQ(answer->result, CommandResult::Failed) << c.what;
         EXPECT_EQ(answer->error, c.error) << c.what;
     }
     const std::string registration = "<Root><RegInfo><Ie RecordID=\"1\" VAC01=\"1e1\"/></RegInfo>"
@@ -174,22 +181,24 @@ TEST_P(DemoCentreTest, InvalidRequestsAreRefusedBeforeAnythingIsWritten) {
                                      "</Root>";
     const struct {
         const char* what;
-        int code;
+        InsuranceCommand code;
         std::string request;
         std::string error;
     } others[] = {
-        {"refund without serial", 100408, RefundXml("", "6"),
+        {"refund without serial", InsuranceCommand::OutpatientRefund, RefundXml("", "6"),
          "退费请求没有指明要退的结算(中心结算流水号IAS12)"},
-        {"refund without visit", 100408, RefundXml("JS1000000001", ""), "请求缺少就诊ID(VAC01)"},
-        {"refund, decimal visit", 100408, RefundXml("JS1000000001", "6.0"),
-         "就诊ID(VAC01)不是有效的整数: 6.0"},
-        {"refund, unknown", 100408, RefundXml("JS1000000001", "6"),
+        {"refund without visit", InsuranceCommand::OutpatientRefund, RefundXml("JS1000000001", ""),
+         "请求缺少就诊ID(VAC01)"},
+        {"refund, decimal visit", InsuranceCommand::OutpatientRefund,
+         RefundXml("JS1000000001", "6.0"), "就诊ID(VAC01)不是有效的整数: 6.0"},
+        {"refund, unknown", InsuranceCommand::OutpatientRefund, RefundXml("JS1000000001", "6"),
          "医保中心没有该结算记录(流水号:JS1000000001，就诊ID:6)，无法退费！"},
-        {"registration, exponent visit", 100401, registration, "就诊ID(VAC01)不是有效的整数: 1e1"},
+        {"registration, exponent visit", InsuranceCommand::OutpatientRegister, registration,
+         "就诊ID(VAC01)不是有效的整数: 1e1"},
     };
     for (const auto& c : others) {
         const auto answer = station->Run(c.code, c.request);
-        EXPECT_EQ(answer->result, 3) << c.what;
+        EXPECT_EQ(answer->result, CommandResult::Failed) << c.what;
         EXPECT_EQ(answer->error, c.error) << c.what;
     }
     EXPECT_TRUE(Ledger().empty());
@@ -199,14 +208,18 @@ TEST_P(DemoCentreTest, InvalidRequestsAreRefusedBeforeAnythingIsWritten) {
 
 TEST_P(DemoCentreTest, ARefundNamesItsSettlementFully) {
     auto station = StartWorkstation();
-    const auto settled = station->Run(100407, CheckoutRequest().Xml());
-    ASSERT_EQ(settled->result, 1) << settled->error;
+    const auto settled = station->Run(InsuranceCommand::OutpatientSettle, CheckoutRequest().Xml());
+    ASSERT_EQ(settled->result, CommandResult::Done) << settled->error;
     const std::string serial = settled->Attr("PayInfo", "IAS12");
-    const auto otherVisit = station->Run(100408, RefundXml(serial, "7"));
-    EXPECT_EQ(otherVisit->result, 3);
-    EXPECT_EQ(station->Run(100408, RefundXml(serial, "6"), 2)->result, 3) << "other institution";
+    const auto otherVisit =
+        station->Run(InsuranceCommand::OutpatientRefund, RefundXml(serial, "7"));
+    EXPECT_EQ(otherVisit->result, CommandResult::Failed);
+    EXPECT_EQ(station->Run(InsuranceCommand::OutpatientRefund, RefundXml(serial, "6"), 2)->result,
+              CommandResult::Failed)
+        << "other institution";
     EXPECT_EQ(Ledger().at(0).state, 1);
-    EXPECT_EQ(station->Run(100408, RefundXml(serial, "6"))->result, 1);
+    EXPECT_EQ(station->Run(InsuranceCommand::OutpatientRefund, RefundXml(serial, "6"))->result,
+              CommandResult::Done);
     ExpectCentreAndHospitalAgree();
 }
 
@@ -214,8 +227,8 @@ TEST_P(DemoCentreTest, CashNeverCarriesPartsOfAFen) {
     auto station = StartWorkstation();
     CheckoutRequest request;
     request.total = "10.0049";
-    const auto answer = station->Run(100407, request.Xml());
-    ASSERT_EQ(answer->result, 1) << answer->error;
+    const auto answer = station->Run(InsuranceCommand::OutpatientSettle, request.Xml());
+    ASSERT_EQ(answer->result, CommandResult::Done) << answer->error;
     EXPECT_EQ(answer->Attr("PayInfo", "IAS37"), "10");
     EXPECT_EQ(answer->Attr("PayInfo", "IAS45"), "7");
     EXPECT_EQ(answer->Attr("PayInfo", "IAS46"), "3");

@@ -20,10 +20,10 @@ class DemoConcurrencyTest : public DemoCentreTest {
 protected:
     struct Job {
         std::string workstation;
-        int code;
+        InsuranceCommand code;
         std::string request;
     };
-    std::vector<int> RunAtOnce(const std::vector<Job>& jobs) {
+    std::vector<CommandResult> RunAtOnce(const std::vector<Job>& jobs) {
         int gate[2], ready[2];
         EXPECT_EQ(::pipe(gate), 0);
         EXPECT_EQ(::pipe(ready), 0);
@@ -44,7 +44,7 @@ protected:
                     if (::read(gate[0], &go, 1) < 0)
                         ::_exit(101);
                     const auto answer = station.Run(job.code, job.request);
-                    result = answer->result;
+                    result = int(answer->result);
                     // Why a process failed, for the one reading a failed run.
                     std::ofstream(folder / job.workstation / "error.txt", std::ios::app)
                         << answer->error << "\n";
@@ -64,11 +64,11 @@ protected:
         ::close(ready[0]);
         ::close(gate[0]);
         ::close(gate[1]); // end of file releases every waiting child at once
-        std::vector<int> results;
+        std::vector<CommandResult> results;
         for (const pid_t child : children) {
             int status = 0;
             ::waitpid(child, &status, 0);
-            results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            results.push_back(core::ResultOf(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
         }
         errors.clear();
         for (const Job& job : jobs) {
@@ -82,7 +82,7 @@ protected:
     }
     std::string errors; ///< the texts of the last run's refusals, one a line
 
-    static int Count(const std::vector<int>& results, int result) {
+    static int Count(const std::vector<CommandResult>& results, CommandResult result) {
         return int(std::count(results.begin(), results.end(), result));
     }
 };
@@ -92,9 +92,10 @@ TEST_P(DemoConcurrencyTest, ThreeProcessesSettlingOnePersonLoseNoDeduction) {
     for (const char* bill : {"81", "82", "83"}) {
         CheckoutRequest request;
         request.bills = {bill};
-        jobs.push_back({std::string("ws") + bill, 100407, request.Xml()});
+        jobs.push_back(
+            {std::string("ws") + bill, InsuranceCommand::OutpatientSettle, request.Xml()});
     }
-    EXPECT_EQ(RunAtOnce(jobs), (std::vector<int>{1, 1, 1})) << errors;
+    EXPECT_EQ(RunAtOnce(jobs), (std::vector<CommandResult>(3, CommandResult::Done))) << errors;
     // 100 at 70 %: the account pays 30 each time.
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1433.6"));
     std::set<std::string> serials;
@@ -106,26 +107,29 @@ TEST_P(DemoConcurrencyTest, ThreeProcessesSettlingOnePersonLoseNoDeduction) {
 
 TEST_P(DemoConcurrencyTest, FourSimultaneousRefundsOfOneSettlementCreditOnce) {
     auto station = StartWorkstation("ws0");
-    const auto settled = station->Run(100407, CheckoutRequest().Xml());
-    ASSERT_EQ(settled->result, 1) << settled->error;
+    const auto settled = station->Run(InsuranceCommand::OutpatientSettle, CheckoutRequest().Xml());
+    ASSERT_EQ(settled->result, CommandResult::Done) << settled->error;
     station.reset();
     const std::string refund = RefundXml(settled->Attr("PayInfo", "IAS12"), "6");
-    const std::vector<int> results = RunAtOnce({{"ws1", 100408, refund},
-                                                {"ws2", 100408, refund},
-                                                {"ws3", 100408, refund},
-                                                {"ws4", 100408, refund}});
-    EXPECT_EQ(Count(results, 1), 1);
-    EXPECT_EQ(Count(results, 3), 3);
+    const std::vector<CommandResult> results =
+        RunAtOnce({{"ws1", InsuranceCommand::OutpatientRefund, refund},
+                   {"ws2", InsuranceCommand::OutpatientRefund, refund},
+                   {"ws3", InsuranceCommand::OutpatientRefund, refund},
+                   {"ws4", InsuranceCommand::OutpatientRefund, refund}});
+    EXPECT_EQ(Count(results, CommandResult::Done), 1);
+    EXPECT_EQ(Count(results, CommandResult::Failed), 3);
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
     ExpectCentreAndHospitalAgree();
 }
 
 TEST_P(DemoConcurrencyTest, TheSameBillsFromThreeProcessesAreSettledOnce) {
     const std::string request = CheckoutRequest().Xml();
-    const std::vector<int> results =
-        RunAtOnce({{"ws1", 100407, request}, {"ws2", 100407, request}, {"ws3", 100407, request}});
-    EXPECT_EQ(Count(results, 1), 1);
-    EXPECT_EQ(Count(results, 3), 2);
+    const std::vector<CommandResult> results =
+        RunAtOnce({{"ws1", InsuranceCommand::OutpatientSettle, request},
+                   {"ws2", InsuranceCommand::OutpatientSettle, request},
+                   {"ws3", InsuranceCommand::OutpatientSettle, request}});
+    EXPECT_EQ(Count(results, CommandResult::Done), 1);
+    EXPECT_EQ(Count(results, CommandResult::Failed), 2);
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1493.6"));
     ExpectCentreAndHospitalAgree();
 }
@@ -140,10 +144,10 @@ TEST_P(DemoConcurrencyTest, TwoWorkstationsSettlingDifferentPatientsAtOnce) {
     for (int round = 0; round < 3; ++round) {
         wang.bills = {std::to_string(100 + round)};
         li.bills = {std::to_string(200 + round)};
-        jobs.push_back({"wsA", 100407, wang.Xml()});
-        jobs.push_back({"wsB", 100407, li.Xml()});
+        jobs.push_back({"wsA", InsuranceCommand::OutpatientSettle, wang.Xml()});
+        jobs.push_back({"wsB", InsuranceCommand::OutpatientSettle, li.Xml()});
     }
-    EXPECT_EQ(RunAtOnce(jobs), (std::vector<int>(6, 1))) << errors;
+    EXPECT_EQ(RunAtOnce(jobs), (std::vector<CommandResult>(6, CommandResult::Done))) << errors;
     // 在职 70 %: 30 from the account; 退休 85 %: 15 from the account.
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1433.6"));
     EXPECT_EQ(Balance(LiId), *Currency::Parse("815.25"));
@@ -155,14 +159,23 @@ TEST_P(DemoConcurrencyTest, TwoProcessesSettlingOneStayMakeOneSettlementCancelle
     SeedStay();
     {
         auto station = StartWorkstation("ws0");
-        ASSERT_EQ(station->Run(100601, StayRequest().Xml(100601))->result, 1);
-        ASSERT_EQ(station->Run(100604, StayRequest().Xml(100604))->result, 1);
+        ASSERT_EQ(station
+                      ->Run(InsuranceCommand::InpatientRegister,
+                            StayRequest().Xml(InsuranceCommand::InpatientRegister))
+                      ->result,
+                  CommandResult::Done);
+        ASSERT_EQ(
+            station
+                ->Run(InsuranceCommand::UploadFees, StayRequest().Xml(InsuranceCommand::UploadFees))
+                ->result,
+            CommandResult::Done);
     }
-    const std::string checkout = StayRequest().Xml(100613);
-    const std::vector<int> settled =
-        RunAtOnce({{"ws1", 100613, checkout}, {"ws2", 100613, checkout}});
-    EXPECT_EQ(Count(settled, 1), 1) << errors;
-    EXPECT_EQ(Count(settled, 3), 1);
+    const std::string checkout = StayRequest().Xml(InsuranceCommand::InpatientSettle);
+    const std::vector<CommandResult> settled =
+        RunAtOnce({{"ws1", InsuranceCommand::InpatientSettle, checkout},
+                   {"ws2", InsuranceCommand::InpatientSettle, checkout}});
+    EXPECT_EQ(Count(settled, CommandResult::Done), 1) << errors;
+    EXPECT_EQ(Count(settled, CommandResult::Failed), 1);
     EXPECT_EQ(CentreScalar("select count(*) from {DemoInptSettle}"), 1);
     EXPECT_EQ(Scalar("select count(*) from IAS1 where ACF01 = 2 and IAS31 = 1"), 1);
     const std::int64_t account = CentreScalar("select Account from {DemoInptSettle}");
@@ -175,11 +188,13 @@ TEST_P(DemoConcurrencyTest, TwoProcessesSettlingOneStayMakeOneSettlementCancelle
     ASSERT_TRUE(serial.Next());
     refund.serial = serial.Value(0).AsText();
     serial.Close();
-    const std::string cancel = refund.Xml(100614);
-    const std::vector<int> cancelled =
-        RunAtOnce({{"ws1", 100614, cancel}, {"ws2", 100614, cancel}, {"ws3", 100614, cancel}});
-    EXPECT_EQ(Count(cancelled, 1), 1) << errors;
-    EXPECT_EQ(Count(cancelled, 3), 2);
+    const std::string cancel = refund.Xml(InsuranceCommand::InpatientRefund);
+    const std::vector<CommandResult> cancelled =
+        RunAtOnce({{"ws1", InsuranceCommand::InpatientRefund, cancel},
+                   {"ws2", InsuranceCommand::InpatientRefund, cancel},
+                   {"ws3", InsuranceCommand::InpatientRefund, cancel}});
+    EXPECT_EQ(Count(cancelled, CommandResult::Done), 1) << errors;
+    EXPECT_EQ(Count(cancelled, CommandResult::Failed), 2);
     EXPECT_EQ(Balance(WangId), *Currency::Parse("1523.6"));
     EXPECT_EQ(Scalar("select count(*) from IAS1 where ACF01 = 2 and IAS31 = 3"), 1);
 }

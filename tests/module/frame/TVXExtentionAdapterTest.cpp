@@ -3,6 +3,7 @@
 #include "entry/ModuleEntry.h"
 #include "errors/VxError.h"
 #include "insurance/TVXSIManager.h"
+#include "support/PrintCommandResult.h"
 
 #include <QDialog>
 
@@ -12,6 +13,9 @@
 
 namespace vx::test {
 namespace {
+
+using core::CommandResult;
+using core::ResultOf;
 
 class ExtensionTest : public ModuleFixture {
 protected:
@@ -94,12 +98,14 @@ TEST_F(ExtensionTest, TerminationNoticeSetsTerminating) {
     std::string text;
     int result = 0;
     ext->Execute(-8, 0, text, result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ResultOf(result), CommandResult::Done);
     EXPECT_TRUE(SIManager()->Terminating());
 }
 
 std::vector<int> g_closeHeard;
-void CloseListener(std::uint8_t v) { g_closeHeard.push_back(v); }
+void CloseListener(std::uint8_t v) {
+    g_closeHeard.push_back(v);
+}
 
 TEST_F(ExtensionTest, CloseQueryIsRefusedWhileAModalWindowIsOpen) {
     EnsureQtApplication();
@@ -113,11 +119,11 @@ TEST_F(ExtensionTest, CloseQueryIsRefusedWhileAModalWindowIsOpen) {
         dialog.setModal(true);
         dialog.show();
         ext->Execute(-7, 0, text, result);
-        EXPECT_EQ(result, 3);
+        EXPECT_EQ(ResultOf(result), CommandResult::Failed);
         EXPECT_FALSE(SIManager()->CloseAccepted());
     }
     ext->Execute(-7, 0, text, result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ResultOf(result), CommandResult::Done);
     EXPECT_TRUE(SIManager()->CloseAccepted());
     EXPECT_EQ(g_closeHeard, (std::vector<int>{0, 2}));
 }
@@ -128,7 +134,7 @@ TEST_F(ExtensionTest, CommandWithoutBoundHostFails) {
     std::string text;
     int result = 0;
     EXPECT_EQ(ext->Execute(-10, 0, text, result), S_OK);
-    EXPECT_EQ(result, 3);
+    EXPECT_EQ(ResultOf(result), CommandResult::Failed);
     EXPECT_EQ(LastError(*ext), "加载核心接口失败。");
 }
 
@@ -162,7 +168,7 @@ TEST_F(ExtensionTest, ASecondInstanceAfterReleaseWorks) {
     std::string text;
     int result = 0;
     second->Execute(-10, 0, text, result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ResultOf(result), CommandResult::Done);
     EXPECT_EQ(text, "0");
 }
 
@@ -217,7 +223,7 @@ TEST_F(ExtensionTest, AnExceptionEscapingACommandAnswersResult3WithItsText) {
         std::string text = "in";
         int result = 0;
         EXPECT_EQ(ext->Execute(0, 0, text, result), E_UNEXPECTED) << c.what;
-        EXPECT_EQ(result, 3) << c.what;
+        EXPECT_EQ(ResultOf(result), CommandResult::Failed) << c.what;
         EXPECT_EQ(LastError(*ext), c.lastError) << c.what;
     }
 }

@@ -7,6 +7,7 @@
 #include "support/FakeHost.h"
 #include "support/LoadedLibrary.h"
 #include "support/ParameterSource.h"
+#include "support/PrintCommandResult.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -19,11 +20,17 @@
 namespace vx::test {
 namespace {
 
+using core::CodeOf;
+using core::CommandResult;
+using core::InsuranceCommand;
+using core::ResultOf;
+
 class DemoDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::filesystem::path file = BuiltFolder() / "libVXSI_Demo.so";
-        if (!std::filesystem::exists(file)) GTEST_SKIP() << "not built: " << file;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "not built: " << file;
         ASSERT_EQ(library.Open(file, nullptr), "");
         ASSERT_NE(library.Symbol("ReleaseInstance"), nullptr);
         driver = library.component;
@@ -32,14 +39,16 @@ protected:
         driver.Reset();
         library.Close();
     }
-    /// Sends 100004 for `request` and returns (result, IsImplement or "(none)").
-    std::pair<int, std::string> AskImplements(std::string request) {
+    /// Asks whether a command is implemented with `request`; returns (result, IsImplement or
+    /// "(none)").
+    std::pair<CommandResult, std::string> AskImplements(std::string request) {
         int result = -1;
-        EXPECT_EQ(driver->Execute(100004, 1, request, result), S_OK);
+        EXPECT_EQ(driver->Execute(CodeOf(InsuranceCommand::IsImplemented), 1, request, result),
+                  S_OK);
         pugi::xml_document doc;
         doc.load_string(request.c_str());
         pugi::xml_attribute answer = doc.child("Root").child("Param").attribute("IsImplement");
-        return {result, answer ? answer.value() : "(none)"};
+        return {ResultOf(result), answer ? answer.value() : "(none)"};
     }
 
     LoadedLibrary library;
@@ -48,22 +57,22 @@ protected:
 
 TEST_F(DemoDriverTest, TheDriverClassStaysHidden) {
     // The class's vtable and constructor would be exported with default visibility.
-    for (const char* hidden : {"_ZTVN2vx4demo10DemoDriverE",
-                               "_ZN2vx4demo10DemoDriverC1EPNS_7hostapi14IVxApplicationE"})
+    for (const char* hidden :
+         {"_ZTVN2vx4demo10DemoDriverE", "_ZN2vx4demo10DemoDriverC1EPNS_7hostapi14IVxApplicationE"})
         EXPECT_EQ(library.Symbol(hidden), nullptr) << hidden;
 }
 
 TEST_F(DemoDriverTest, ImplementsAnswersPerCommand) {
     EXPECT_EQ(AskImplements("<Root><Param NamingServices=\"100004\"/></Root>"),
-              std::make_pair(1, std::string("1")));
+              std::make_pair(CommandResult::Done, std::string("1")));
     EXPECT_EQ(AskImplements("<Root><Param NamingServices=\"100999\"/></Root>"),
-              std::make_pair(1, std::string("0")));
+              std::make_pair(CommandResult::Done, std::string("0")));
 }
 
 TEST_F(DemoDriverTest, ABadImplementsRequestFailsWithAReason) {
     for (const char* request :
          {"<Root/>", "not xml", "<Root><Param NamingServices=\"x1\"/></Root>"}) {
-        EXPECT_EQ(AskImplements(request).first, 3) << request;
+        EXPECT_EQ(AskImplements(request).first, CommandResult::Failed) << request;
         std::string error;
         driver->LastError(error);
         EXPECT_FALSE(error.empty()) << request;
@@ -74,17 +83,17 @@ TEST_F(DemoDriverTest, CommandsItDoesNotProvideAnswerZeroAndKeepTheText) {
     std::string text = "<Root/>";
     int result = -1;
     EXPECT_EQ(driver->Execute(100999, 1, text, result), S_OK);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ResultOf(result), CommandResult::NotProvided);
     EXPECT_EQ(text, "<Root/>");
 }
-
 
 /// The driver under a host: settings through the module, state in the host's work folder.
 class DemoDriverHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         file = BuiltFolder() / "libVXSI_Demo.so";
-        if (!std::filesystem::exists(file)) GTEST_SKIP() << "not built: " << file;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "not built: " << file;
         work = std::filesystem::temp_directory_path() /
                ("vx_demo_driver_" + std::to_string(::getpid()));
         std::filesystem::remove_all(work);
@@ -106,13 +115,14 @@ protected:
         driver.Reset();
         library.Close();
     }
-    std::pair<int, std::string> Run(int code, int institution = 1) {
+    std::pair<CommandResult, std::string> Run(int code, int institution = 1) {
         std::string text = "<Root><Param NamingServices=\"100004\"/></Root>";
         int result = -1;
         EXPECT_EQ(driver->Execute(code, institution, text, result), S_OK);
         std::string error;
         driver->LastError(error);
-        return {result, result == 3 ? error : text};
+        const CommandResult answer = ResultOf(result);
+        return {answer, answer == CommandResult::Failed ? error : text};
     }
     std::vector<std::pair<int, int>> Journal() {
         db::Connection state("sqlite:" + (work / "VXSI_Demo.db").string());
@@ -120,7 +130,8 @@ protected:
         query.SetText("select Serial, Code from DemoJournal order by Serial");
         query.Open();
         std::vector<std::pair<int, int>> rows;
-        while (query.Next()) rows.emplace_back(query.Value(0).AsInt(), query.Value(1).AsInt());
+        while (query.Next())
+            rows.emplace_back(query.Value(0).AsInt(), query.Value(1).AsInt());
         return rows;
     }
 
@@ -135,17 +146,31 @@ TEST_F(DemoDriverHostTest, TheFailureSettingMakesChosenCommandsFail) {
     struct Case {
         const char* setting;
         int code;
-        std::pair<int, std::string> expected;
+        std::pair<CommandResult, std::string> expected;
     };
     const Case cases[] = {
-        {"100407:中心网络中断;100210:读卡失败", 100407, {3, "中心网络中断"}},
-        {"100407:中心网络中断;100210:读卡失败", 100210, {3, "读卡失败"}},
-        {"100407：中心网络中断；100210：读卡失败：请重插卡", 100210, {3, "读卡失败：请重插卡"}},
-        {" 100407 : 中心网络中断 ; x:y ; ", 100407, {3, "中心网络中断"}},
-        {"100407", 100407, {3, "演示接口设置为失败的命令(100407)"}},
-        {"100407:中心网络中断", 100999, {0, "NamingServices=\"100004\"/>"}},
-        {"100004:暂停服务", 100004, {3, "暂停服务"}},
-        {"", 100004, {1, "IsImplement=\"1\""}},
+        {"100407:中心网络中断;100210:读卡失败",
+         CodeOf(InsuranceCommand::OutpatientSettle),
+         {CommandResult::Failed, "中心网络中断"}},
+        {"100407:中心网络中断;100210:读卡失败",
+         CodeOf(InsuranceCommand::ReadCard),
+         {CommandResult::Failed, "读卡失败"}},
+        {"100407：中心网络中断；100210：读卡失败：请重插卡",
+         CodeOf(InsuranceCommand::ReadCard),
+         {CommandResult::Failed, "读卡失败：请重插卡"}},
+        {" 100407 : 中心网络中断 ; x:y ; ",
+         CodeOf(InsuranceCommand::OutpatientSettle),
+         {CommandResult::Failed, "中心网络中断"}},
+        {"100407",
+         CodeOf(InsuranceCommand::OutpatientSettle),
+         {CommandResult::Failed, "演示接口设置为失败的命令(100407)"}},
+        {"100407:中心网络中断",
+         100999,
+         {CommandResult::NotProvided, "NamingServices=\"100004\"/>"}},
+        {"100004:暂停服务",
+         CodeOf(InsuranceCommand::IsImplemented),
+         {CommandResult::Failed, "暂停服务"}},
+        {"", CodeOf(InsuranceCommand::IsImplemented), {CommandResult::Done, "IsImplement=\"1\""}},
     };
     for (const Case& c : cases) {
         Unload();
@@ -153,7 +178,7 @@ TEST_F(DemoDriverHostTest, TheFailureSettingMakesChosenCommandsFail) {
         Load();
         const auto [result, text] = Run(c.code);
         EXPECT_EQ(result, c.expected.first) << c.setting << " / " << c.code;
-        if (result == 3)
+        if (result == CommandResult::Failed)
             EXPECT_EQ(text, c.expected.second) << c.setting << " / " << c.code;
         else
             EXPECT_NE(text.find(c.expected.second), std::string::npos) << text;
@@ -161,16 +186,16 @@ TEST_F(DemoDriverHostTest, TheFailureSettingMakesChosenCommandsFail) {
 }
 
 TEST_F(DemoDriverHostTest, SettingsAreReadOncePerInstitution) {
-    Run(100004, 1);
-    Run(100004, 1);
-    Run(100004, 2);
+    Run(CodeOf(InsuranceCommand::IsImplemented), 1);
+    Run(CodeOf(InsuranceCommand::IsImplemented), 1);
+    Run(CodeOf(InsuranceCommand::IsImplemented), 2);
     EXPECT_EQ(source->asked, (std::vector<int>{1, 2}));
 }
 
 TEST_F(DemoDriverHostTest, WithoutItsSettingsTheDriverRefusesWithTheModulesReason) {
     source->answer = 3;
-    const auto [result, error] = Run(100004);
-    EXPECT_EQ(result, 3);
+    const auto [result, error] = Run(CodeOf(InsuranceCommand::IsImplemented));
+    EXPECT_EQ(result, CommandResult::Failed);
     EXPECT_NE(error.find("您指定的医保接口ID在系统保险机构列表中不存在！"), std::string::npos)
         << error;
 }
@@ -179,14 +204,17 @@ TEST_F(DemoDriverHostTest, TheCentresJournalSurvivesARestart) {
     source->failures = "100407:中心网络中断";
     Unload();
     Load();
-    EXPECT_EQ(Run(100004).first, 1);
-    EXPECT_EQ(Run(100407).first, 3);
-    EXPECT_EQ(Journal(), (std::vector<std::pair<int, int>>{{1, 100407}}))
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::IsImplemented)).first, CommandResult::Done);
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::OutpatientSettle)).first, CommandResult::Failed);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::pair<int, int>>{{1, CodeOf(InsuranceCommand::OutpatientSettle)}}))
         << "questions about the driver are not journaled";
     Unload();
     Load();
-    EXPECT_EQ(Run(100407).first, 3);
-    EXPECT_EQ(Journal(), (std::vector<std::pair<int, int>>{{1, 100407}, {2, 100407}}));
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::OutpatientSettle)).first, CommandResult::Failed);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::pair<int, int>>{{1, CodeOf(InsuranceCommand::OutpatientSettle)},
+                                                {2, CodeOf(InsuranceCommand::OutpatientSettle)}}));
 }
 
 } // namespace

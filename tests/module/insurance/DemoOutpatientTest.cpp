@@ -8,6 +8,7 @@
 #include "support/FakeHost.h"
 #include "support/LoadedLibrary.h"
 #include "support/ParameterSource.h"
+#include "support/PrintCommandResult.h"
 #include "values/Currency.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,12 @@
 namespace vx::test {
 namespace {
 
+using core::CodeOf;
+using core::CommandResult;
+using core::InsuranceCommand;
+
 struct Answer {
-    int result = -1;
+    CommandResult result = CommandResult::NotHandled;
     std::string error;
     pugi::xml_document document;
     std::string Attr(const char* section, const char* name) const {
@@ -63,8 +68,10 @@ protected:
     }
     std::unique_ptr<Answer> Run(int code, int institution, std::string text) {
         auto answer = std::make_unique<Answer>();
-        EXPECT_EQ(driver->Execute(code, institution, text, answer->result), S_OK);
-        if (answer->result == 3)
+        int result = -1;
+        EXPECT_EQ(driver->Execute(code, institution, text, result), S_OK);
+        answer->result = core::ResultOf(result);
+        if (answer->result == CommandResult::Failed)
             driver->LastError(answer->error);
         else
             answer->document.load_string(text.c_str());
@@ -72,7 +79,7 @@ protected:
     }
     std::unique_ptr<Answer> ReadCard(const std::string& idNumber, const std::string& card = "",
                                      int institution = 1) {
-        return Run(100210, institution,
+        return Run(CodeOf(InsuranceCommand::ReadCard), institution,
                    "<Root><PersonInfo><Ie RecordID=\"1\" Location=\"1\" IDNumber=\"" + idNumber +
                        "\"/></PersonInfo><IAR1><Ie RecordID=\"1\" IAK04=\"" + card +
                        "\"/></IAR1></Root>");
@@ -80,15 +87,15 @@ protected:
     std::unique_ptr<Answer> Checkout(const std::string& idNumber, const std::string& total,
                                      int institution = 1, const std::string& bill = "63") {
         const auto card = ReadCard(idNumber, "", institution);
-        EXPECT_EQ(card->result, 1) << card->error;
-        return Run(100407, institution,
+        EXPECT_EQ(card->result, CommandResult::Done) << card->error;
+        return Run(CodeOf(InsuranceCommand::OutpatientSettle), institution,
                    "<Root><CheckoutInfo><Ie RecordID=\"1\" VAC01=\"6\"/><VAIList><VAI01>" + bill +
                        "</VAI01></VAIList></CheckoutInfo><PayInfo><Ie RecordID=\"1\" IAS37=\"" +
                        total + "\"/></PayInfo><IAR1><Ie RecordID=\"1\" IAK04=\"" +
                        card->Attr("IAR1", "IAK04") + "\"/></IAR1></Root>");
     }
     std::unique_ptr<Answer> Refund(const std::string& serial) {
-        return Run(100408, 1,
+        return Run(CodeOf(InsuranceCommand::OutpatientRefund), 1,
                    "<Root><RefundInfo><Ie RecordID=\"1\" VAC01=\"6\" VAK01=\"0\"/></RefundInfo>"
                    "<IAR1><Ie RecordID=\"1\"/></IAR1><PayInfo><Ie RecordID=\"1\" IAS12=\"" +
                        serial + "\"/></PayInfo></Root>");
@@ -102,7 +109,7 @@ protected:
 
 TEST_F(DemoOutpatientTest, ACardIsFoundByIdNumberOrCardNumber) {
     const auto byId = ReadCard(kWang);
-    ASSERT_EQ(byId->result, 1) << byId->error;
+    ASSERT_EQ(byId->result, CommandResult::Done) << byId->error;
     EXPECT_EQ(byId->Attr("PersonInfo", "PtName"), "王建国");
     EXPECT_EQ(byId->Attr("PersonInfo", "BirthDay"), "1965-05-12 00:00:00:000");
     EXPECT_EQ(byId->Attr("IAR1", "IAK04"), "YB3101000001");
@@ -112,7 +119,7 @@ TEST_F(DemoOutpatientTest, ACardIsFoundByIdNumberOrCardNumber) {
 
     // The centre's name for this card differs from the hospital's "赵小梅".
     const auto byCard = ReadCard("", kZhaoCard, 2);
-    ASSERT_EQ(byCard->result, 1) << byCard->error;
+    ASSERT_EQ(byCard->result, CommandResult::Done) << byCard->error;
     EXPECT_EQ(byCard->Attr("PersonInfo", "PtName"), "赵晓梅");
     EXPECT_EQ(byCard->Attr("PersonInfo", "IDNumber"), "310112201507084421");
 }
@@ -131,7 +138,7 @@ TEST_F(DemoOutpatientTest, UnknownPeopleAndOtherInstitutionsAreRefusedWithAReaso
     };
     for (const Case& c : cases) {
         const auto answer = ReadCard(c.id, c.card, c.institution);
-        EXPECT_EQ(answer->result, 3) << c.id;
+        EXPECT_EQ(answer->result, CommandResult::Failed) << c.id;
         EXPECT_NE(answer->error.find(c.reason), std::string::npos) << answer->error;
     }
 }
@@ -163,7 +170,7 @@ TEST_F(DemoOutpatientTest, CheckoutSplitsTheTotalExactly) {
         std::filesystem::remove_all(work);
         Load();
         const auto answer = Checkout(c.person, c.total, c.institution);
-        ASSERT_EQ(answer->result, 1) << answer->error;
+        ASSERT_EQ(answer->result, CommandResult::Done) << answer->error;
         EXPECT_EQ(answer->Attr("PayInfo", "IAS45"), c.fund) << c.total;
         EXPECT_EQ(answer->Attr("PayInfo", "IAS46"), c.account) << c.total;
         EXPECT_EQ(answer->Attr("PayInfo", "IAS40"), c.cash) << c.total;
@@ -177,63 +184,68 @@ TEST_F(DemoOutpatientTest, CheckoutSplitsTheTotalExactly) {
 }
 
 TEST_F(DemoOutpatientTest, ANegativeOrMissingTotalIsRefused) {
-    EXPECT_EQ(Checkout(kWang, "-1")->result, 3);
-    EXPECT_EQ(Checkout(kWang, "abc")->result, 3);
+    EXPECT_EQ(Checkout(kWang, "-1")->result, CommandResult::Failed);
+    EXPECT_EQ(Checkout(kWang, "abc")->result, CommandResult::Failed);
 }
 
 TEST_F(DemoOutpatientTest, ARefundIsAcceptedOnceAndTheAccountGetsItsShareBack) {
     const auto settled = Checkout(kWang, "426");
-    ASSERT_EQ(settled->result, 1) << settled->error;
+    ASSERT_EQ(settled->result, CommandResult::Done) << settled->error;
     const std::string serial = settled->Attr("PayInfo", "IAS12");
     EXPECT_EQ(ReadCard(kWang)->Attr("IAR1", "IAR33"), "1395.8");
 
     const auto refunded = Refund(serial);
-    ASSERT_EQ(refunded->result, 1) << refunded->error;
+    ASSERT_EQ(refunded->result, CommandResult::Done) << refunded->error;
     EXPECT_EQ(refunded->Attr("PayInfo", "IAS31"), "3");
     EXPECT_EQ(ReadCard(kWang)->Attr("IAR1", "IAR33"), "1523.6");
 
     const auto again = Refund(serial);
-    EXPECT_EQ(again->result, 3);
+    EXPECT_EQ(again->result, CommandResult::Failed);
     EXPECT_EQ(again->error, "该结算(流水号" + serial + ")已在医保中心退费，不能重复退费！");
     EXPECT_EQ(ReadCard(kWang)->Attr("IAR1", "IAR33"), "1523.6") << "no second credit";
-    EXPECT_EQ(Refund("JS0")->result, 3) << "unknown settlement";
+    EXPECT_EQ(Refund("JS0")->result, CommandResult::Failed) << "unknown settlement";
 }
 
 TEST_F(DemoOutpatientTest, SettlementsAndBalancesSurviveAReloadOfTheDriver) {
     const auto settled = Checkout(kLi, "333.33");
-    ASSERT_EQ(settled->result, 1) << settled->error;
+    ASSERT_EQ(settled->result, CommandResult::Done) << settled->error;
     const std::string serial = settled->Attr("PayInfo", "IAS12");
     Unload();
     Load();
     EXPECT_EQ(ReadCard(kLi)->Attr("IAR1", "IAR33"), "810.25");
     const auto second = Checkout(kLi, "1", 1, "64");
     EXPECT_NE(second->Attr("PayInfo", "IAS12"), serial) << "serial numbers go on";
-    ASSERT_EQ(Refund(serial)->result, 1);
+    ASSERT_EQ(Refund(serial)->result, CommandResult::Done);
     Unload();
     Load();
-    EXPECT_EQ(Refund(serial)->result, 3) << "the refund is remembered";
+    EXPECT_EQ(Refund(serial)->result, CommandResult::Failed) << "the refund is remembered";
 }
 
 TEST_F(DemoOutpatientTest, RegistrationIsKeptUntilUndoneAndBlocksWhileSettled) {
     const std::string reg = "<Root><RegInfo><Ie RecordID=\"1\" VAC01=\"6\"/></RegInfo><PayInfo>"
                             "<Ie RecordID=\"1\"/></PayInfo><IAR1><Ie RecordID=\"1\" IAK04=\""
                             "YB3101000001\"/></IAR1></Root>";
-    const auto registered = Run(100401, 1, reg);
-    ASSERT_EQ(registered->result, 1) << registered->error;
+    const auto registered = Run(CodeOf(InsuranceCommand::OutpatientRegister), 1, reg);
+    ASSERT_EQ(registered->result, CommandResult::Done) << registered->error;
     const std::string regNo = registered->Attr("IAR1", "IAR25");
     EXPECT_EQ(regNo.substr(0, 2), "GH");
-    EXPECT_EQ(Run(100401, 1, reg)->result, 3) << "registered twice";
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::OutpatientRegister), 1, reg)->result,
+              CommandResult::Failed)
+        << "registered twice";
 
     const std::string undo = "<Root><RegInfo><Ie RecordID=\"1\" VAC01=\"6\"/></RegInfo><IAR1><Ie "
                              "RecordID=\"1\" IAR25=\"" +
                              regNo + "\"/></IAR1></Root>";
     const auto settled = Checkout(kWang, "10");
-    const auto blocked = Run(100403, 1, undo);
-    EXPECT_EQ(blocked->result, 3);
+    const auto blocked = Run(CodeOf(InsuranceCommand::OutpatientCancelRegistration), 1, undo);
+    EXPECT_EQ(blocked->result, CommandResult::Failed);
     EXPECT_NE(blocked->error.find("请先退费再退号"), std::string::npos) << blocked->error;
-    ASSERT_EQ(Refund(settled->Attr("PayInfo", "IAS12"))->result, 1);
-    EXPECT_EQ(Run(100403, 1, undo)->result, 1);
-    EXPECT_EQ(Run(100403, 1, undo)->result, 3) << "undone twice";
+    ASSERT_EQ(Refund(settled->Attr("PayInfo", "IAS12"))->result, CommandResult::Done);
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::OutpatientCancelRegistration), 1, undo)->result,
+              CommandResult::Done);
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::OutpatientCancelRegistration), 1, undo)->result,
+              CommandResult::Failed)
+        << "undone twice";
 }
 
 TEST_F(DemoOutpatientTest, NoticeAndCompletionFindTheCentresSettlement) {
@@ -242,13 +254,18 @@ TEST_F(DemoOutpatientTest, NoticeAndCompletionFindTheCentresSettlement) {
     const std::string pay = "<PayInfo><Ie RecordID=\"1\" IAS12=\"" + serial +
                             "\" IAS31=\"0\"/>"
                             "</PayInfo>";
-    EXPECT_EQ(Run(100409, 1, "<Root><CheckoutInfo/>" + pay + "</Root>")->result, 1);
-    const auto completed = Run(100416, 1, "<Root><RegInfo/><IAR1/>" + pay + "</Root>");
-    ASSERT_EQ(completed->result, 1) << completed->error;
+    EXPECT_EQ(Run(CodeOf(InsuranceCommand::OutpatientSettled), 1,
+                  "<Root><CheckoutInfo/>" + pay + "</Root>")
+                  ->result,
+              CommandResult::Done);
+    const auto completed = Run(CodeOf(InsuranceCommand::OutpatientUnsubmitted), 1,
+                               "<Root><RegInfo/><IAR1/>" + pay + "</Root>");
+    ASSERT_EQ(completed->result, CommandResult::Done) << completed->error;
     EXPECT_EQ(completed->Attr("PayInfo", "IAS31"), "1");
     EXPECT_EQ(completed->Attr("PayInfo", "IAS45"), "298.2");
-    const auto unknown = Run(100416, 1, "<Root><PayInfo><Ie IAS12=\"JS9\"/></PayInfo></Root>");
-    EXPECT_EQ(unknown->result, 3);
+    const auto unknown = Run(CodeOf(InsuranceCommand::OutpatientUnsubmitted), 1,
+                             "<Root><PayInfo><Ie IAS12=\"JS9\"/></PayInfo></Root>");
+    EXPECT_EQ(unknown->result, CommandResult::Failed);
 }
 
 } // namespace

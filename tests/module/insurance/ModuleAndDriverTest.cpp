@@ -9,6 +9,7 @@
 #include "module/ModuleFixture.h"
 #include "support/FakeHost.h"
 #include "support/LoadedLibrary.h"
+#include "support/PrintCommandResult.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -21,6 +22,10 @@
 namespace vx::test {
 namespace {
 
+using core::CodeOf;
+using core::CommandResult;
+using core::InsuranceCommand;
+
 namespace fs = std::filesystem;
 class ModuleAndDriverTest : public ::testing::Test {
 protected:
@@ -32,7 +37,8 @@ protected:
         DestroyAppBridge();
         m_dir = fs::temp_directory_path() / ("vx_module_driver_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
-        for (const char* folder : {"bin", "work", "config"}) fs::create_directories(m_dir / folder);
+        for (const char* folder : {"bin", "work", "config"})
+            fs::create_directories(m_dir / folder);
         // The host finds drivers in its program folder; the file only has to be there.
         std::ofstream(m_dir / "bin" / "libVXSI_Demo.so") << "driver";
         const std::string database = (m_dir / "hospital.db").string();
@@ -68,11 +74,12 @@ protected:
         host->components.clear();
         fs::remove_all(m_dir);
     }
-    std::pair<int, std::string> Execute(int code, int param, std::string text = {}) {
+    std::pair<CommandResult, std::string> Execute(int code, int param, std::string text = {}) {
         int result = -1;
         EXPECT_EQ(module.component->Execute(code, param, text, result), S_OK);
-        if (result == 3) module.component->LastError(text);
-        return {result, text};
+        if (core::ResultOf(result) == CommandResult::Failed)
+            module.component->LastError(text);
+        return {core::ResultOf(result), text};
     }
 
     ComPtr<FakeHost> host;
@@ -83,29 +90,31 @@ protected:
 };
 
 TEST_F(ModuleAndDriverTest, CommandsTravelThroughTheHostToTheDriverAndBack) {
-    auto [result, text] = Execute(100001, 0);
-    EXPECT_EQ(result, 1);
+    auto [result, text] = Execute(CodeOf(InsuranceCommand::InterfaceCount), 0);
+    EXPECT_EQ(result, CommandResult::Done);
     EXPECT_NE(text.find("<COUNT>2</COUNT>"), std::string::npos) << text;
 
-    std::tie(result, text) =
-        Execute(100004, 1, "<Root><Param NamingServices=\"100004\"/></Root>");
-    EXPECT_EQ(result, 1);
+    std::tie(result, text) = Execute(CodeOf(InsuranceCommand::IsImplemented), 1,
+                                     "<Root><Param NamingServices=\"100004\"/></Root>");
+    EXPECT_EQ(result, CommandResult::Done);
     pugi::xml_document answer;
     ASSERT_TRUE(answer.load_string(text.c_str())) << text;
     EXPECT_STREQ(answer.child("Root").child("Param").attribute("IsImplement").value(), "1");
 
-    // The driver learns its failure setting from the module's own 100002 answer.
-    EXPECT_EQ(Execute(100407, 1), std::make_pair(3, std::string("中心网络中断")));
-    EXPECT_EQ(Execute(100407, 2),
-              std::make_pair(3, std::string("启动保险接口驱动(libVXSI_Gone.so)文件失败，"
-                                            "请检查保险驱动文件在LIB目录下是否存在！")));
+    // The driver learns its failure setting from the module's own answer of its parameters.
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientSettle), 1),
+              std::make_pair(CommandResult::Failed, std::string("中心网络中断")));
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientSettle), 2),
+              std::make_pair(CommandResult::Failed,
+                             std::string("启动保险接口驱动(libVXSI_Gone.so)文件失败，"
+                                         "请检查保险驱动文件在LIB目录下是否存在！")));
 }
 
 TEST_F(ModuleAndDriverTest, EachLibraryKeepsItsOwnSingletons) {
     // The module answers its menu with the file its own code lives in: the library's copy
     // ran, not this program's copy of the same code.
     auto [result, text] = Execute(-1, 0);
-    ASSERT_EQ(result, 1) << text;
+    ASSERT_EQ(result, CommandResult::Done) << text;
     pugi::xml_document menu;
     ASSERT_TRUE(menu.load_string(text.c_str())) << text;
     const std::string moduleFile = menu.child("FormList").attribute("Cmd").value();
@@ -113,7 +122,7 @@ TEST_F(ModuleAndDriverTest, EachLibraryKeepsItsOwnSingletons) {
     EXPECT_NE(moduleFile, ModuleFileName());
     // The library's bridge is bound to the host; this program's bridge was never made.
     EXPECT_EQ(AppBridgePtr(), nullptr);
-    EXPECT_EQ(Execute(100407, 1).first, 3);
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientSettle), 1).first, CommandResult::Failed);
     EXPECT_EQ(AppBridgePtr(), nullptr);
     // The driver keeps its centre beside the hospital database, shared by every workstation.
     EXPECT_TRUE(fs::exists(m_dir / "VXSI_Demo.db"));

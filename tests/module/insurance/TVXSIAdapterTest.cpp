@@ -8,6 +8,7 @@
 #include "errors/VxError.h"
 #include "hostapi/ExtensionObject.h"
 #include "insurance/TVXSIAdapter.h"
+#include "support/PrintCommandResult.h"
 
 #include <pugixml.hpp>
 
@@ -18,6 +19,10 @@
 
 namespace vx::test {
 namespace {
+
+using core::CodeOf;
+using core::CommandResult;
+using core::InsuranceCommand;
 
 namespace fs = std::filesystem;
 using hostapi::IVXExtention;
@@ -74,7 +79,8 @@ protected:
     }
     static std::string ParamAnswer(const char* isImplement) {
         std::string xml = "<Root><Param NamingServices=\"100201\"";
-        if (isImplement) xml += std::string(" IsImplement=\"") + isImplement + "\"";
+        if (isImplement)
+            xml += std::string(" IsImplement=\"") + isImplement + "\"";
         return xml + "/></Root>";
     }
     static void FillInstitutions(MemTable& table, std::vector<std::pair<Variant, int>> rows) {
@@ -106,31 +112,34 @@ TEST_F(AdapterTest, ExecuteKeepsTheLastErrorUntilASuccessOrAFailure) {
         return answer;
     };
     std::string xml = "<Root/>";
-    EXPECT_EQ(adapter.Execute(100401, 1, xml), 3);
+    EXPECT_EQ(core::ResultOf(adapter.Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1, xml)),
+              CommandResult::Failed);
     EXPECT_EQ(adapter.LastError(), "医保中心拒绝了交易");
     EXPECT_EQ(xml, "<Root><Answer/></Root>");
     for (int other : {0, 2, 7}) {
         answer = other;
-        EXPECT_EQ(adapter.Execute(100401, 1, xml), other);
+        EXPECT_EQ(adapter.Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1, xml), other);
         EXPECT_EQ(adapter.LastError(), "医保中心拒绝了交易") << other;
     }
     answer = 1;
-    EXPECT_EQ(adapter.Execute(100401, 1, xml), 1);
+    EXPECT_EQ(core::ResultOf(adapter.Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1, xml)),
+              CommandResult::Done);
     EXPECT_EQ(adapter.LastError(), "");
-    EXPECT_EQ(module->calls.back(), std::make_pair(100401, std::string("<Root><Answer/></Root>")));
+    EXPECT_EQ(module->calls.back(), std::make_pair(CodeOf(InsuranceCommand::OutpatientRegister),
+                                                   std::string("<Root><Answer/></Root>")));
 }
 
 TEST_F(AdapterTest, WithoutTheComponentExecuteRaisesAndKeepsTheHostsReason) {
     host->extensionModules.clear();
     std::string xml;
     try {
-        adapter.Execute(100401, 1, xml);
+        adapter.Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1, xml);
         ADD_FAILURE() << "no component, no call";
     } catch (const VxError& error) {
         EXPECT_EQ(error.Message(), "启动组件Vx.Insurance失败！");
     }
     EXPECT_EQ(adapter.LastError(), "组件未加载: Vx.Insurance");
-    EXPECT_FALSE(adapter.IsImplemented(1, 100201));
+    EXPECT_FALSE(adapter.IsImplemented(1, CodeOf(InsuranceCommand::ReportItem)));
     InstallModuleFile();
     EXPECT_EQ(adapter.GetParams(1), nullptr);
 }
@@ -143,7 +152,8 @@ TEST_F(AdapterTest, ParametersNeedTheModuleFileInTheProgramFolder) {
 TEST_F(AdapterTest, ParametersComeFromCommand100002) {
     InstallModuleFile();
     module->answer = [](int code, int param, std::string& text) {
-        if (code != 100002) return 0;
+        if (code != CodeOf(InsuranceCommand::InterfaceParams))
+            return 0;
         EXPECT_TRUE(text.empty());
         text = "<Root><IAJ1><Ie RecordID=\"1\" IAJ01=\"4\" IAA01=\"" + std::to_string(param) +
                "\" IAJ03=\"保险收费项目对应\" IAJ04=\"是否允许上传未对码项目\" IAJ05=\"是\" "
@@ -173,11 +183,11 @@ TEST_F(AdapterTest, ImplementedOnlyWhenTheDriverAnswersOne) {
         const char* isImplement;
         bool expected;
     };
-    const Case cases[] = {{1, "1", true}, {1, "0", false}, {1, "yes", false},
+    const Case cases[] = {{1, "1", true},      {1, "0", false}, {1, "yes", false},
                           {1, nullptr, false}, {3, "1", false}, {0, "1", false}};
     for (const Case& c : cases) {
         module->answer = [&](int code, int param, std::string& text) {
-            EXPECT_EQ(code, 100004);
+            EXPECT_EQ(code, CodeOf(InsuranceCommand::IsImplemented));
             EXPECT_EQ(param, 2);
             pugi::xml_document request;
             EXPECT_TRUE(request.load_string(text.c_str())) << text;
@@ -186,7 +196,7 @@ TEST_F(AdapterTest, ImplementedOnlyWhenTheDriverAnswersOne) {
             text = ParamAnswer(c.isImplement);
             return c.result;
         };
-        EXPECT_EQ(adapter.IsImplemented(2, 100201), c.expected)
+        EXPECT_EQ(adapter.IsImplemented(2, CodeOf(InsuranceCommand::ReportItem)), c.expected)
             << c.result << " " << (c.isImplement ? c.isImplement : "(none)");
         EXPECT_EQ(adapter.LastError(), "") << "IsImplemented never touches the last error";
     }
@@ -199,13 +209,13 @@ TEST_F(AdapterTest, AnyImplementsStopsAtTheFirstInstitutionThatDoes) {
     };
     MemTable institutions;
     FillInstitutions(institutions, {{1, 4}, {2, 5}, {3, 6}});
-    EXPECT_TRUE(adapter.AnyImplements(institutions, 100201));
+    EXPECT_TRUE(adapter.AnyImplements(institutions, CodeOf(InsuranceCommand::ReportItem)));
     EXPECT_EQ(institutions.FieldByName("IAA01").AsInteger(), 5);
     EXPECT_EQ(module->calls.size(), 2u);
     FillInstitutions(institutions, {{1, 4}, {3, 6}});
-    EXPECT_FALSE(adapter.AnyImplements(institutions, 100201));
+    EXPECT_FALSE(adapter.AnyImplements(institutions, CodeOf(InsuranceCommand::ReportItem)));
     FillInstitutions(institutions, {});
-    EXPECT_FALSE(adapter.AnyImplements(institutions, 100201));
+    EXPECT_FALSE(adapter.AnyImplements(institutions, CodeOf(InsuranceCommand::ReportItem)));
 }
 
 TEST_F(AdapterTest, TheDefaultInstitutionHasTheSmallestPositiveOrder) {

@@ -1,11 +1,12 @@
 #include "module/ModuleFixture.h"
 
 #include "connection/DbConnectionObject.h"
-#include "errors/VxError.h"
 #include "entry/ModuleWiring.h"
+#include "errors/VxError.h"
 #include "hostapi/ExtensionObject.h"
 #include "insurance/TIAJ1Reader.h"
 #include "insurance/TVXSIManager.h"
+#include "support/PrintCommandResult.h"
 
 #include <pugixml.hpp>
 
@@ -16,6 +17,10 @@
 
 namespace vx::test {
 namespace {
+
+using core::CodeOf;
+using core::CommandResult;
+using core::InsuranceCommand;
 
 namespace fs = std::filesystem;
 using hostapi::IVXExtention;
@@ -43,7 +48,8 @@ public:
 
     HRESULT Execute(int code, int param, std::string& text, int& result) override {
         calls.push_back({code, param, text});
-        if (during) during();
+        if (during)
+            during();
         text = answerText;
         result = answer;
         return S_OK;
@@ -96,9 +102,8 @@ protected:
     void AddInstitutions(std::initializer_list<Institution> rows) {
         int order = 0;
         for (const Institution& row : rows) {
-            db->Execute("insert into IAA1 values (" + std::to_string(row.id) + ", '" +
-                        row.driver + "', " + std::to_string(row.enabled) + ", " +
-                        std::to_string(++order) + ")");
+            db->Execute("insert into IAA1 values (" + std::to_string(row.id) + ", '" + row.driver +
+                        "', " + std::to_string(row.enabled) + ", " + std::to_string(++order) + ")");
         }
     }
     void AddParam(int id, const std::string& category, const std::string& name,
@@ -135,10 +140,13 @@ protected:
         prepare();
         Start();
     }
-    int Execute(int code, int param, std::string& text) {
+    CommandResult Execute(int code, int param, std::string& text) {
         int result = -1;
         EXPECT_EQ(manager->Execute(code, param, text, result), S_OK);
-        return result;
+        return core::ResultOf(result);
+    }
+    CommandResult Execute(InsuranceCommand command, int param, std::string& text) {
+        return Execute(CodeOf(command), param, text);
     }
     int LoadCalls() const {
         int count = 0;
@@ -161,9 +169,9 @@ TEST_F(SIManagerTest, CodesWithoutWorkAnswerZeroAndLeaveTheTextAlone) {
     AddInstitutions({{1, "libdrv.so", 1}});
     InstallDriver("libdrv.so");
     Start();
-    for (int code : {100000, 100005, 100050, 100100}) {
+    for (int code : {CodeOf(InsuranceCommand::First), 100005, 100050, 100100}) {
         std::string text = "<Root/>";
-        EXPECT_EQ(Execute(code, 1, text), 0) << code;
+        EXPECT_EQ(Execute(code, 1, text), CommandResult::NotProvided) << code;
         EXPECT_EQ(text, "<Root/>") << code;
     }
     EXPECT_EQ(LoadCalls(), 0);
@@ -173,10 +181,14 @@ TEST_F(SIManagerTest, InsuranceCodesReachTheDriverUnchanged) {
     AddInstitutions({{1, "libdrv.so", 1}});
     ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
     Start();
-    for (int code : {100003, 100004, 100101, 100150, 100199, 100200, 100401, 100617}) {
+    for (int code :
+         {CodeOf(InsuranceCommand::DriverCheck), CodeOf(InsuranceCommand::IsImplemented),
+          CodeOf(InsuranceCommand::FirstHostCommand), 100150,
+          CodeOf(InsuranceCommand::LastHostCommand), 100200,
+          CodeOf(InsuranceCommand::OutpatientRegister), CodeOf(InsuranceCommand::RunMethod)}) {
         std::string text = "<Root Code=\"" + std::to_string(code) + "\"/>";
         const std::string sent = text;
-        EXPECT_EQ(Execute(code, 1, text), 1) << code;
+        EXPECT_EQ(Execute(code, 1, text), CommandResult::Done) << code;
         ASSERT_FALSE(driver->calls.empty());
         EXPECT_EQ(driver->calls.back().code, code);
         EXPECT_EQ(driver->calls.back().param, 1);
@@ -190,7 +202,7 @@ TEST_F(SIManagerTest, CodesBelowTheInsuranceRangeGoToTheWindowRegistry) {
     ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
     Start();
     std::string text;
-    EXPECT_EQ(Execute(99999, 1, text), 3);
+    EXPECT_EQ(Execute(99999, 1, text), CommandResult::Failed);
     EXPECT_EQ(manager->LastErrorText(), "命令(99999)不存在或没有注册窗口");
     EXPECT_TRUE(driver->calls.empty());
 }
@@ -202,14 +214,14 @@ TEST_F(SIManagerTest, CountAnswersOnlyEnabledInstitutions) {
     Start();
     EXPECT_EQ(manager->InterfaceCount(), 4);
     std::string text = "ignored";
-    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::InterfaceCount, 0, text), CommandResult::Done);
     EXPECT_EQ(CountOf(text), "2");
 }
 
 TEST_F(SIManagerTest, CountIsZeroWithoutInstitutions) {
     Start();
     std::string text;
-    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::InterfaceCount, 0, text), CommandResult::Done);
     EXPECT_EQ(CountOf(text), "0");
 }
 
@@ -219,7 +231,7 @@ TEST_F(SIManagerTest, TheDevelopmentDatabaseIgnoresTheStartSwitch) {
     AddParam(3, "系统设置", "是否启动医保接口", "否");
     Start();
     std::string text;
-    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::InterfaceCount, 0, text), CommandResult::Done);
     EXPECT_EQ(CountOf(text), "1");
 }
 
@@ -230,7 +242,7 @@ TEST_F(SIManagerTest, ParametersAnswerTheInstitutionsRows) {
     AddParam(2, "系统设置", "中心地址", "other");
     Start();
     std::string text = "ignored";
-    EXPECT_EQ(Execute(100002, 1, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::InterfaceParams, 1, text), CommandResult::Done);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(text.c_str())) << text;
     std::vector<std::string> values;
@@ -246,9 +258,9 @@ TEST_F(SIManagerTest, ParametersAnswerTheInstitutionsRows) {
 TEST_F(SIManagerTest, AnUnknownInstitutionFails) {
     AddInstitutions({{1, "a.so", 1}});
     Start();
-    for (int code : {100002, 100200}) {
+    for (int code : {CodeOf(InsuranceCommand::InterfaceParams), 100200}) {
         std::string text;
-        EXPECT_EQ(Execute(code, 77, text), 3) << code;
+        EXPECT_EQ(Execute(code, 77, text), CommandResult::Failed) << code;
         EXPECT_EQ(manager->LastErrorText(), NoInterfaceMessage) << code;
     }
 }
@@ -263,17 +275,28 @@ struct RefusedDriverCase {
 TEST_F(SIManagerTest, DriversThatMayNotBeUsedAreNeverLoaded) {
     const RefusedDriverCase cases[] = {
         {"disabled", {1, "libdrv.so", 0}, true, DisabledMessage},
-        {"no driver named", {1, "", 1}, false,
-         "尚未给该保险业务指定医保接口驱动文件，请在‘医疗保险机构窗口’中设置该保险对应的驱动文件！"},
-        {"missing file", {1, "libgone.so", 1}, false,
+        {"no driver named",
+         {1, "", 1},
+         false,
+         "尚未给该保险业务指定医保接口驱动文件，请在‘医疗保险机构窗口’中设置该保险对应的驱动文件"
+         "！"},
+        {"missing file",
+         {1, "libgone.so", 1},
+         false,
          "启动保险接口驱动(libgone.so)文件失败，请检查保险驱动文件在LIB目录下是否存在！"},
-        {"absolute path", {1, "/usr/lib/libdrv.so", 1}, false,
+        {"absolute path",
+         {1, "/usr/lib/libdrv.so", 1},
+         false,
          "医保接口驱动文件(/usr/lib/libdrv.so)只能是程序目录下的文件名，不能带路径，"
          "请在‘医疗保险机构窗口’中改正！"},
-        {"parent folder", {1, "../libdrv.so", 1}, false,
+        {"parent folder",
+         {1, "../libdrv.so", 1},
+         false,
          "医保接口驱动文件(../libdrv.so)只能是程序目录下的文件名，不能带路径，"
          "请在‘医疗保险机构窗口’中改正！"},
-        {"sub folder", {1, "lib/libdrv.so", 1}, false,
+        {"sub folder",
+         {1, "lib/libdrv.so", 1},
+         false,
          "医保接口驱动文件(lib/libdrv.so)只能是程序目录下的文件名，不能带路径，"
          "请在‘医疗保险机构窗口’中改正！"},
     };
@@ -282,10 +305,11 @@ TEST_F(SIManagerTest, DriversThatMayNotBeUsedAreNeverLoaded) {
         SetUp();
         AddInstitutions({c.row});
         ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
-        if (!c.fileExists) fs::remove(fs::path(host->pathInfo.BinPath) / "libdrv.so");
+        if (!c.fileExists)
+            fs::remove(fs::path(host->pathInfo.BinPath) / "libdrv.so");
         Start();
         std::string text = "<Root/>";
-        EXPECT_EQ(Execute(100201, 1, text), 3) << c.name;
+        EXPECT_EQ(Execute(InsuranceCommand::ReportItem, 1, text), CommandResult::Failed) << c.name;
         EXPECT_EQ(manager->LastErrorText(), c.message) << c.name;
         EXPECT_EQ(LoadCalls(), 0) << c.name;
         EXPECT_TRUE(driver->calls.empty()) << c.name;
@@ -297,7 +321,7 @@ TEST_F(SIManagerTest, ADriverTheHostCannotLoadIsReported) {
     std::ofstream(fs::path(host->pathInfo.BinPath) / "libnone.so") << "not a driver";
     Start();
     std::string text;
-    EXPECT_EQ(Execute(100201, 1, text), 3);
+    EXPECT_EQ(Execute(InsuranceCommand::ReportItem, 1, text), CommandResult::Failed);
     EXPECT_EQ(manager->LastErrorText(), "加载医保驱动(libnone.so)(未找到组件: libnone.so)失败！");
 }
 
@@ -323,7 +347,9 @@ TEST_F(SIManagerTest, TheModuleItselfIsRefusedAsADriver) {
     } cases[] = {{1, "liblink.so", 0}, {2, "libself.so", 1}, {3, "libcopy.so", 2}};
     for (const auto& c : cases) {
         std::string text = "<Root/>";
-        EXPECT_EQ(Execute(100407, c.institution, text), 3) << c.file;
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, c.institution, text),
+                  CommandResult::Failed)
+            << c.file;
         EXPECT_EQ(manager->LastErrorText(), NotADriver(c.file));
         EXPECT_EQ(LoadCalls(), c.loads) << c.file;
     }
@@ -339,7 +365,7 @@ TEST_F(SIManagerTest, AnInterfaceLoadsItsDriverOnTheFirstCall) {
     TVXSIInterface& item = manager->FindInterface(1);
     EXPECT_EQ(item.State(), DriverState::NotLoaded);
     std::string text;
-    EXPECT_EQ(Execute(100201, 1, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::ReportItem, 1, text), CommandResult::Done);
     EXPECT_EQ(item.State(), DriverState::Loaded);
     EXPECT_EQ(item.LoadError(), "");
     item.ReleaseDriver();
@@ -370,7 +396,8 @@ TEST_F(SIManagerTest, AFailedDriverIsReportedAgainWithoutReloadingUntilARetry) {
         TVXSIInterface& item = manager->FindInterface(1);
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::string text = "<Root/>";
-            EXPECT_EQ(Execute(100407, 1, text), 3) << c.what;
+            EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Failed)
+                << c.what;
             EXPECT_EQ(manager->LastErrorText(), c.message) << c.what;
             EXPECT_EQ(LoadCalls(), c.loadsPerAttempt) << c.what << ": only the first asks";
         }
@@ -384,11 +411,13 @@ TEST_F(SIManagerTest, AFailedDriverIsReportedAgainWithoutReloadingUntilARetry) {
         }
         c.fixIt();
         std::string text;
-        EXPECT_EQ(Execute(100407, 1, text), 3) << c.what << ": a repair needs a retry";
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Failed)
+            << c.what << ": a repair needs a retry";
         EXPECT_NO_THROW(item.RetryLoad()) << c.what;
         EXPECT_EQ(item.State(), DriverState::Loaded) << c.what;
         EXPECT_EQ(item.LoadError(), "") << c.what;
-        EXPECT_EQ(Execute(100407, 1, text), 1) << c.what;
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Done)
+            << c.what;
     }
 }
 
@@ -397,8 +426,8 @@ TEST_F(SIManagerTest, OneFailedDriverLeavesTheOtherInstitutionsWorking) {
     ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
     Start();
     std::string text;
-    EXPECT_EQ(Execute(100407, 1, text), 3);
-    EXPECT_EQ(Execute(100407, 2, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Failed);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 2, text), CommandResult::Done);
     EXPECT_EQ(manager->FindInterface(2).State(), DriverState::Loaded);
     EXPECT_EQ(driver->calls.size(), 1u);
 }
@@ -407,21 +436,22 @@ TEST_F(SIManagerTest, ADriverSendingACommandBackToItselfIsRefused) {
     AddInstitutions({{1, "libdrv.so", 1}});
     ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
     Start();
-    int inner = -1;
+    CommandResult inner = CommandResult::NotProvided;
     std::string innerError;
     driver->during = [&] {
         std::string text;
-        inner = Execute(100407, 1, text);
+        inner = Execute(InsuranceCommand::OutpatientSettle, 1, text);
         innerError = manager->LastErrorText();
     };
     std::string text;
-    EXPECT_EQ(Execute(100407, 1, text), 1);
-    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Done);
+    EXPECT_EQ(inner, CommandResult::Failed);
     EXPECT_EQ(innerError, "医保驱动(libdrv.so)在执行命令时又把命令交回给自己，已拒绝，请检查"
                           "该驱动文件是否为医保驱动！");
     EXPECT_EQ(driver->calls.size(), 1u);
     driver->during = nullptr;
-    EXPECT_EQ(Execute(100407, 1, text), 1) << "the next call goes through again";
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Done)
+        << "the next call goes through again";
 }
 
 TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
@@ -446,9 +476,10 @@ TEST_F(SIManagerTest, AnInstitutionListThatCannotBeReadIsAFailureNotZero) {
     };
     for (const auto& c : cases) {
         StartAfresh({{1, "libdrv.so", 1}}, c.breakIt);
-        for (int code : {100001, 100407}) {
+        for (int code : {CodeOf(InsuranceCommand::InterfaceCount),
+                         CodeOf(InsuranceCommand::OutpatientSettle)}) {
             std::string text = "<Root/>";
-            EXPECT_EQ(Execute(code, 1, text), 3) << c.what << " " << code;
+            EXPECT_EQ(Execute(code, 1, text), CommandResult::Failed) << c.what << " " << code;
             EXPECT_EQ(manager->LastErrorText().rfind("读取保险机构列表失败：", 0), 0u)
                 << c.what << ": " << manager->LastErrorText();
             EXPECT_GT(manager->LastErrorText().size(), std::string("读取保险机构列表失败：").size())
@@ -464,12 +495,13 @@ TEST_F(SIManagerTest, OnlyAFailedDriverCallReplacesTheLastError) {
     Start();
     std::string text;
     driver->answer = 3;
-    EXPECT_EQ(Execute(100401, 1, text), 3);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Failed);
     EXPECT_EQ(manager->LastErrorText(), "医保中心拒绝了交易");
     manager->SetLastError("之前的错误");
     for (int answer : {0, 1, 7}) {
         driver->answer = answer;
-        EXPECT_EQ(Execute(100401, 1, text), answer) << "other results pass back unchanged";
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), core::ResultOf(answer))
+            << "other results pass back unchanged";
         EXPECT_EQ(manager->LastErrorText(), "之前的错误") << answer;
     }
 }
@@ -481,7 +513,8 @@ TEST_F(SIManagerTest, TheFirstOfTwoInstitutionsWithOneIdWins) {
     ComPtr<FakeDriver> second = InstallDriver("libsecond.so");
     Start();
     std::string text;
-    for (int id : {5, 6, 5}) EXPECT_EQ(Execute(100201, id, text), 1) << id;
+    for (int id : {5, 6, 5})
+        EXPECT_EQ(Execute(InsuranceCommand::ReportItem, id, text), CommandResult::Done) << id;
     EXPECT_EQ(first->calls.size(), 2u);
     EXPECT_EQ(other->calls.size(), 1u);
     EXPECT_TRUE(second->calls.empty());
@@ -524,10 +557,12 @@ TEST_F(SIManagerTest, TheAdministratorGetsNoInterfaces) {
     Start();
     EXPECT_FALSE(manager->InterfacesLoaded());
     std::string text;
-    EXPECT_EQ(Execute(100001, 0, text), 1);
+    EXPECT_EQ(Execute(InsuranceCommand::InterfaceCount, 0, text), CommandResult::Done);
     EXPECT_EQ(CountOf(text), "0");
-    for (int code : {100002, 100004, 100201}) {
-        EXPECT_EQ(Execute(code, 1, text), 3) << code;
+    for (int code :
+         {CodeOf(InsuranceCommand::InterfaceParams), CodeOf(InsuranceCommand::IsImplemented),
+          CodeOf(InsuranceCommand::ReportItem)}) {
+        EXPECT_EQ(Execute(code, 1, text), CommandResult::Failed) << code;
         EXPECT_NE(manager->LastErrorText().find("系统管理员"), std::string::npos);
     }
     EXPECT_TRUE(driver->calls.empty());
