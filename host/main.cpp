@@ -53,11 +53,16 @@ int ExplainMissingDisplay() {
 }
 
 int Dispatch(HostApplication& host, const CommandLine& line) {
-    if (line.command == "exec") return RunExecCommand(host, line);
-    if (line.command == "init-demo") return RunInitDemoCommand(host, line);
-    if (line.command == "sql") return RunSqlCommand(host, line);
-    if (line.command == "open") return RunOpenCommand(host, line);
-    if (line.command.empty()) return RunMainWindow(host, line);
+    if (line.command == "exec")
+        return RunExecCommand(host, line);
+    if (line.command == "init-demo")
+        return RunInitDemoCommand(host, line);
+    if (line.command == "sql")
+        return RunSqlCommand(host, line);
+    if (line.command == "open")
+        return RunOpenCommand(host, line);
+    if (line.command.empty())
+        return RunMainWindow(host, line);
     if (line.command == "help") {
         std::cout << UsageText();
         return 0;
@@ -90,13 +95,15 @@ int main(int argc, char** argv) {
     HostGuiApplication app(argc, argv);
 
     HostSettings settings = HostSettings::Load(ResolveHome(line.home));
-    for (const auto& [key, value] : line.settings) settings.Override(key, value);
-    if (!line.user.empty()) settings.Override("LoginCode", line.user);
+    for (const auto& [key, value] : line.settings)
+        settings.Override(key, value);
+    if (!line.user.empty())
+        settings.Override("LoginCode", line.user);
 
     int exitCode = 1;
     {
-        ComPtr<HostApplication> host(new HostApplication(std::move(settings), ProgramFolder(),
-                                                         line.verbose));
+        ComPtr<HostApplication> host(
+            new HostApplication(std::move(settings), ProgramFolder(), line.verbose));
         // From here on a failing event handler is told and the host goes on.
         HostGuiApplication::SetFailureReporter(HostFailureReporter(*host));
         try {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the demo need. Safe to run again.
-# scripts/test.sh runs the layer checks with python3 and nm (binutils, via build-essential).
+# scripts/test.sh runs the layer checks with python3 and nm (binutils, via build-essential)
+# and the format check with clang-format.
 set -eu
-PACKAGES="build-essential cmake pkg-config git python3 \
+PACKAGES="build-essential cmake pkg-config git python3 clang-format \
   qt6-base-dev \
   libpugixml-dev libsqlite3-dev libpq-dev postgresql \
   libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev \

@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 # The module's folders include, and call, only the folders below them.
 ./scripts/check-layers.py
 ./scripts/check-layer-links.py
+# The tree keeps one format.
+./scripts/check-format.sh
 if [ -x scripts/start-test-postgres.sh ] && [ -z "${VX_TEST_PG:-}" ]; then
   if VX_TEST_PG="$(./scripts/start-test-postgres.sh)"; then
     export VX_TEST_PG

@@ -226,7 +226,6 @@ private:
     int m_row = 0;
 };
 
-
 pugi::xml_node SelectRowsNode(hostapi::TVXXMLDocument& document, const std::string& path) {
     ComPtr<hostapi::TVXXMLNode> node;
     if (Failed(document.SelectNode(path, node.Put())) || !node)

@@ -10,7 +10,9 @@ using namespace vx::hostapi;
 
 namespace {
 
-bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool IsNameStart(unsigned char c) {
+    return std::isalpha(c) || c == '_' || c >= 0x80;
+}
 bool IsNameChar(unsigned char c) {
     return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.';
 }
@@ -39,9 +41,11 @@ public:
         return S_OK;
     }
     HRESULT SetAttribute(const std::string& name, const std::string& value) override {
-        if (!IsValidXmlName(name)) return E_FAIL;
+        if (!IsValidXmlName(name))
+            return E_FAIL;
         pugi::xml_attribute a = m_node.attribute(name.c_str());
-        if (!a) a = m_node.append_attribute(name.c_str());
+        if (!a)
+            a = m_node.append_attribute(name.c_str());
         return a.set_value(value.c_str()) ? S_OK : E_FAIL;
     }
     HRESULT GetText(std::string& text) override {
@@ -52,9 +56,11 @@ public:
         return m_node.text().set(text.c_str()) ? S_OK : E_FAIL;
     }
     HRESULT AddChild(const std::string& name, TVXXMLNode** child) override {
-        if (!child || !IsValidXmlName(name)) return E_FAIL;
+        if (!child || !IsValidXmlName(name))
+            return E_FAIL;
         pugi::xml_node c = m_node.append_child(name.c_str());
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         *child = Make(c);
         return S_OK;
     }
@@ -68,7 +74,8 @@ public:
 
 protected:
     void* FindInterface(const GUID& iid) override {
-        if (iid == IID_IUnknown || iid == IidOf<TVXXMLNode>()) return static_cast<TVXXMLNode*>(this);
+        if (iid == IID_IUnknown || iid == IidOf<TVXXMLNode>())
+            return static_cast<TVXXMLNode*>(this);
         return nullptr;
     }
 
@@ -91,7 +98,8 @@ public:
         return S_OK;
     }
     HRESULT Item(int index, TVXXMLNode** node) override {
-        if (!node || index < 0 || index >= static_cast<int>(m_nodes.size())) return E_FAIL;
+        if (!node || index < 0 || index >= static_cast<int>(m_nodes.size()))
+            return E_FAIL;
         *node = XmlNode::Make(m_nodes[index]);
         return S_OK;
     }
@@ -119,24 +127,28 @@ pugi::xml_node SelectFrom(const pugi::xml_node& from, const std::string& path) {
 std::vector<pugi::xml_node> SelectAllFrom(const pugi::xml_node& from, const std::string& path) {
     std::vector<pugi::xml_node> result;
     try {
-        for (const pugi::xpath_node& n : from.select_nodes(path.c_str())) result.push_back(n.node());
+        for (const pugi::xpath_node& n : from.select_nodes(path.c_str()))
+            result.push_back(n.node());
     } catch (const pugi::xpath_exception&) {
     }
     return result;
 }
 
 HRESULT XmlNode::SelectNode(const std::string& path, TVXXMLNode** node) {
-    if (!node) return E_POINTER;
+    if (!node)
+        return E_POINTER;
     const pugi::xml_node found = SelectFrom(m_node, path);
     *node = found ? Make(found) : nullptr;
     return found ? S_OK : S_FALSE;
 }
 
 HRESULT XmlNode::ChildNodes(TVXXMLNodeList** nodes) {
-    if (!nodes) return E_POINTER;
+    if (!nodes)
+        return E_POINTER;
     std::vector<pugi::xml_node> children;
     for (pugi::xml_node c : m_node.children())
-        if (c.type() == pugi::node_element) children.push_back(c);
+        if (c.type() == pugi::node_element)
+            children.push_back(c);
     *nodes = XmlNodeList::Make(std::move(children));
     return S_OK;
 }
@@ -161,50 +173,61 @@ public:
         return S_OK;
     }
     HRESULT CreateRoot(const std::string& name, TVXXMLNode** root) override {
-        if (!root) return E_POINTER;
-        if (!IsValidXmlName(name)) return Fail("无效的XML名称: " + name);
+        if (!root)
+            return E_POINTER;
+        if (!IsValidXmlName(name))
+            return Fail("无效的XML名称: " + name);
         m_doc.reset();
         *root = XmlNode::Make(m_doc.append_child(name.c_str()));
         return S_OK;
     }
     HRESULT DocumentElement(TVXXMLNode** root) override {
-        if (!root) return E_POINTER;
+        if (!root)
+            return E_POINTER;
         const pugi::xml_node e = m_doc.document_element();
         *root = e ? XmlNode::Make(e) : nullptr;
         return e ? S_OK : S_FALSE;
     }
     HRESULT SelectNode(const std::string& path, TVXXMLNode** node) override {
-        if (!node) return E_POINTER;
+        if (!node)
+            return E_POINTER;
         const pugi::xml_node found = SelectFrom(m_doc, path);
         *node = found ? XmlNode::Make(found) : nullptr;
         return found ? S_OK : S_FALSE;
     }
     HRESULT SelectNodes(const std::string& path, TVXXMLNodeList** nodes) override {
-        if (!nodes) return E_POINTER;
+        if (!nodes)
+            return E_POINTER;
         *nodes = XmlNodeList::Make(SelectAllFrom(m_doc, path));
         return S_OK;
     }
     HRESULT ForcePath(const std::string& path, TVXXMLNode** node) override {
-        if (!node) return E_POINTER;
+        if (!node)
+            return E_POINTER;
         pugi::xml_node current = m_doc;
         std::size_t start = 0;
         while (start <= path.size()) {
             std::size_t end = path.find('/', start);
-            if (end == std::string::npos) end = path.size();
+            if (end == std::string::npos)
+                end = path.size();
             const std::string step = path.substr(start, end - start);
             start = end + 1;
-            if (step.empty()) continue;
-            if (!IsValidXmlName(step)) return Fail("无效的XML名称: " + step);
+            if (step.empty())
+                continue;
+            if (!IsValidXmlName(step))
+                return Fail("无效的XML名称: " + step);
             pugi::xml_node next = current.child(step.c_str());
             if (!next) {
                 // A document holds one root: a different first step cannot be added beside it.
                 if (current == m_doc && m_doc.document_element())
-                    return Fail("XML文档已有根节点: " + std::string(m_doc.document_element().name()));
+                    return Fail("XML文档已有根节点: " +
+                                std::string(m_doc.document_element().name()));
                 next = current.append_child(step.c_str());
             }
             current = next;
         }
-        if (current == m_doc) return Fail("XML路径为空");
+        if (current == m_doc)
+            return Fail("XML路径为空");
         *node = XmlNode::Make(current);
         return S_OK;
     }
@@ -239,12 +262,16 @@ struct StringWriter : pugi::xml_writer {
 
 } // namespace
 
-ComPtr<TVXXMLDocument> CreateXmlDocument() { return ComPtr<TVXXMLDocument>(new XmlDocument()); }
+ComPtr<TVXXMLDocument> CreateXmlDocument() {
+    return ComPtr<TVXXMLDocument>(new XmlDocument());
+}
 
 bool IsValidXmlName(std::string_view name) {
-    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
+    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
+        return false;
     for (unsigned char c : name)
-        if (!IsNameChar(c)) return false;
+        if (!IsNameChar(c))
+            return false;
     // Names starting with "xml" in any case are reserved.
     return !(name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' &&
              (name[2] | 0x20) == 'l');

@@ -7,7 +7,8 @@
 
 extern "C" __attribute__((visibility("default"))) vx::HRESULT
 CreateInstance(vx::hostapi::IVXExtention** extension, vx::hostapi::IVxApplication* application) {
-    if (!extension) return vx::E_POINTER;
+    if (!extension)
+        return vx::E_POINTER;
     *extension = nullptr;
     return vx::CallGuarded([&] {
         vx::ComPtr<vx::hostapi::IVXExtention> driver(new vx::demo::DemoDriver(application));
@@ -16,4 +17,6 @@ CreateInstance(vx::hostapi::IVXExtention** extension, vx::hostapi::IVxApplicatio
     });
 }
 
-extern "C" __attribute__((visibility("default"))) int ReleaseInstance() { return 0; }
+extern "C" __attribute__((visibility("default"))) int ReleaseInstance() {
+    return 0;
+}

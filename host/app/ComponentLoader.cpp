@@ -36,14 +36,17 @@ bool ComponentLoader::IsBareFileName(const std::string& fileName) {
 
 ComPtr<hostapi::IVXExtention> ComponentLoader::Load(const std::string& fileName,
                                                     hostapi::IVxApplication* application) {
-    if (auto it = m_loaded.find(fileName); it != m_loaded.end()) return it->second.component;
+    if (auto it = m_loaded.find(fileName); it != m_loaded.end())
+        return it->second.component;
     if (!IsBareFileName(fileName))
         throw VxError("组件文件名无效(只允许程序目录中的文件名): " + fileName);
     const std::string path = (std::filesystem::path(m_binDir) / fileName).string();
-    if (!std::filesystem::exists(path)) throw VxError("组件文件不存在: " + path);
+    if (!std::filesystem::exists(path))
+        throw VxError("组件文件不存在: " + path);
 
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw VxError("加载组件失败: " + std::string(dlerror()));
+    if (!handle)
+        throw VxError("加载组件失败: " + std::string(dlerror()));
     auto create = reinterpret_cast<CreateInstanceFn>(dlsym(handle, "CreateInstance"));
     auto release = reinterpret_cast<ReleaseInstanceFn>(dlsym(handle, "ReleaseInstance"));
     if (!create || !release) {
@@ -63,7 +66,8 @@ ComPtr<hostapi::IVXExtention> ComponentLoader::Load(const std::string& fileName,
 
 bool ComponentLoader::Release(const std::string& fileName) {
     auto it = m_loaded.find(fileName);
-    if (it == m_loaded.end()) return false;
+    if (it == m_loaded.end())
+        return false;
     Loaded loaded = std::move(it->second);
     m_loaded.erase(it);
     CallGuarded([&] {
@@ -76,7 +80,8 @@ bool ComponentLoader::Release(const std::string& fileName) {
 }
 
 void ComponentLoader::ReleaseAll() {
-    while (!m_loaded.empty()) Release(m_loaded.begin()->first);
+    while (!m_loaded.empty())
+        Release(m_loaded.begin()->first);
 }
 
 } // namespace vx::host

@@ -13,7 +13,8 @@ using namespace vx::hostapi;
 namespace {
 std::string WithSeparator(const std::filesystem::path& path) {
     std::string text = path.string();
-    if (text.empty() || text.back() != '/') text += '/';
+    if (text.empty() || text.back() != '/')
+        text += '/';
     return text;
 }
 } // namespace
@@ -131,7 +132,8 @@ HRESULT HostApplication::SetOption(int option, VxBool16 flag) {
 }
 HRESULT HostApplication::GetExtensionModule(const std::string& name, std::string& error,
                                             IUnknown** object) {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     *object = nullptr;
     auto it = m_extensionModules.find(name);
     if (it == m_extensionModules.end()) {
@@ -143,7 +145,8 @@ HRESULT HostApplication::GetExtensionModule(const std::string& name, std::string
 }
 HRESULT HostApplication::GetServiceObject(const std::string& name, std::string& error,
                                           IUnknown** object) {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     *object = nullptr;
     auto it = m_services.serviceFactories.find(name);
     if (it == m_services.serviceFactories.end()) {
@@ -154,14 +157,16 @@ HRESULT HostApplication::GetServiceObject(const std::string& name, std::string& 
     return S_OK;
 }
 HRESULT HostApplication::GetLibrary(IUnknown** library, int, std::string&) {
-    if (!library) return E_POINTER;
+    if (!library)
+        return E_POINTER;
     *library = static_cast<IVXLibrary3*>(m_library.Get());
     (*library)->AddRef();
     return S_OK;
 }
 HRESULT HostApplication::LoadComponent(const std::string& fileName, std::string& error,
                                        IVXExtention** component) {
-    if (!component) return E_POINTER;
+    if (!component)
+        return E_POINTER;
     *component = nullptr;
     try {
         CopyTo(m_components.Load(fileName, this), component);

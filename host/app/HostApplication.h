@@ -17,8 +17,8 @@ class HostLibrary;
 
 /// Services the host's parts plug in; each may be left empty.
 struct HostServices {
-    std::function<std::string(int)> sqlText;          ///< statement text by SQL number
-    std::function<ComPtr<IUnknown>()> connection;     ///< the shared connection object
+    std::function<std::string(int)> sqlText;      ///< statement text by SQL number
+    std::function<ComPtr<IUnknown>()> connection; ///< the shared connection object
     std::function<ComPtr<IUnknown>()> slaveConnection;
     std::function<std::string()> connectionString;
     std::function<std::string(const std::string&, int)> inputCode;

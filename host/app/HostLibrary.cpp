@@ -34,7 +34,8 @@ HRESULT HostLibrary::Execute(int, int, std::string&, int& result) {
     return S_OK;
 }
 HRESULT HostLibrary::ConnectionObject(IUnknown** connection) {
-    if (!connection) return E_POINTER;
+    if (!connection)
+        return E_POINTER;
     *connection = nullptr;
     return Guard([&] {
         if (m_host.Services().connection)
@@ -59,7 +60,8 @@ HRESULT HostLibrary::ResourceModule(VxHandle& module) {
     return S_OK;
 }
 HRESULT HostLibrary::NewXMLDocument(TVXXMLDocument** document) {
-    if (!document) return E_POINTER;
+    if (!document)
+        return E_POINTER;
     *document = nullptr;
     return Guard([&] { CopyTo(core::CreateXmlDocument(), document); });
 }
@@ -92,20 +94,25 @@ int HostLibrary::QueryFlag(const std::string& name) {
 }
 int HostLibrary::ReadOption(const std::string& name, std::string& value) {
     const auto found = m_host.Settings().Find("Option." + name);
-    if (!found) return 0;
+    if (!found)
+        return 0;
     value = *found;
     return 1;
 }
 std::string HostLibrary::MachineName() {
     const std::string configured = m_host.Settings().Get("MachineName");
-    if (!configured.empty()) return configured;
+    if (!configured.empty())
+        return configured;
     char name[256] = {};
     gethostname(name, sizeof name - 1);
     return name;
 }
-std::string HostLibrary::MachineAddress() { return m_host.Settings().Get("MachineAddress"); }
+std::string HostLibrary::MachineAddress() {
+    return m_host.Settings().Get("MachineAddress");
+}
 HRESULT HostLibrary::SlaveConnection(IUnknown** connection) {
-    if (!connection) return E_POINTER;
+    if (!connection)
+        return E_POINTER;
     *connection = nullptr;
     return Guard([&] {
         if (m_host.Services().slaveConnection)

@@ -34,7 +34,8 @@ void HostLog::Write(int level, const std::string& module, const std::string& sou
     } catch (const std::exception& e) {
         std::cerr << "无法写入日志: " << e.what() << std::endl;
     }
-    if (m_verbose) std::cerr << line << std::endl;
+    if (m_verbose)
+        std::cerr << line << std::endl;
 }
 
 } // namespace vx::host

@@ -45,9 +45,11 @@ const std::map<std::string, std::string>& HostSettings::Defaults() {
 
 std::optional<std::pair<std::string, std::string>> SplitAssignment(const std::string& line) {
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) return std::nullopt;
+    if (eq == std::string::npos)
+        return std::nullopt;
     std::string key = Trim(line.substr(0, eq));
-    if (key.empty()) return std::nullopt;
+    if (key.empty())
+        return std::nullopt;
     return std::make_pair(std::move(key), Trim(line.substr(eq + 1)));
 }
 
@@ -57,7 +59,8 @@ void WriteDefaultFile(const fs::path& path) {
     out << "# vxhost settings: Key=Value, one per line. Command line: --set Key=Value.\n"
            "# Option.<name>=<value> answers host options, Flag.<name>=1 host flags,\n"
            "# Value.<name>=<value> user values (Empid, EmpName, EmpNo).\n";
-    for (const auto& [key, value] : HostSettings::Defaults()) out << "#" << key << "=" << value << "\n";
+    for (const auto& [key, value] : HostSettings::Defaults())
+        out << "#" << key << "=" << value << "\n";
 }
 } // namespace
 
@@ -80,19 +83,24 @@ HostSettings HostSettings::Load(const std::string& homeDir) {
     std::string line;
     while (std::getline(in, line)) {
         const std::string trimmed = Trim(line);
-        if (trimmed.empty() || trimmed[0] == '#') continue;
-        if (auto kv = SplitAssignment(trimmed)) settings.m_values[kv->first] = kv->second;
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        if (auto kv = SplitAssignment(trimmed))
+            settings.m_values[kv->first] = kv->second;
     }
     return settings;
 }
 
 std::optional<std::string> HostSettings::Find(const std::string& key) const {
     auto it = m_values.find(key);
-    if (it == m_values.end()) return std::nullopt;
+    if (it == m_values.end())
+        return std::nullopt;
     return it->second;
 }
 
-std::string HostSettings::Get(const std::string& key) const { return Find(key).value_or(""); }
+std::string HostSettings::Get(const std::string& key) const {
+    return Find(key).value_or("");
+}
 
 int HostSettings::GetInt(const std::string& key) const {
     return std::atoi(Get(key).c_str());

@@ -7,15 +7,22 @@
 namespace vx::host {
 
 int DefaultMessageAnswer(const hostapi::VxMsgInfo& info, int configuredAnswer) {
-    if (configuredAnswer != 0) return configuredAnswer;
-    if (!info.Buttons.empty()) return hostapi::MsgResult::FirstCustom;
+    if (configuredAnswer != 0)
+        return configuredAnswer;
+    if (!info.Buttons.empty())
+        return hostapi::MsgResult::FirstCustom;
     switch (info.Style & 0x0F) {
-    case 1: return hostapi::MsgResult::Ok;
-    case 2: return hostapi::MsgResult::Abort;
+    case 1:
+        return hostapi::MsgResult::Ok;
+    case 2:
+        return hostapi::MsgResult::Abort;
     case 3:
-    case 4: return hostapi::MsgResult::Yes;
-    case 5: return hostapi::MsgResult::Retry;
-    default: return hostapi::MsgResult::Ok;
+    case 4:
+        return hostapi::MsgResult::Yes;
+    case 5:
+        return hostapi::MsgResult::Retry;
+    default:
+        return hostapi::MsgResult::Ok;
     }
 }
 
@@ -32,13 +39,16 @@ public:
     bool InputBox(const std::string& caption, const std::string& prompt,
                   std::string& value) override {
         std::cerr << "[" << caption << "] " << prompt << std::endl;
-        if (!m_input) return false;
+        if (!m_input)
+            return false;
         value = *m_input;
         return true;
     }
     void Wait(int action, const std::string& text) override {
-        if (action == hostapi::WaitAction::Show) std::cerr << "... " << text << std::endl;
-        if (action == hostapi::WaitAction::ConnectionLost) std::cerr << "数据库连接已断开" << std::endl;
+        if (action == hostapi::WaitAction::Show)
+            std::cerr << "... " << text << std::endl;
+        if (action == hostapi::WaitAction::ConnectionLost)
+            std::cerr << "数据库连接已断开" << std::endl;
     }
     void FormChanged(const hostapi::VxFormInfo&) override {}
 

@@ -23,18 +23,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
     CommandLine line;
     std::size_t i = 0;
     auto value = [&](const std::string& name) {
-        if (i + 1 >= argv.size()) throw std::invalid_argument(name + " 缺少参数值");
+        if (i + 1 >= argv.size())
+            throw std::invalid_argument(name + " 缺少参数值");
         return argv[++i];
     };
     for (; i < argv.size(); ++i) {
         const std::string& a = argv[i];
-        if (a == "--db") line.db = value(a);
-        else if (a == "--user") line.user = value(a);
-        else if (a == "--home") line.home = value(a);
-        else if (a == "--verbose") line.verbose = true;
+        if (a == "--db")
+            line.db = value(a);
+        else if (a == "--user")
+            line.user = value(a);
+        else if (a == "--home")
+            line.home = value(a);
+        else if (a == "--verbose")
+            line.verbose = true;
         else if (a == "--set") {
             const auto kv = SplitAssignment(value(a));
-            if (!kv) throw std::invalid_argument("--set 需要 KEY=VALUE");
+            if (!kv)
+                throw std::invalid_argument("--set 需要 KEY=VALUE");
             line.settings.push_back(*kv);
         } else if (a.rfind("--", 0) == 0) {
             throw std::invalid_argument("未知选项: " + a);
@@ -49,7 +55,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 
 std::optional<std::string> CommandLine::Option(const std::string& name) const {
     auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end() || it + 1 == args.end()) return std::nullopt;
+    if (it == args.end() || it + 1 == args.end())
+        return std::nullopt;
     return *(it + 1);
 }
 
@@ -57,7 +64,8 @@ bool CommandLine::Flag(const std::string& name) const {
     return std::find(args.begin(), args.end(), name) != args.end();
 }
 
-std::vector<std::string> CommandLine::Positional(const std::vector<std::string>& valueOptions) const {
+std::vector<std::string>
+CommandLine::Positional(const std::vector<std::string>& valueOptions) const {
     std::vector<std::string> result;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -66,15 +74,18 @@ std::vector<std::string> CommandLine::Positional(const std::vector<std::string>&
             continue;
         }
         // "--x" is an option; "-10" is a (negative) value.
-        if (a.rfind("--", 0) == 0) continue;
+        if (a.rfind("--", 0) == 0)
+            continue;
         result.push_back(a);
     }
     return result;
 }
 
 std::string ResolveHome(const std::string& option) {
-    if (!option.empty()) return option;
-    if (const char* env = std::getenv("VXHOST_HOME"); env && *env) return env;
+    if (!option.empty())
+        return option;
+    if (const char* env = std::getenv("VXHOST_HOME"); env && *env)
+        return env;
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.vxhost";
 }

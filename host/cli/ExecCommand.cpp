@@ -22,7 +22,8 @@ int ParseInt(const std::string& text, const char* what) {
 std::string ReadTextArgument(const CommandLine& line) {
     if (auto file = line.Option("--text-file")) {
         std::ifstream in(*file, std::ios::binary);
-        if (!in) throw std::invalid_argument("无法读取文件: " + *file);
+        if (!in)
+            throw std::invalid_argument("无法读取文件: " + *file);
         std::ostringstream content;
         content << in.rdbuf();
         return content.str();
@@ -55,8 +56,10 @@ void Print(const ExecOutcome& o, bool json) {
 } // namespace
 
 int RunExecCommand(HostApplication& host, const CommandLine& line) {
-    const std::vector<std::string> positional = line.Positional({"--param", "--text", "--text-file"});
-    if (positional.empty()) throw std::invalid_argument("exec 需要命令编号");
+    const std::vector<std::string> positional =
+        line.Positional({"--param", "--text", "--text-file"});
+    if (positional.empty())
+        throw std::invalid_argument("exec 需要命令编号");
     const int code = ParseInt(positional[0], "命令编号");
     const int param = line.Option("--param") ? ParseInt(*line.Option("--param"), "--param") : 0;
 

@@ -19,11 +19,11 @@ BatchInserter::BatchInserter(db::Connection& connection, std::string table,
     : m_connection(connection), m_table(std::move(table)), m_columns(std::move(columns)) {
     if (m_columns.empty())
         throw VxError("批量插入 " + m_table + " 没有列");
-    m_rowsPerStatement = rowsPerStatement > 0
-                             ? static_cast<std::size_t>(rowsPerStatement)
-                             : std::clamp<std::size_t>(
-                                   MostParametersPerStatement / m_columns.size(), 1,
-                                   RowsPerStatement);
+    m_rowsPerStatement =
+        rowsPerStatement > 0
+            ? static_cast<std::size_t>(rowsPerStatement)
+            : std::clamp<std::size_t>(MostParametersPerStatement / m_columns.size(), 1,
+                                      RowsPerStatement);
     m_pending.reserve(m_rowsPerStatement * m_columns.size());
 }
 

@@ -32,7 +32,8 @@ void WriteArchivedVisit(DemoContext& context) {
     db::Query newest(connection);
     newest.SetText("select VAK01 from VAK1 where ACF01 = 1 order by VAK13 desc, VAK01 desc");
     newest.Open();
-    if (!newest.Next()) return;
+    if (!newest.Next())
+        return;
     const int checkout = newest.Value(0).AsInt();
     newest.Close();
 
@@ -53,8 +54,10 @@ void WriteArchivedVisit(DemoContext& context) {
     const std::int64_t movedBills = Count(connection, "VAI1_2");
     const std::int64_t movedFees = Count(connection, "VAJ1_2");
     for (auto& [table, rows] : context.counts.rows) {
-        if (table == "VAI1") rows -= movedBills;
-        if (table == "VAJ1") rows -= movedFees;
+        if (table == "VAI1")
+            rows -= movedBills;
+        if (table == "VAJ1")
+            rows -= movedFees;
     }
     context.counts.rows.emplace_back("VAI1_2", movedBills);
     context.counts.rows.emplace_back("VAJ1_2", movedFees);

@@ -217,8 +217,8 @@ void WriteCatalogue(DemoContext& context) {
     context.Finish(items);
 
     // Payment rules by person treatment class for the first institution's first items.
-    BatchInserter rules = context.Inserter(
-        "IBP1", {"IBP01", "IAH01", "IBP03", "IBP04", "IBP05", "IBP06", "IBP07"});
+    BatchInserter rules =
+        context.Inserter("IBP1", {"IBP01", "IAH01", "IBP03", "IBP04", "IBP05", "IBP06", "IBP07"});
     int ruleId = 0;
     for (int item = 1; item <= 3 && item <= int(catalogue.size()); ++item) {
         rules.Add({++ruleId, item, "在职", "乙类", Money(0.1), "在职职工自付一成", start});
@@ -311,8 +311,8 @@ void WriteRatiosAndCodes(DemoContext& context) {
 
     // A base dictionary tree: the centre's department codes under one category.
     // IAX10 is the category value the pickers ask for: 2 staff, 3 departments.
-    BatchInserter dictionary = context.Inserter(
-        "IAX1", {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR", "IAX10"});
+    BatchInserter dictionary =
+        context.Inserter("IAX1", {"IAX01", "IAX01A", "IAA01", "IAX04", "IAX05", "ROWNR", "IAX10"});
     dictionary.Add({1, 0, 1, "KSZD", "中心科室字典", 1, 3});
     int order = 0;
     for (int clinic : context.clinics) {
@@ -326,9 +326,8 @@ void WriteRatiosAndCodes(DemoContext& context) {
     for (int clinic : context.clinics) {
         for (int doctor : context.staff.doctorsByDepartment[clinic]) {
             ++staffOrder;
-            dictionary.Add({staffCategory + staffOrder, staffCategory, 1,
-                            Numbered("YS", doctor, 6), context.staff.names[doctor], staffOrder,
-                            2});
+            dictionary.Add({staffCategory + staffOrder, staffCategory, 1, Numbered("YS", doctor, 6),
+                            context.staff.names[doctor], staffOrder, 2});
         }
     }
     context.Finish(dictionary);

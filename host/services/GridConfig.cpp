@@ -26,8 +26,8 @@ void BindKey(db::Query& query, const GridLayoutKeyRecord& key) {
     query.SetParam("UserID", Variant(key.userId));
 }
 
-constexpr const char* KeyCondition =
-    " where Module = :Module and FormName = :FormName and GridName = :GridName and UserID = :UserID";
+constexpr const char* KeyCondition = " where Module = :Module and FormName = :FormName and "
+                                     "GridName = :GridName and UserID = :UserID";
 
 class GridConfigFactory final : public hostapi::IVXServiceFactory, public ComObjectBase {
 public:
@@ -210,8 +210,7 @@ HRESULT GridConfigService::Layout(hostapi::TVXXMLNode** root) {
     }
 }
 
-HRESULT GridConfigService::EditLayout(VxHandle window, const std::string& layoutXml,
-                                      int& changed) {
+HRESULT GridConfigService::EditLayout(VxHandle window, const std::string& layoutXml, int& changed) {
     changed = 0;
     try {
         std::string text = layoutXml;
@@ -236,8 +235,8 @@ HRESULT GridConfigService::DeleteLayout() {
 
 ComPtr<IUnknown> MakeGridConfigFactory(HostApplication& host,
                                        GridLayoutStore::ConnectionSource connection) {
-    return ComPtr<IUnknown>(
-        static_cast<hostapi::IVXServiceFactory*>(new GridConfigFactory(host, std::move(connection))));
+    return ComPtr<IUnknown>(static_cast<hostapi::IVXServiceFactory*>(
+        new GridConfigFactory(host, std::move(connection))));
 }
 
 } // namespace vx::host

@@ -87,7 +87,7 @@ private:
 
 /// The factory the host registers under "IVXGridConfig"; each GetService gives a new service
 /// object on the host's shared connection for the logged-in user.
-ComPtr<IUnknown> MakeGridConfigFactory(HostApplication& host, GridLayoutStore::ConnectionSource
-                                                                  connection);
+ComPtr<IUnknown> MakeGridConfigFactory(HostApplication& host,
+                                       GridLayoutStore::ConnectionSource connection);
 
 } // namespace vx::host

@@ -35,7 +35,8 @@ Variant TextOf(const pugi::xml_node& item, const char* name) {
 std::optional<std::int64_t> NumberOf(const pugi::xml_node& item, const char* name, int row) {
     const pugi::xml_attribute attribute = item.attribute(name);
     const std::string_view text = attribute ? attribute.value() : "";
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
@@ -51,7 +52,8 @@ ParameterRow ReadRow(const pugi::xml_node& item, int row) {
     ParameterRow result;
     result.key = NumberOf(item, "IAJ01", row);
     const auto institution = NumberOf(item, "IAA01", row);
-    if (!institution) throw VxError(RowLabel(row) + "没有保险机构(IAA01)");
+    if (!institution)
+        throw VxError(RowLabel(row) + "没有保险机构(IAA01)");
     result.institution = Variant(*institution);
     result.category = TextOf(item, "IAJ03");
     result.name = TextOf(item, "IAJ04");
@@ -73,7 +75,8 @@ std::optional<std::int64_t> ExistingKey(db::Connection& connection, const Parame
         byKey.SetText("select IAJ01 from IAJ1 where IAJ01 = :IAJ01");
         byKey.SetParam("IAJ01", Variant(*row.key));
         byKey.Open();
-        if (byKey.Next()) return *row.key;
+        if (byKey.Next())
+            return *row.key;
     }
     db::Query byName(connection);
     byName.SetText("select IAJ01 from IAJ1 where IAA01 = :IAA01 and IAJ03 = :IAJ03 "
@@ -82,7 +85,8 @@ std::optional<std::int64_t> ExistingKey(db::Connection& connection, const Parame
         .SetParam("IAJ03", row.category)
         .SetParam("IAJ04", row.name);
     byName.Open();
-    if (byName.Next()) return byName.Value(0).AsInt64();
+    if (byName.Next())
+        return byName.Value(0).AsInt64();
     return std::nullopt;
 }
 
@@ -124,10 +128,12 @@ void WriteRow(db::Connection& connection, const ParameterRow& row) {
 
 void ApplyParameters(db::Connection& connection, const pugi::xml_document& document) {
     const pugi::xml_node list = document.child("Root").child("IAJ1");
-    if (!list) throw VxError("接口参数文档中没有Root/IAJ1节点");
+    if (!list)
+        throw VxError("接口参数文档中没有Root/IAJ1节点");
     int row = 0;
     for (const pugi::xml_node item : list.children()) {
-        if (item.type() != pugi::node_element) continue;
+        if (item.type() != pugi::node_element)
+            continue;
         WriteRow(connection, ReadRow(item, ++row));
     }
 }
@@ -144,9 +150,8 @@ std::string DocumentStatementText(int sqlNumber) {
 
 void RegisterDocumentStatement(int sqlNumber, DocumentHandler handler) {
     db::ProcedureRegistry::Global().RegisterProcedure(
-        DocumentProcedureName(sqlNumber),
-        [sqlNumber, handler = std::move(handler)](db::Connection& connection,
-                                                  db::ProcedureCall& call) {
+        DocumentProcedureName(sqlNumber), [sqlNumber, handler = std::move(handler)](
+                                              db::Connection& connection, db::ProcedureCall& call) {
             if (call.ArgCount() != 1 || call.Arg(0).IsNull())
                 throw VxError("语句" + std::to_string(sqlNumber) + "需要一个XML文档参数");
             handler(connection, call.Arg(0).AsText());

@@ -21,7 +21,9 @@ void Put(pugi::xml_node node, const char* name, const std::string& value) {
     a.set_value(value.c_str());
 }
 
-const char* Flag(bool on) { return on ? "1" : "0"; }
+const char* Flag(bool on) {
+    return on ? "1" : "0";
+}
 
 std::string Text(const pugi::xml_document& doc) {
     std::ostringstream out;

@@ -17,20 +17,20 @@ namespace vx::hostapi {
 
 class IVXGridConfig : public IVXInterface {
 public:
-    virtual HRESULT GetModule(std::string& name) = 0;                      // pos 6
-    virtual HRESULT SetModule(const std::string& name) = 0;                // pos 7
-    virtual HRESULT GetForm(std::string& name) = 0;                        // pos 8
-    virtual HRESULT SetForm(const std::string& name) = 0;                  // pos 9
-    virtual HRESULT GetGrid(std::string& name) = 0;                        // pos 10
-    virtual HRESULT SetGrid(const std::string& name) = 0;                  // pos 11
+    virtual HRESULT GetModule(std::string& name) = 0;       // pos 6
+    virtual HRESULT SetModule(const std::string& name) = 0; // pos 7
+    virtual HRESULT GetForm(std::string& name) = 0;         // pos 8
+    virtual HRESULT SetForm(const std::string& name) = 0;   // pos 9
+    virtual HRESULT GetGrid(std::string& name) = 0;         // pos 10
+    virtual HRESULT SetGrid(const std::string& name) = 0;   // pos 11
     /// The stored layout's root element; null (S_FALSE) when none is stored.
-    virtual HRESULT Layout(TVXXMLNode** root) = 0;                         // pos 12
+    virtual HRESULT Layout(TVXXMLNode** root) = 0; // pos 12
     /// Shows the layout to the user, owned by `window`; when the user changes it the new
     /// layout is stored and `changed` becomes non-zero.
     virtual HRESULT EditLayout(VxHandle window, const std::string& layoutXml,
-                               int& changed) = 0;                          // pos 13
+                               int& changed) = 0; // pos 13
     /// Deletes the stored layout of the key (no layout is not a failure).
-    virtual HRESULT DeleteLayout() = 0;                                    // pos 14
+    virtual HRESULT DeleteLayout() = 0; // pos 14
 };
 
 } // namespace vx::hostapi

@@ -18,9 +18,9 @@ class TVXXMLDocument;
 /// pos 3..5, shared by the host, its library object, the module and the drivers.
 class IVXInterface : public IUnknown {
 public:
-    virtual HRESULT Version(double& version) = 0;        // pos 3
-    virtual HRESULT Name(std::string& name) = 0;         // pos 4
-    virtual HRESULT LastError(std::string& text) = 0;    // pos 5
+    virtual HRESULT Version(double& version) = 0;     // pos 3
+    virtual HRESULT Name(std::string& name) = 0;      // pos 4
+    virtual HRESULT LastError(std::string& text) = 0; // pos 5
 };
 
 /// Result codes of Execute.
@@ -36,42 +36,43 @@ constexpr int Failed = 3;
 /// Execute as often as it likes, and finally releases the last reference.
 class IVXExtention : public IVXInterface {
 public:
-    virtual HRESULT ModuleHandle(VxHandle& handle) = 0;                         // pos 6
-    virtual HRESULT Initialized(VxBool16& initialized) = 0;                     // pos 7
+    virtual HRESULT ModuleHandle(VxHandle& handle) = 0;     // pos 6
+    virtual HRESULT Initialized(VxBool16& initialized) = 0; // pos 7
     /// `text` goes in and, for commands that answer, comes back out.
     virtual HRESULT Execute(int code, int param, std::string& text, int& result) = 0; // pos 8
     virtual HRESULT ExecuteConstText(int code, int param, const std::string& text,
-                                     int& result) = 0;                          // pos 9
+                                     int& result) = 0; // pos 9
 };
 
 /// The host application as the module sees it.
 class IVxApplication : public IVXInterface {
 public:
-    virtual HRESULT GetSystemInfo(VxSystemInfo& info) = 0;                      // pos 6
-    virtual HRESULT GetConfigInfo(VxConfigInfo& info) = 0;                      // pos 7
-    virtual HRESULT GetUserInfo(VxUserInfo& info) = 0;                          // pos 8
-    virtual HRESULT GetPathInfo(VxPathInfo& info) = 0;                          // pos 9
-    virtual HRESULT GetFontInfo(VxFontInfo& info) = 0;                          // pos 10
-    virtual HRESULT SetOption(int option, VxBool16 flag) = 0;                   // pos 12
+    virtual HRESULT GetSystemInfo(VxSystemInfo& info) = 0;    // pos 6
+    virtual HRESULT GetConfigInfo(VxConfigInfo& info) = 0;    // pos 7
+    virtual HRESULT GetUserInfo(VxUserInfo& info) = 0;        // pos 8
+    virtual HRESULT GetPathInfo(VxPathInfo& info) = 0;        // pos 9
+    virtual HRESULT GetFontInfo(VxFontInfo& info) = 0;        // pos 10
+    virtual HRESULT SetOption(int option, VxBool16 flag) = 0; // pos 12
     /// Another extension component the host has loaded ("Vx.Insurance", "Vx.Print"); null with
     /// the reason in `error` when there is none.
     virtual HRESULT GetExtensionModule(const std::string& name, std::string& error,
-                                       IUnknown** object) = 0;                  // pos 13
+                                       IUnknown** object) = 0; // pos 13
     /// A service factory (see IVXServiceFactory); null when the service is not available.
     virtual HRESULT GetServiceObject(const std::string& name, std::string& error,
-                                     IUnknown** object) = 0;                    // pos 14
+                                     IUnknown** object) = 0; // pos 14
     /// The host's library object (query it for IVXLibrary2).
     virtual HRESULT GetLibrary(IUnknown** library, int reserved, std::string& text) = 0; // pos 17
     /// Loads a component (a driver) by bare file name from the program folder.
     virtual HRESULT LoadComponent(const std::string& fileName, std::string& error,
-                                  IVXExtention** component) = 0;                // pos 18
+                                  IVXExtention** component) = 0; // pos 18
     virtual HRESULT ReleaseComponent(const std::string& fileName, std::string& text,
-                                     int& value) = 0;                           // pos 19
-    virtual HRESULT NotifyForm(const VxFormInfo& info) = 0;                     // pos 20
-    virtual HRESULT WaitIndicator(VxHandle window, const std::string* text, int action) = 0; // pos 21
-    virtual HRESULT MessageBox(const VxMsgInfo& info, int& result) = 0;         // pos 22
+                                     int& value) = 0;       // pos 19
+    virtual HRESULT NotifyForm(const VxFormInfo& info) = 0; // pos 20
+    virtual HRESULT WaitIndicator(VxHandle window, const std::string* text,
+                                  int action) = 0;                      // pos 21
+    virtual HRESULT MessageBox(const VxMsgInfo& info, int& result) = 0; // pos 22
     virtual HRESULT InputBox(const std::string& caption, const std::string& prompt,
-                             std::string& value, VxBool16& confirmed) = 0;      // pos 23
+                             std::string& value, VxBool16& confirmed) = 0; // pos 23
 };
 
 /// The factory a service name resolves to; asked once more for the service itself.
@@ -84,15 +85,16 @@ public:
 /// The host's library object, first version.
 class IVXLibrary : public IVXExtention {
 public:
-    virtual HRESULT ConnectionObject(IUnknown** connection) = 0;          // pos 12
-    virtual HRESULT ConnectionMode(int& mode) = 0;                        // pos 13: 1 shared object
-    virtual HRESULT ConnectionString(std::string& text) = 0;              // pos 14
-    virtual HRESULT DebugMode(VxBool16& debug) = 0;                       // pos 15
-    virtual HRESULT ResourceModule(VxHandle& module) = 0;                 // pos 20
-    virtual HRESULT NewXMLDocument(TVXXMLDocument** document) = 0;        // pos 22
+    virtual HRESULT ConnectionObject(IUnknown** connection) = 0;   // pos 12
+    virtual HRESULT ConnectionMode(int& mode) = 0;                 // pos 13: 1 shared object
+    virtual HRESULT ConnectionString(std::string& text) = 0;       // pos 14
+    virtual HRESULT DebugMode(VxBool16& debug) = 0;                // pos 15
+    virtual HRESULT ResourceModule(VxHandle& module) = 0;          // pos 20
+    virtual HRESULT NewXMLDocument(TVXXMLDocument** document) = 0; // pos 22
     /// Texts of missing or empty statements contain "为空" or "不存在".
-    virtual HRESULT SQLText(int sqlNumber, std::string& text) = 0;        // pos 26
-    virtual HRESULT TextResource(const std::string& name, int reserved, std::string& text) = 0; // pos 35
+    virtual HRESULT SQLText(int sqlNumber, std::string& text) = 0; // pos 26
+    virtual HRESULT TextResource(const std::string& name, int reserved,
+                                 std::string& text) = 0; // pos 35
     /// "Empid", "EmpName", "EmpNo", "DBVer".
     virtual HRESULT UserValue(const std::string& name, std::string& value) = 0; // pos 36
     virtual HRESULT WriteLog(int level, const std::string& module, const std::string& source,
@@ -102,19 +104,19 @@ public:
 class IVXLibrary2 : public IVXLibrary {
 public:
     virtual HRESULT InputCode(const std::string& text, int kind, std::string& code,
-                              int flag) = 0;                                    // pos 52
+                              int flag) = 0; // pos 52
     /// 1 when the flag is set.
-    virtual int QueryFlag(const std::string& name) = 0;                         // pos 62
+    virtual int QueryFlag(const std::string& name) = 0; // pos 62
     /// 1 when the option exists.
-    virtual int ReadOption(const std::string& name, std::string& value) = 0;    // pos 63
-    virtual std::string MachineName() = 0;                                      // pos 75
-    virtual std::string MachineAddress() = 0;                                   // pos 76
+    virtual int ReadOption(const std::string& name, std::string& value) = 0; // pos 63
+    virtual std::string MachineName() = 0;                                   // pos 75
+    virtual std::string MachineAddress() = 0;                                // pos 76
 };
 
 class IVXLibrary3 : public IVXLibrary2 {
 public:
     /// A second connection for read-only work, or null.
-    virtual HRESULT SlaveConnection(IUnknown** connection) = 0;                 // pos 81
+    virtual HRESULT SlaveConnection(IUnknown** connection) = 0; // pos 81
 };
 
 /// Checks a right of the logged-in user.

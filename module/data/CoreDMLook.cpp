@@ -11,11 +11,14 @@
 
 namespace {
 
-GridStyle Rgb(int r, int g, int b, QColor text = Qt::black) { return {QColor(r, g, b), text}; }
+GridStyle Rgb(int r, int g, int b, QColor text = Qt::black) {
+    return {QColor(r, g, b), text};
+}
 
 QFont FontWithStyle(const std::string& name, int size, int style) {
     QFont font(QString::fromStdString(name));
-    if (size > 0) font.setPointSize(size);
+    if (size > 0)
+        font.setPointSize(size);
     font.setItalic(style == 1 || style == 3);
     font.setBold(style == 2 || style == 3);
     return font;
@@ -26,25 +29,26 @@ std::unique_ptr<CoreDMLook> g_look;
 } // namespace
 
 CoreDMLook& CoreLook() {
-    if (!g_look) g_look = std::make_unique<CoreDMLook>();
+    if (!g_look)
+        g_look = std::make_unique<CoreDMLook>();
     return *g_look;
 }
 
 CoreDMLook::CoreDMLook() {
     m_styles = {
-        Rgb(255, 255, 255),                      // Content
-        Rgb(248, 248, 255),                      // ContentEven
-        Rgb(211, 225, 235),                      // ContentOdd
-        Rgb(0, 107, 111),                        // Footer
-        Rgb(176, 196, 222),                      // Group
-        Rgb(5, 96, 139, QColor(255, 248, 220)),  // GroupByBox
-        Rgb(0, 206, 209),                        // Header
+        Rgb(255, 255, 255),                        // Content
+        Rgb(248, 248, 255),                        // ContentEven
+        Rgb(211, 225, 235),                        // ContentOdd
+        Rgb(0, 107, 111),                          // Footer
+        Rgb(176, 196, 222),                        // Group
+        Rgb(5, 96, 139, QColor(255, 248, 220)),    // GroupByBox
+        Rgb(0, 206, 209),                          // Header
         {QColor(Qt::darkBlue), QColor(Qt::white)}, // Inactive (navy)
-        Rgb(0, 206, 209),                        // Indicator
-        {QColor(Qt::white), QColor(Qt::blue)},   // Preview
+        Rgb(0, 206, 209),                          // Indicator
+        {QColor(Qt::white), QColor(Qt::blue)},     // Preview
         {QColor(Qt::darkBlue), QColor(Qt::white)}, // Selection (navy)
-        {QColor(), QColor(Qt::red)},             // MustInput
-        {QColor(192, 220, 192), QColor()},       // MoneyBackground (money green)
+        {QColor(), QColor(Qt::red)},               // MustInput
+        {QColor(192, 220, 192), QColor()},         // MoneyBackground (money green)
     };
 }
 
@@ -56,7 +60,8 @@ QFont CoreDMLook::HostFont() {
     TVxApplication* bridge = AppBridgePtr();
     if (bridge && bridge->HostBound()) {
         const vx::hostapi::VxFontInfo info = bridge->GetFontInfo();
-        if (info.UseFont) return FontWithStyle(info.FontName, info.FontSize, info.FontStyle);
+        if (info.UseFont)
+            return FontWithStyle(info.FontName, info.FontSize, info.FontStyle);
     }
     return qApp ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
 }
@@ -66,13 +71,16 @@ void CoreDMLook::SetEditFonts(bool useHostFont, const std::string& fontName,
     m_editFont = useHostFont ? FontWithStyle(fontName, fontSize, fontStyle) : systemFont;
     m_hintCaptionFont = m_editFont;
     m_hintCaptionFont.setBold(true);
-    if (m_hintCaptionFont.pointSize() > 16) m_hintCaptionFont.setPointSize(16);
+    if (m_hintCaptionFont.pointSize() > 16)
+        m_hintCaptionFont.setPointSize(16);
 }
 
 void CoreDMLook::ApplyHostLook() {
-    if (qApp) QToolTip::setFont(HostFont());
+    if (qApp)
+        QToolTip::setFont(HostFont());
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->HostBound()) return;
+    if (!bridge || !bridge->HostBound())
+        return;
     const vx::hostapi::VxConfigInfo config = bridge->GetConfigInfo();
     if (config.UIStyle >= 0 && config.UIStyle <= 3)
         SetLookAndFeel(static_cast<LookAndFeelKind>(config.UIStyle));
@@ -85,11 +93,13 @@ void CoreDMLook::ApplyHostLook() {
 
 void CoreDMLook::SetEditButtonStyle(int index) {
     ApplyHostLook();
-    if (index >= 0 && index <= 3) m_editButtonStyle = index;
+    if (index >= 0 && index <= 3)
+        m_editButtonStyle = index;
 }
 
 void CoreDMLook::SetLookAndFeel(LookAndFeelKind kind) {
-    if (kind == m_lookAndFeel) return;
+    if (kind == m_lookAndFeel)
+        return;
     m_lookAndFeel = kind;
     RecolourGroupStyle();
 }
@@ -103,7 +113,8 @@ void CoreDMLook::RecolourGroupStyle() {
 
 void CoreDMLook::LogFormats(const std::string& label) const {
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge) return;
+    if (!bridge)
+        return;
     const std::string text = "CurrencyString:\r\n"
                              "CurrencyDecimals:6\r\n"
                              "DateSeparator:-\r\n"
@@ -125,9 +136,11 @@ void CoreDMLook::FixFormats() {
 }
 
 void CoreDMLook::LoadImages() {
-    if (!m_imgList16.empty()) return;
+    if (!m_imgList16.empty())
+        return;
     TVxRes* res = VxRes();
-    if (!res || !qApp) return;
+    if (!res || !qApp)
+        return;
     for (const QPixmap& p : res->FillImageList(TVxRes::ImageListNumbers(), 0, 16))
         m_imgList16.emplace_back(p);
     for (const QPixmap& p : res->FillImageList(TVxRes::ImageListNumbers(), 0, 24))

@@ -9,8 +9,19 @@
 #include <vector>
 
 enum class GridStyleName {
-    Content, ContentEven, ContentOdd, Footer, Group, GroupByBox, Header, Inactive, Indicator,
-    Preview, Selection, MustInput, MoneyBackground
+    Content,
+    ContentEven,
+    ContentOdd,
+    Footer,
+    Group,
+    GroupByBox,
+    Header,
+    Inactive,
+    Indicator,
+    Preview,
+    Selection,
+    MustInput,
+    MoneyBackground
 };
 
 struct GridStyle {

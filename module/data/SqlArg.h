@@ -26,7 +26,8 @@ public:
     /// SQL written by module code, inserted as it is. Never pass user input here.
     static SqlArg Fragment(std::string sql);
     /// A LIKE literal with its own ESCAPE clause; the statement text holds no quotes around it.
-    static SqlArg Like(const std::string& value, vx::db::LikeMatch match = vx::db::LikeMatch::Contains);
+    static SqlArg Like(const std::string& value,
+                       vx::db::LikeMatch match = vx::db::LikeMatch::Contains);
 
     /// The value the format language receives.
     vx::Variant FormatValue() const;

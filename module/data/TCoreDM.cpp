@@ -18,12 +18,13 @@ std::unique_ptr<TCoreDM> g_coreDM;
 constexpr const char* Source = "CoreDm";
 
 std::shared_ptr<db::Connection> ConnectionOf(IUnknown* object) {
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     void* raw = nullptr;
     if (Failed(object->QueryInterface(IidOf<hostapi::IVXDbConnection>(), &raw)) || !raw)
         throw VxError("主程序提供的数据库连接对象无效.");
-    auto connection = ComPtr<hostapi::IVXDbConnection>::Attach(
-        static_cast<hostapi::IVXDbConnection*>(raw));
+    auto connection =
+        ComPtr<hostapi::IVXDbConnection>::Attach(static_cast<hostapi::IVXDbConnection*>(raw));
     return connection->Connection();
 }
 
@@ -68,16 +69,20 @@ private:
 } // namespace
 
 TCoreDM& CoreDM() {
-    if (!g_coreDM) throw VxError("数据模块尚未创建.");
+    if (!g_coreDM)
+        throw VxError("数据模块尚未创建.");
     return *g_coreDM;
 }
 
-TCoreDM* CoreDMPtr() { return g_coreDM.get(); }
+TCoreDM* CoreDMPtr() {
+    return g_coreDM.get();
+}
 
 void CoreDMListener(std::uint8_t event) {
     switch (static_cast<LifecycleEvent>(event)) {
     case LifecycleEvent::Connected:
-        if (!g_coreDM) g_coreDM = std::make_unique<TCoreDM>();
+        if (!g_coreDM)
+            g_coreDM = std::make_unique<TCoreDM>();
         break;
     case LifecycleEvent::Disconnecting:
         g_coreDM.reset();
@@ -89,18 +94,23 @@ void CoreDMListener(std::uint8_t event) {
 
 TCoreDM::TCoreDM() : m_main(std::make_shared<db::Connection>()) {
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->LibraryReady() || bridge->LibraryVersion() < 3.0) return;
-    if (ComPtr<IUnknown> slave = bridge->GetSlaveConnection()) m_slave = ConnectionOf(slave.Get());
+    if (!bridge || !bridge->LibraryReady() || bridge->LibraryVersion() < 3.0)
+        return;
+    if (ComPtr<IUnknown> slave = bridge->GetSlaveConnection())
+        m_slave = ConnectionOf(slave.Get());
 }
 
-TCoreDM::~TCoreDM() { RemoveExecuteHandlers(); }
+TCoreDM::~TCoreDM() {
+    RemoveExecuteHandlers();
+}
 
 // --- connections
 
 void TCoreDM::SetConnectionObject(IUnknown* connection) {
     RemoveExecuteHandlers();
     if (!connection) {
-        if (m_sharedMain) m_main = std::make_shared<db::Connection>();
+        if (m_sharedMain)
+            m_main = std::make_shared<db::Connection>();
         m_sharedMain = false;
         return;
     }
@@ -109,7 +119,8 @@ void TCoreDM::SetConnectionObject(IUnknown* connection) {
 }
 
 void TCoreDM::SetConnectionString(const std::string& text) {
-    if (m_sharedMain) m_main = std::make_shared<db::Connection>();
+    if (m_sharedMain)
+        m_main = std::make_shared<db::Connection>();
     m_sharedMain = false;
     m_lost = false;
     m_connectionString = text;
@@ -119,12 +130,14 @@ void TCoreDM::SetConnectionString(const std::string& text) {
 void TCoreDM::SetCommandTimeout(int seconds) {
     m_commandTimeout = seconds;
     m_main->SetCommandTimeout(seconds);
-    if (m_slave) m_slave->SetCommandTimeout(seconds);
+    if (m_slave)
+        m_slave->SetCommandTimeout(seconds);
 }
 
 void TCoreDM::InstallExecuteHandlers() {
     m_main->SetBeforeExecute([](const std::string& statement) {
-        if (TVxApplication* bridge = AppBridgePtr()) bridge->WriteLog(4, Source, statement, "SQL执行");
+        if (TVxApplication* bridge = AppBridgePtr())
+            bridge->WriteLog(4, Source, statement, "SQL执行");
     });
     m_main->SetAfterExecute([this](const std::string& statement, const db::DbError* error) {
         OnAfterExecute(statement, error);
@@ -133,19 +146,23 @@ void TCoreDM::InstallExecuteHandlers() {
 }
 
 void TCoreDM::RemoveExecuteHandlers() {
-    if (!m_handlersInstalled) return;
+    if (!m_handlersInstalled)
+        return;
     m_main->SetBeforeExecute(nullptr);
     m_main->SetAfterExecute(nullptr);
     m_handlersInstalled = false;
 }
 
 void TCoreDM::OnAfterExecute(const std::string&, const db::DbError* error) {
-    if (!error) return;
+    if (!error)
+        return;
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge) return;
+    if (!bridge)
+        return;
     bridge->WriteLog(5, Source,
-                     "错误ID:" + error->BackendCode() + "\r\n来源:" +
-                         db::CategoryLabel(error->Category()) + "\r\n描述:" + error->ServerMessage(),
+                     "错误ID:" + error->BackendCode() +
+                         "\r\n来源:" + db::CategoryLabel(error->Category()) +
+                         "\r\n描述:" + error->ServerMessage(),
                      "SQL执行失败");
     if (error->Category() == db::ErrorCategory::ConnectionLost) {
         m_main->Close();
@@ -156,7 +173,8 @@ void TCoreDM::OnAfterExecute(const std::string&, const db::DbError* error) {
 }
 
 void TCoreDM::EnsureMainOpen() {
-    if (m_main->IsOpen() || m_sharedMain) return;
+    if (m_main->IsOpen() || m_sharedMain)
+        return;
     if (m_lost)
         throw db::DbError(db::ErrorCategory::ConnectionLost, "",
                           "与数据库服务器的连接已断开，请重新连接");
@@ -172,10 +190,12 @@ std::string TCoreDM::MissingConnectionCause() const {
     // The host gives no connection object when it could not open the database; opening its
     // connection text once more tells why (locked, damaged, unreachable).
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->HostBound()) return {};
+    if (!bridge || !bridge->HostBound())
+        return {};
     try {
         const std::string text = bridge->GetConnectionString();
-        if (text.empty()) return {};
+        if (text.empty())
+            return {};
         db::Connection probe;
         probe.SetCommandTimeout(m_commandTimeout);
         probe.Open(text, db::OpenOptions{true});
@@ -203,14 +223,18 @@ db::Connection& TCoreDM::MainConnection() {
     return *m_main;
 }
 
-db::Connection& TCoreDM::SlaveConnection() { return m_slave ? *m_slave : MainConnection(); }
+db::Connection& TCoreDM::SlaveConnection() {
+    return m_slave ? *m_slave : MainConnection();
+}
 
 void TCoreDM::BindChosenConnection(db::Query& query) {
     db::Connection* current = &query.GetConnection();
-    if (current != m_main.get() && current != m_slave.get()) return;
+    if (current != m_main.get() && current != m_slave.get())
+        return;
     const bool slave = query.Text().find("--UseSlave") != std::string::npos;
     db::Connection& chosen = slave ? SlaveConnection() : MainConnection();
-    if (&chosen != current) query.SetConnection(chosen);
+    if (&chosen != current)
+        query.SetConnection(chosen);
 }
 
 // --- statements
@@ -225,7 +249,8 @@ void TCoreDM::ExecuteDataSet(db::Query& query, bool open, int logLevel, const st
                              bool logDetail, bool rollbackOnError, bool useConnectionExecute) {
     ConnectionRestore restore(query);
     BindChosenConnection(query);
-    if (logDetail) LogStatement(query, logLevel, remark);
+    if (logDetail)
+        LogStatement(query, logLevel, remark);
     try {
         // Rows fetched through the connection's own execute arrive the same way here.
         if (open || useConnectionExecute)
@@ -233,29 +258,36 @@ void TCoreDM::ExecuteDataSet(db::Query& query, bool open, int logLevel, const st
         else
             query.ExecSQL();
     } catch (const VxError&) {
-        if (rollbackOnError) RollbackAfterFailure(query, logLevel, remark);
+        if (rollbackOnError)
+            RollbackAfterFailure(query, logLevel, remark);
         throw;
     }
     restore.Done();
 }
 
-void TCoreDM::RollbackAfterFailure(const db::Query& query, int logLevel, const std::string& remark) {
+void TCoreDM::RollbackAfterFailure(const db::Query& query, int logLevel,
+                                   const std::string& remark) {
     TVxApplication* bridge = AppBridgePtr();
     if (bridge)
-        bridge->WriteLog(logLevel, Source, BuildDebugScript(query) + "\r\n备注:" + remark, "回滚事物");
+        bridge->WriteLog(logLevel, Source, BuildDebugScript(query) + "\r\n备注:" + remark,
+                         "回滚事物");
     try {
         RollbackTransaction();
     } catch (const std::exception& e) {
         // The caller must see the statement's own error, not the roll-back's.
-        if (bridge) bridge->WriteLog(5, Source, e.what(), "回滚事物失败");
+        if (bridge)
+            bridge->WriteLog(5, Source, e.what(), "回滚事物失败");
     }
 }
 
 void TCoreDM::CheckFetchedText(const std::string& text) {
-    if (vx::hostapi::ReportsUnknownStatement(text)) throw VxError(text);
+    if (vx::hostapi::ReportsUnknownStatement(text))
+        throw VxError(text);
 }
 
-std::string TCoreDM::GetSQL(int sqlNumber) { return AppBridge().GetSQLText(sqlNumber); }
+std::string TCoreDM::GetSQL(int sqlNumber) {
+    return AppBridge().GetSQLText(sqlNumber);
+}
 
 std::string TCoreDM::GetFormattedSQL(int sqlNumber, std::span<const SqlArg> args) {
     const std::string text = GetSQL(sqlNumber);
@@ -263,10 +295,12 @@ std::string TCoreDM::GetFormattedSQL(int sqlNumber, std::span<const SqlArg> args
     return AppBridge().FormatSQLText(text, FormatValues(args));
 }
 
-void TCoreDM::RunSQLNumber(db::Query& query, int sqlNumber, std::span<const SqlArg> args, int kind) {
+void TCoreDM::RunSQLNumber(db::Query& query, int sqlNumber, std::span<const SqlArg> args,
+                           int kind) {
     query.Close();
     query.SetText(GetFormattedSQL(sqlNumber, args));
-    if (kind == 1 || kind == 2) ExecuteDataSet(query, kind == 1, 0, "", true, true, false);
+    if (kind == 1 || kind == 2)
+        ExecuteDataSet(query, kind == 1, 0, "", true, true, false);
 }
 
 void TCoreDM::ExecSQLText(db::Query* query, const std::string& text, bool execute) {
@@ -304,9 +338,8 @@ void TCoreDM::OpenSQLTextIntoMemTable(MemTable& table, const std::string& text,
 }
 
 void TCoreDM::OpenCheckedTextIntoMemTable(MemTable& table, const std::string& text,
-                                          const FieldCallback& callback,
-                                          bool useConnectionExecute, bool rebuild,
-                                          bool keepReadOnly) {
+                                          const FieldCallback& callback, bool useConnectionExecute,
+                                          bool rebuild, bool keepReadOnly) {
     std::unique_ptr<db::Query> query = NewQuery(false);
     query->SetText(text);
     ExecuteDataSet(*query, true, 0, "", true, false, useConnectionExecute);
@@ -317,7 +350,8 @@ void TCoreDM::LoadQueryIntoMemTable(MemTable& table, db::Query& query,
                                     const FieldCallback& callback, bool rebuild,
                                     bool keepReadOnly) {
     if (!rebuild) {
-        if (query.ColumnCount() > 0) table.LoadFromRowSource(query, LoadMode::Append, true);
+        if (query.ColumnCount() > 0)
+            table.LoadFromRowSource(query, LoadMode::Append, true);
         return;
     }
     if (!callback || keepReadOnly) {
@@ -330,7 +364,8 @@ void TCoreDM::LoadQueryIntoMemTable(MemTable& table, db::Query& query,
     table.CopyStructure(query);
     MakeFieldsWritable(table, false);
     callback(table);
-    if (!table.Active()) table.Open();
+    if (!table.Active())
+        table.Open();
     table.LoadFromRowSource(query, LoadMode::Append, true);
 }
 
@@ -342,9 +377,8 @@ void TCoreDM::OpenSQLNumberIntoMemTable(MemTable& table, int sqlNumber,
 }
 
 void TCoreDM::OpenFormattedSQLIntoMemTable(MemTable& table, std::span<const SqlArg> args,
-                                           const FieldCallback& callback,
-                                           bool useConnectionExecute, bool rebuild,
-                                           bool keepReadOnly, int sqlNumber) {
+                                           const FieldCallback& callback, bool useConnectionExecute,
+                                           bool rebuild, bool keepReadOnly, int sqlNumber) {
     // Checked before the arguments go in, so a user's text may contain any words.
     OpenCheckedTextIntoMemTable(table, GetFormattedSQL(sqlNumber, args), callback,
                                 useConnectionExecute, rebuild, keepReadOnly);
@@ -359,17 +393,20 @@ void TCoreDM::LookupValue(const std::string& text, const std::string& fieldName,
     int column = 0;
     if (!fieldName.empty()) {
         column = query->ColumnIndex(fieldName);
-        if (column < 0) throw VxError(Format("字段名称 %s 不存在.", {fieldName}));
+        if (column < 0)
+            throw VxError(Format("字段名称 %s 不存在.", {fieldName}));
     } else if (query->ColumnCount() == 0) {
         throw VxError(Format("字段名称 %s 不存在.", {fieldName}));
     }
     result.clear();
     bool first = true;
     while (query->Next()) {
-        if (!first) result += sep;
+        if (!first)
+            result += sep;
         result += query->Value(column).AsText();
         first = false;
-        if (!allRows) break;
+        if (!allRows)
+            break;
     }
 }
 
@@ -382,7 +419,8 @@ DateTime TCoreDM::ServerNow() {
     std::unique_ptr<db::Query> query = NewQuery(false);
     query->SetText("SELECT getdate()");
     ExecuteDataSet(*query, true, 0, "获取服务器时间", true, true, false);
-    if (!query->Next()) throw VxError("获取服务器时间失败.");
+    if (!query->Next())
+        throw VxError("获取服务器时间失败.");
     return query->Value(0).AsDateTime();
 }
 
@@ -394,7 +432,8 @@ void TCoreDM::RollbackTransaction() {
 
 namespace {
 /// Structure copies are best effort, as the loading routines expect.
-template <class Source> void CopyStructureFrom(MemTable& table, const Source& source, bool writable) {
+template <class Source>
+void CopyStructureFrom(MemTable& table, const Source& source, bool writable) {
     try {
         table.Close();
         table.CopyStructure(source);
@@ -415,8 +454,10 @@ void TCoreDM::CopyStructure(MemTable& table, const IRowSource& source, bool writ
 }
 
 void TCoreDM::MakeFieldsWritable(MemTable& table, bool skip) {
-    if (skip) return;
-    for (int i = 0; i < table.FieldCount(); ++i) table.Fields(i).SetReadOnly(false);
+    if (skip)
+        return;
+    for (int i = 0; i < table.FieldCount(); ++i)
+        table.Fields(i).SetReadOnly(false);
 }
 
 void TCoreDM::SuspendEvents(MemTable& table) {
@@ -431,21 +472,24 @@ void TCoreDM::SuspendEvents(MemTable& table) {
 
 void TCoreDM::RestoreEvents(MemTable& table, int fireFlags) {
     auto it = m_saveEvents.find(&table);
-    if (it == m_saveEvents.end()) return;
+    if (it == m_saveEvents.end())
+        return;
     MemTableHandlers& h = table.Handlers();
     h.afterScroll = it->second.afterScroll;
     h.beforeScroll = it->second.beforeScroll;
     h.afterPost = it->second.afterPost;
     h.beforePost = it->second.beforePost;
     m_saveEvents.erase(it);
-    if (fireFlags == 0) return;
+    if (fireFlags == 0)
+        return;
     const std::pair<int, TableHandler*> order[] = {
         {FireEvents::AfterScroll, &h.afterScroll}, {FireEvents::BeforeScroll, &h.beforeScroll},
         {FireEvents::AfterPost, &h.afterPost},     {FireEvents::BeforePost, &h.beforePost},
         {FireEvents::AfterDelete, &h.afterDelete}, {FireEvents::BeforeDelete, &h.beforeDelete},
     };
     for (const auto& [bit, handler] : order)
-        if ((fireFlags & bit) && *handler) (*handler)(table);
+        if ((fireFlags & bit) && *handler)
+            (*handler)(table);
 }
 
 // --- logging
@@ -458,17 +502,27 @@ void TCoreDM::LogStatement(const db::Query& query, int level, const std::string&
 namespace {
 
 FieldType EffectiveType(const db::Parameter& p) {
-    if (p.type != FieldType::Unknown) return p.type;
+    if (p.type != FieldType::Unknown)
+        return p.type;
     switch (p.value.Type()) {
-    case VariantType::Bool: return FieldType::Boolean;
-    case VariantType::Int: return FieldType::Integer;
-    case VariantType::Int64: return FieldType::LargeInt;
-    case VariantType::Double: return FieldType::Float;
-    case VariantType::Currency: return FieldType::Currency;
-    case VariantType::DateTime: return FieldType::DateTime;
-    case VariantType::Text: return FieldType::String;
-    case VariantType::Bytes: return FieldType::Blob;
-    case VariantType::Null: return FieldType::Unknown;
+    case VariantType::Bool:
+        return FieldType::Boolean;
+    case VariantType::Int:
+        return FieldType::Integer;
+    case VariantType::Int64:
+        return FieldType::LargeInt;
+    case VariantType::Double:
+        return FieldType::Float;
+    case VariantType::Currency:
+        return FieldType::Currency;
+    case VariantType::DateTime:
+        return FieldType::DateTime;
+    case VariantType::Text:
+        return FieldType::String;
+    case VariantType::Bytes:
+        return FieldType::Blob;
+    case VariantType::Null:
+        return FieldType::Unknown;
     }
     return FieldType::Unknown;
 }
@@ -479,18 +533,23 @@ const char* DeclaredSqlType(FieldType type) {
     case FieldType::WideString:
     case FieldType::Memo:
     case FieldType::FmtMemo:
-    case FieldType::Unknown: return "VARCHAR(8000)";
+    case FieldType::Unknown:
+        return "VARCHAR(8000)";
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::Word:
-    case FieldType::LargeInt: return "Int";
+    case FieldType::LargeInt:
+        return "Int";
     case FieldType::Float:
     case FieldType::Currency:
-    case FieldType::BCD: return "numeric(18, 6)";
+    case FieldType::BCD:
+        return "numeric(18, 6)";
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime: return "Datetime";
-    default: return nullptr;
+    case FieldType::DateTime:
+        return "Datetime";
+    default:
+        return nullptr;
     }
 }
 
@@ -502,8 +561,10 @@ bool IsNumericParameter(FieldType type) {
     case FieldType::Float:
     case FieldType::Currency:
     case FieldType::BCD:
-    case FieldType::LargeInt: return true;
-    default: return false;
+    case FieldType::LargeInt:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -522,7 +583,8 @@ std::string QuotedValue(const Variant& value) {
 
 std::string TCoreDM::BuildDebugScript(const db::Query& query) {
     std::string script = query.Text();
-    if (!query.CheckParameters()) return "--脚本:\r\n" + script;
+    if (!query.CheckParameters())
+        return "--脚本:\r\n" + script;
     std::string declarations, assignments;
     for (const db::Parameter& p : query.Parameters()) {
         const std::string variable = "@Debug_" + p.name;

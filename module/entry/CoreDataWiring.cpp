@@ -10,7 +10,9 @@
 #include <charconv>
 
 namespace {
-bool Bound() { return AppBridgePtr() && AppBridge().HostBound(); }
+bool Bound() {
+    return AppBridgePtr() && AppBridge().HostBound();
+}
 
 class CoreDataHooks final : public DataModuleHooks {
 public:
@@ -27,17 +29,20 @@ public:
 
 int CommandTimeoutFromOption(const std::string* value) {
     constexpr int defaultTimeout = 30;
-    if (!value) return defaultTimeout;
+    if (!value)
+        return defaultTimeout;
     const std::string text = vx::Trim(*value);
     int seconds = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return defaultTimeout;
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return defaultTimeout;
     return seconds;
 }
 
 void ConnectCoreDataModule() {
     TCoreDM* dm = CoreDMPtr();
-    if (!dm || !Bound()) return;
+    if (!dm || !Bound())
+        return;
     TVxApplication& bridge = AppBridge();
     if (bridge.GetConnectionMode() == 1) {
         dm->RemoveExecuteHandlers();
@@ -52,27 +57,33 @@ void ConnectCoreDataModule() {
 }
 
 void LogCoreDataModuleFormats() {
-    if (CoreDMPtr()) CoreLook().FixFormats();
+    if (CoreDMPtr())
+        CoreLook().FixFormats();
 }
 
 void DisconnectCoreDataModule() {
-    if (TCoreDM* dm = CoreDMPtr()) dm->SetConnectionObject(nullptr);
+    if (TCoreDM* dm = CoreDMPtr())
+        dm->SetConnectionObject(nullptr);
 }
 
 void ReconnectCoreDataModule() {
-    if (TCoreDM* dm = CoreDMPtr()) dm->Reconnect();
+    if (TCoreDM* dm = CoreDMPtr())
+        dm->Reconnect();
 }
 
 void ApplyHostFonts(const std::vector<TVxForm*>& windows) {
-    if (!Bound()) return;
+    if (!Bound())
+        return;
     const vx::hostapi::VxFontInfo info = AppBridge().GetFontInfo();
     const QFont font = CoreDMLook::HostFont();
     CoreLook().SetEditFonts(info.UseFont != 0, info.FontName, font, info.FontStyle, info.FontSize);
-    for (TVxForm* window : windows) window->setFont(font);
+    for (TVxForm* window : windows)
+        window->setFont(font);
 }
 
 void ApplyHostLookAndEditStyle() {
-    if (!Bound()) return;
+    if (!Bound())
+        return;
     CoreLook().SetEditButtonStyle(AppBridge().GetConfigInfo().UIStyle);
 }
 

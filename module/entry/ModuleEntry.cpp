@@ -8,7 +8,8 @@
 namespace vx::module {
 
 HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplication* application) {
-    if (!extension) return E_POINTER;
+    if (!extension)
+        return E_POINTER;
     *extension = nullptr;
     ComPtr<TVXSIManager> manager;
     try {

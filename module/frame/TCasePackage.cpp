@@ -28,7 +28,8 @@ ComPtr<TVXXMLNode> AddChild(TVXXMLNode& parent, const std::string& name) {
 }
 
 void SetAttribute(TVXXMLNode& node, const std::string& name, const std::string& value) {
-    if (Failed(node.SetAttribute(name, value))) throw VxError("XML节点赋值失败.");
+    if (Failed(node.SetAttribute(name, value)))
+        throw VxError("XML节点赋值失败.");
 }
 
 /// A document whose root element is "FormList".
@@ -96,7 +97,8 @@ void TCasePackage::CloseOpenWindows() {
 
 std::string TCasePackage::UnfreedFormsText() const {
     std::string text = "未释放的窗口：";
-    if (!qApp) return text;
+    if (!qApp)
+        return text;
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* form = qobject_cast<TVxBaseForm*>(widget))
             text += std::string(form->metaObject()->className()) + "\r\n";
@@ -105,9 +107,11 @@ std::string TCasePackage::UnfreedFormsText() const {
 
 void TCasePackage::ApplySettings(int& result, int kind) {
     result = 0;
-    if (!AppBridgePtr() || !AppBridge().HostBound()) return;
+    if (!AppBridgePtr() || !AppBridge().HostBound())
+        return;
     if (kind <= 0) {
-        for (int k : {1, 2, 3}) ApplySettingKind(k);
+        for (int k : {1, 2, 3})
+            ApplySettingKind(k);
     } else {
         ApplySettingKind(kind);
     }
@@ -127,7 +131,8 @@ void TCasePackage::ApplySettingKind(int kind) {
             m_lookApplied(kind);
         break;
     case 9:
-        for (TVxForm* window : m_openWindows) ApplyImeNames(*window);
+        for (TVxForm* window : m_openWindows)
+            ApplyImeNames(*window);
         break;
     case 10:
         DataModule().Reconnect();
@@ -138,7 +143,8 @@ void TCasePackage::ApplySettingKind(int kind) {
 }
 
 void TCasePackage::ApplyImeNames(QWidget& window) {
-    if (!AppBridgePtr() || !AppBridge().HostBound()) return;
+    if (!AppBridgePtr() || !AppBridge().HostBound())
+        return;
     const std::string imeName = AppBridge().GetConfigInfo().ImeName;
     auto apply = [&](QObject* target) {
         if (target->metaObject()->indexOfProperty("ImeName") >= 0 ||
@@ -146,7 +152,8 @@ void TCasePackage::ApplyImeNames(QWidget& window) {
             target->setProperty("ImeName", QString::fromStdString(imeName));
     };
     apply(&window);
-    for (QWidget* child : window.findChildren<QWidget*>()) apply(child);
+    for (QWidget* child : window.findChildren<QWidget*>())
+        apply(child);
 }
 
 void TCasePackage::GetMenuItems(int& result, std::string& text) {
@@ -159,7 +166,8 @@ void TCasePackage::GetMenuItems(int& result, std::string& text) {
     SetAttribute(*root, "Ver", Format("%g", {VersionValue()}));
     SetAttribute(*root, "Cmd", AppBridge().ModuleFileName());
     for (const TDllRegFormClass& r : m_registrations) {
-        if (!r.ShowInMenu && r.Id != SeparatorId) continue;
+        if (!r.ShowInMenu && r.Id != SeparatorId)
+            continue;
         ComPtr<TVXXMLNode> item = AddChild(*root, "Item");
         SetAttribute(*item, "ID", std::to_string(r.Id));
         SetAttribute(*item, "FormClass", r.FormClass.empty() ? "Separator" : r.FormClass);
@@ -194,7 +202,8 @@ void TCasePackage::GetOpenWindows(int& result, std::string& text) {
 void TCasePackage::RegisterForm(int id, const std::string& formClass, FormFactory factory,
                                 const std::string& caption, bool showInMenu,
                                 const std::string& hint) {
-    if (!IsInitialized()) return;
+    if (!IsInitialized())
+        return;
     m_registrations.push_back({id, formClass, std::move(factory), caption, showInMenu, hint, 0});
 }
 
@@ -207,31 +216,36 @@ const TDllRegFormClass* TCasePackage::RegisteredClass(int id) const {
 
 TDllRegFormClass* TCasePackage::SetRegistrationTag(int id, int value) {
     auto* registration = const_cast<TDllRegFormClass*>(RegisteredClass(id));
-    if (registration) registration->Tag = value;
+    if (registration)
+        registration->Tag = value;
     return registration;
 }
 
 TVxForm* TCasePackage::FindOpenWindow(const std::string& className) const {
     for (TVxForm* window : m_openWindows)
-        if (window->ClassName() == className) return window;
+        if (window->ClassName() == className)
+            return window;
     return nullptr;
 }
 
 void TCasePackage::RemoveOpenWindow(TVxForm* window) {
     auto it = std::find(m_openWindows.begin(), m_openWindows.end(), window);
-    if (it != m_openWindows.end()) m_openWindows.erase(it);
+    if (it != m_openWindows.end())
+        m_openWindows.erase(it);
 }
 
 int TCasePackage::AddOpenWindow(TVxForm* window) {
     auto it = std::find(m_openWindows.begin(), m_openWindows.end(), window);
-    if (it != m_openWindows.end()) return static_cast<int>(it - m_openWindows.begin()) + 1;
+    if (it != m_openWindows.end())
+        return static_cast<int>(it - m_openWindows.begin()) + 1;
     m_openWindows.push_back(window);
     return static_cast<int>(m_openWindows.size()) - 1;
 }
 
 void TCasePackage::OpenCommand(int& result, int code, std::string& text, int param) {
     result = BeforeOpen(code, param, text);
-    if (result != 0) return;
+    if (result != 0)
+        return;
     const TDllRegFormClass* registration = RegisteredClass(code);
     if (!registration) {
         result = ExecResult::Failed;

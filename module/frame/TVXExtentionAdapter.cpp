@@ -20,7 +20,9 @@ constexpr double MinimumHostVersion = 1.59;
 constexpr BoundaryRules HostFacing{E_UNEXPECTED, "发生未知错误。"};
 } // namespace
 
-bool IsAnyWindowModal() { return qApp && QApplication::activeModalWidget() != nullptr; }
+bool IsAnyWindowModal() {
+    return qApp && QApplication::activeModalWidget() != nullptr;
+}
 
 TVXExtentionAdapter::TVXExtentionAdapter() = default;
 TVXExtentionAdapter::~TVXExtentionAdapter() = default;
@@ -55,7 +57,8 @@ void TVXExtentionAdapter::LetGoOfHost() noexcept {
 
 void TVXExtentionAdapter::RunConstructionChecks(const std::string& expectedHostName) {
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->HostBound()) throw VxError("设置主应用程序接口失败.");
+    if (!bridge || !bridge->HostBound())
+        throw VxError("设置主应用程序接口失败.");
     if (!expectedHostName.empty() && !SameTextIgnoringCase(expectedHostName, bridge->HostName()))
         throw VxError("该文件不是当前应用程序的子系统.");
     if (CheckHostVersion() && !SameTextIgnoringCase(m_moduleName, "Vx.Library") &&
@@ -69,7 +72,8 @@ void TVXExtentionAdapter::RunConstructionChecks(const std::string& expectedHostN
 
 void TVXExtentionAdapter::Initialize() {
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->HostBound()) return;
+    if (!bridge || !bridge->HostBound())
+        return;
     bridge->SetModuleName(m_moduleName);
     const VxSystemInfo info = bridge->GetSystemInfo();
     ModuleApplication::Instance().Adopt(info.Title, info.AppHandle, info.Icon);
@@ -78,10 +82,12 @@ void TVXExtentionAdapter::Initialize() {
 }
 
 void TVXExtentionAdapter::BeforeDestroy() {
-    if (!m_initialized) return;
+    if (!m_initialized)
+        return;
     TVxApplication* bridge = AppBridgePtr();
     try {
-        if (bridge) bridge->WriteLog(2, "Dll 接口", "准备终止DLL接口", "Terminated");
+        if (bridge)
+            bridge->WriteLog(2, "Dll 接口", "准备终止DLL接口", "Terminated");
         Finalize();
         if (bridge) {
             bridge->SetTerminated(true);
@@ -146,16 +152,21 @@ void TVXExtentionAdapter::ExecuteCommand(int& result, int code, std::string& tex
         RunLifecycleCommand(result, code, text, param);
 }
 
-void TVXExtentionAdapter::RunLifecycleCommand(int& result, int code, std::string& text,
-                                              int param) {
+void TVXExtentionAdapter::RunLifecycleCommand(int& result, int code, std::string& text, int param) {
     switch (code) {
-    case -12: m_hostValue = param; break;
-    case -11: result = CheckHostVersion() ? 1 : 0; break;
+    case -12:
+        m_hostValue = param;
+        break;
+    case -11:
+        result = CheckHostVersion() ? 1 : 0;
+        break;
     case -10:
         text = std::to_string(m_moduleNumber);
         result = ExecResult::Done;
         break;
-    case -9: AppBridge().SetHostValue(param); break;
+    case -9:
+        AppBridge().SetHostValue(param);
+        break;
     case -8:
         m_terminating = true;
         result = ExecResult::Done;
@@ -163,13 +174,23 @@ void TVXExtentionAdapter::RunLifecycleCommand(int& result, int code, std::string
         break;
     case -7:
         CanClose(result);
-        if (result == ExecResult::Done) AppBridge().NotifyClosing();
+        if (result == ExecResult::Done)
+            AppBridge().NotifyClosing();
         break;
-    case -5: Idle(result); break;
-    case -3: GetOpenWindows(result, text); break;
-    case -2: ApplySettings(result, param); break;
-    case -1: GetMenuItems(result, text); break;
-    default: break; // -6, -4 and anything below -12: not handled
+    case -5:
+        Idle(result);
+        break;
+    case -3:
+        GetOpenWindows(result, text);
+        break;
+    case -2:
+        ApplySettings(result, param);
+        break;
+    case -1:
+        GetMenuItems(result, text);
+        break;
+    default:
+        break; // -6, -4 and anything below -12: not handled
     }
 }
 
@@ -180,5 +201,6 @@ void TVXExtentionAdapter::CanClose(int& result) {
         ~RecordAnswer() { accepted = result == ExecResult::Done; }
     } record{result, m_closeAccepted};
     result = ExecResult::Done;
-    if (IsAnyWindowModal()) result = ExecResult::Failed;
+    if (IsAnyWindowModal())
+        result = ExecResult::Failed;
 }

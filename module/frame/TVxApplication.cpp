@@ -17,13 +17,17 @@ std::unique_ptr<TVxApplication> g_appBridge;
 
 /// A failing host call becomes an exception with the host's own explanation.
 void CheckHost(HRESULT hr, IVXInterface* source, const std::string& fallback) {
-    if (Succeeded(hr)) return;
+    if (Succeeded(hr))
+        return;
     std::string text;
-    if (source) source->LastError(text);
+    if (source)
+        source->LastError(text);
     throw VxError(text.empty() ? fallback : text);
 }
 
-template <class Record> Record Fresh() { return Record{}; }
+template <class Record> Record Fresh() {
+    return Record{};
+}
 
 } // namespace
 
@@ -53,11 +57,13 @@ void TVxApplication::BindHost(IVxApplication* application) {
 }
 
 void TVxApplication::Connect() {
-    if (!m_hostBound || m_libraryReady) return;
+    if (!m_hostBound || m_libraryReady)
+        return;
     ComPtr<IUnknown> raw;
     std::string text;
     CheckHost(m_application->GetLibrary(raw.Put(), 0, text), m_application.Get(), text);
-    if (raw) AttachLibrary(raw.As<IVXLibrary2>());
+    if (raw)
+        AttachLibrary(raw.As<IVXLibrary2>());
     Notify(LifecycleEvent::Connected);
 }
 
@@ -65,7 +71,8 @@ void TVxApplication::AttachLibrary(ComPtr<IVXLibrary2> library) {
     m_library = std::move(library);
     m_libraryReady = static_cast<bool>(m_library);
     m_library3.Reset();
-    if (!m_libraryReady) return;
+    if (!m_libraryReady)
+        return;
     m_library3 = m_library.As<IVXLibrary3>();
     DecideAdministrator();
 }
@@ -89,25 +96,31 @@ void TVxApplication::Disconnect() {
 }
 
 void TVxApplication::AddListener(Listener listener) {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.push_back(listener);
 }
 
-void TVxApplication::NotifyClosing() { Notify(LifecycleEvent::ClosingConfirmed); }
+void TVxApplication::NotifyClosing() {
+    Notify(LifecycleEvent::ClosingConfirmed);
+}
 
 void TVxApplication::Notify(LifecycleEvent event) {
     // A listener may add listeners while being told; iterate over a copy.
     const std::vector<Listener> listeners = m_listeners;
-    for (Listener l : listeners) l(static_cast<std::uint8_t>(event));
+    for (Listener l : listeners)
+        l(static_cast<std::uint8_t>(event));
 }
 
 IVxApplication& TVxApplication::RequireApplication() {
-    if (!m_hostBound) throw VxError("设置主应用程序接口失败.");
+    if (!m_hostBound)
+        throw VxError("设置主应用程序接口失败.");
     return *m_application;
 }
 
 IVXLibrary2& TVxApplication::RequireLibrary() {
-    if (!m_libraryReady) throw VxError("主程序库接口不可用.");
+    if (!m_libraryReady)
+        throw VxError("主程序库接口不可用.");
     return *m_library;
 }
 
@@ -126,7 +139,8 @@ double TVxApplication::HostVersion() {
 }
 
 double TVxApplication::LibraryVersion() {
-    if (!m_libraryReady) return 0;
+    if (!m_libraryReady)
+        return 0;
     double version = 0;
     CheckHost(m_library->Version(version), m_library.Get(), "读取主程序库版本失败.");
     return version;
@@ -152,7 +166,8 @@ ComPtr<IUnknown> TVxApplication::GetHostService(const std::string& name, int fla
     std::string error;
     app.GetServiceObject(name, error, raw.Put());
     ComPtr<IVXServiceFactory> factory = raw.As<IVXServiceFactory>();
-    if (!factory) throw VxError(error.empty() ? "主程序未提供服务: " + name : error);
+    if (!factory)
+        throw VxError(error.empty() ? "主程序未提供服务: " + name : error);
     ComPtr<IUnknown> service;
     int value = 0;
     if (Failed(factory->GetService(service.Put(), flag, name, value)) || !service)
@@ -162,25 +177,34 @@ ComPtr<IUnknown> TVxApplication::GetHostService(const std::string& name, int fla
 
 ComPtr<IVXCheckUser> TVxApplication::GetCheckUser() {
     ComPtr<IVXCheckUser> checker = GetHostService("IVXCheckUser").As<IVXCheckUser>();
-    if (!checker) throw VxError("主程序未提供服务: IVXCheckUser");
+    if (!checker)
+        throw VxError("主程序未提供服务: IVXCheckUser");
     return checker;
 }
 
-ComPtr<IUnknown> TVxApplication::GetGridConfig() { return GetHostService("IVXGridConfig"); }
-ComPtr<IUnknown> TVxApplication::GetDataPicker() { return GetHostService("IVXDataPicker"); }
-ComPtr<IUnknown> TVxApplication::GetFindDialog() { return GetHostService("IVXFindDialog"); }
+ComPtr<IUnknown> TVxApplication::GetGridConfig() {
+    return GetHostService("IVXGridConfig");
+}
+ComPtr<IUnknown> TVxApplication::GetDataPicker() {
+    return GetHostService("IVXDataPicker");
+}
+ComPtr<IUnknown> TVxApplication::GetFindDialog() {
+    return GetHostService("IVXFindDialog");
+}
 
 ComPtr<IUnknown> TVxApplication::GetExtensionModule(const std::string& name) {
     IVxApplication& app = RequireApplication();
     ComPtr<IUnknown> object;
     std::string error;
     app.GetExtensionModule(name, error, object.Put());
-    if (!object) throw VxError(error.empty() ? "主程序未加载组件: " + name : error);
+    if (!object)
+        throw VxError(error.empty() ? "主程序未加载组件: " + name : error);
     return object;
 }
 
 bool TVxApplication::IsAdministrator(bool check) {
-    if (m_isAdmin || !check) return m_isAdmin;
+    if (m_isAdmin || !check)
+        return m_isAdmin;
     return CheckUserRight("ZNSYS", false);
 }
 
@@ -198,7 +222,8 @@ ComPtr<TVXXMLDocument> TVxApplication::CreateXMLDocument() {
 }
 
 std::string TVxApplication::GetSQLText(int sqlNumber) {
-    if (!m_libraryReady) return {};
+    if (!m_libraryReady)
+        return {};
     std::string text;
     CheckHost(m_library->SQLText(sqlNumber, text), m_library.Get(), "提取脚本失败.");
     return text;
@@ -219,16 +244,19 @@ std::string TVxApplication::FormatSQLText(const std::string& text, std::span<con
 
 std::optional<std::string> TVxApplication::ReadHostOption(const std::string& name) {
     std::string value;
-    if (RequireLibrary().ReadOption(name, value) != 1) return std::nullopt;
+    if (RequireLibrary().ReadOption(name, value) != 1)
+        return std::nullopt;
     return value;
 }
 
 bool TVxApplication::ReadProgramOption(int command, int& first, int& second) {
     const std::string name = Format("%s;%d", {".Programs " + m_moduleName, command});
     const std::optional<std::string> value = ReadHostOption(name);
-    if (!value) return false;
+    if (!value)
+        return false;
     const std::size_t split = value->find(';');
-    if (split == std::string::npos) return true;
+    if (split == std::string::npos)
+        return true;
     auto toInt = [](const std::string& text) {
         try {
             return Variant(Trim(text)).AsInt();
@@ -264,22 +292,29 @@ std::string TVxApplication::GetConnectionString() {
 
 ComPtr<IUnknown> TVxApplication::GetSlaveConnection() {
     ComPtr<IUnknown> connection;
-    if (m_library3) m_library3->SlaveConnection(connection.Put());
+    if (m_library3)
+        m_library3->SlaveConnection(connection.Put());
     return connection;
 }
 
 bool TVxApplication::DebugMode() {
     VxBool16 debug = VX_FALSE16;
-    if (m_libraryReady) m_library->DebugMode(debug);
+    if (m_libraryReady)
+        m_library->DebugMode(debug);
     return debug != 0;
 }
 
-std::string TVxApplication::MachineName() { return RequireLibrary().MachineName(); }
-std::string TVxApplication::MachineAddress() { return RequireLibrary().MachineAddress(); }
+std::string TVxApplication::MachineName() {
+    return RequireLibrary().MachineName();
+}
+std::string TVxApplication::MachineAddress() {
+    return RequireLibrary().MachineAddress();
+}
 
 void TVxApplication::WriteLog(int level, const std::string& source, const std::string& text,
                               const std::string& title) {
-    if (!m_libraryReady) return;
+    if (!m_libraryReady)
+        return;
     // Connection strings and statements may carry passwords: never in clear in a log.
     m_library->WriteLog(level, m_moduleName, source, title, db::MaskSecrets(text));
 }
@@ -352,31 +387,37 @@ void TVxApplication::NotifyForm(int kind, VxHandle handle, const std::string& ca
 std::string TVxApplication::GetInputCode(const std::string& text, int kind, int flag) {
     IVXLibrary2& lib = RequireLibrary();
     // Libraries before 2.7 know only the first two kinds.
-    if (LibraryVersion() < 2.7 && kind > 2) kind = 1;
+    if (LibraryVersion() < 2.7 && kind > 2)
+        kind = 1;
     std::string code;
     CheckHost(lib.InputCode(text, kind, code, flag), &lib, "读取输入码失败.");
     return code;
 }
 
 std::string TVxApplication::GetHostValue(const std::string& name) {
-    if (!m_libraryReady || name.empty()) return {};
+    if (!m_libraryReady || name.empty())
+        return {};
     std::string value;
     m_library->UserValue(name, value);
     return value;
 }
 
 void TVxApplication::SetTerminated(bool terminated) {
-    if (terminated == m_terminated) return;
+    if (terminated == m_terminated)
+        return;
     m_terminated = terminated;
     WriteLog(2, "VxApplication", "Terminated 终止应用程序接口", "Terminated");
 }
 
 // --- the module-wide instance
 
-TVxApplication* AppBridgePtr() { return g_appBridge.get(); }
+TVxApplication* AppBridgePtr() {
+    return g_appBridge.get();
+}
 
 TVxApplication& AppBridge() {
-    if (!g_appBridge) throw VxError("设置主应用程序接口失败.");
+    if (!g_appBridge)
+        throw VxError("设置主应用程序接口失败.");
     return *g_appBridge;
 }
 
@@ -385,7 +426,9 @@ TVxApplication& InstallAppBridge(std::string moduleFileName) {
     return *g_appBridge;
 }
 
-void DestroyAppBridge() { g_appBridge.reset(); }
+void DestroyAppBridge() {
+    g_appBridge.reset();
+}
 
 int VXUserInfo::Empid() {
     try {
@@ -394,5 +437,9 @@ int VXUserInfo::Empid() {
         return 0;
     }
 }
-std::string VXUserInfo::EmpName() { return AppBridge().GetHostValue("EmpName"); }
-std::string VXUserInfo::EmpNo() { return AppBridge().GetHostValue("EmpNo"); }
+std::string VXUserInfo::EmpName() {
+    return AppBridge().GetHostValue("EmpName");
+}
+std::string VXUserInfo::EmpNo() {
+    return AppBridge().GetHostValue("EmpNo");
+}

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 /// Lifecycle values sent to listeners.
 enum class LifecycleEvent : std::uint8_t { Connected = 0, Disconnecting = 1, ClosingConfirmed = 2 };
 

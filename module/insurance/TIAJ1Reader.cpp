@@ -25,7 +25,8 @@ namespace {
 /// The institution's element: the first IAA1 child of Root whose IAA01 is the id.
 pugi::xml_node FindInstitutionNode(const pugi::xml_document& document, int institution) {
     for (pugi::xml_node node : document.child("Root").children("IAA1"))
-        if (node.attribute("IAA01").as_int(0) == institution) return node;
+        if (node.attribute("IAA01").as_int(0) == institution)
+            return node;
     return {};
 }
 
@@ -91,7 +92,8 @@ std::string TIAJ1Reader::WorkstationFilePath() {
 }
 
 void TIAJ1Reader::SetInstitution(int institution) {
-    if (institution == m_institution) return;
+    if (institution == m_institution)
+        return;
     m_institution = institution;
     Reload();
 }
@@ -101,9 +103,9 @@ void TIAJ1Reader::Reload() {
     dm.SuspendEvents(m_rows);
     try {
         const SqlArg args[] = {SqlArg(m_institution)};
-        dm.OpenFormattedSQLIntoMemTable(m_rows, args, nullptr, false, true, false,
-                                        RowsStatement);
-        if (HasMachineParams()) ApplyWorkstationFile();
+        dm.OpenFormattedSQLIntoMemTable(m_rows, args, nullptr, false, true, false, RowsStatement);
+        if (HasMachineParams())
+            ApplyWorkstationFile();
     } catch (...) {
         dm.RestoreEvents(m_rows, FireEvents::AfterScroll);
         throw;
@@ -113,20 +115,26 @@ void TIAJ1Reader::Reload() {
 }
 
 void TIAJ1Reader::ApplyWorkstationFile() {
-    if (m_rows.IsEmpty()) return;
+    if (m_rows.IsEmpty())
+        return;
     const std::string path = WorkstationFilePath();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return;
+    if (!std::filesystem::is_regular_file(path, error))
+        return;
     // A file that cannot be read counts as absent: the database values stand.
     pugi::xml_document document;
-    if (!document.load_file(path.c_str())) return;
+    if (!document.load_file(path.c_str()))
+        return;
     const pugi::xml_node institution = FindInstitutionNode(document, m_institution);
-    if (!institution) return;
+    if (!institution)
+        return;
     for (m_rows.First(); !m_rows.Eof(); m_rows.Next()) {
-        if (m_rows.FieldByName("RONLY").AsInteger() != MachineParam) continue;
+        if (m_rows.FieldByName("RONLY").AsInteger() != MachineParam)
+            continue;
         const std::string category = m_rows.FieldByName("IAJ03").AsString();
         const pugi::xml_node values = institution.child(category.c_str());
-        if (!values) continue;
+        if (!values)
+            continue;
         const std::string name = m_rows.FieldByName("IAJ04").AsString();
         m_rows.Edit();
         m_rows.FieldByName("IAJ05").SetAsString(values.attribute(name.c_str()).value());
@@ -135,7 +143,8 @@ void TIAJ1Reader::ApplyWorkstationFile() {
 }
 
 std::string TIAJ1Reader::GetValue(const std::string& category, const std::string& name) {
-    if (!m_rows.Active()) return {};
+    if (!m_rows.Active())
+        return {};
     vx::LocateOptions options;
     options.caseInsensitive = true;
     if (!m_rows.Locate("IAJ03;IAJ04", {vx::Variant(category), vx::Variant(name)}, options))
@@ -150,11 +159,14 @@ std::string TIAJ1Reader::GetValueDef(const std::string& category, const std::str
 }
 
 bool TIAJ1Reader::HasMachineParams() const {
-    if (!m_rows.Active()) return false;
+    if (!m_rows.Active())
+        return false;
     const int column = m_rows.FieldIndex("RONLY");
-    if (column < 0) return false;
+    if (column < 0)
+        return false;
     for (int row = 0; row < m_rows.RecordCount(); ++row)
-        if (m_rows.ValueAt(row, column).AsInt() == MachineParam) return true;
+        if (m_rows.ValueAt(row, column).AsInt() == MachineParam)
+            return true;
     return false;
 }
 
@@ -164,7 +176,8 @@ void TIAJ1Reader::WriteXML(vx::hostapi::TVXXMLDocument& document) {
 
 void TIAJ1Reader::Save() {
     SaveToDatabase();
-    if (HasMachineParams()) WriteWorkstationFile();
+    if (HasMachineParams())
+        WriteWorkstationFile();
 }
 
 void TIAJ1Reader::SaveToDatabase() {
@@ -187,15 +200,15 @@ void TIAJ1Reader::SaveToDatabase() {
         throw VxError(vx::Format("语句%d没有接收文档的参数(:%s)，不能保存接口参数",
                                  {SaveStatement, std::string(DocumentParam)}));
     parameter->value = vx::Variant(xml);
-    AppBridge().WriteLog(4, LogSource,
-                         vx::Format("保存保险机构(%d)的接口参数%d行: %s",
-                                    {m_institution, rows, text}),
-                         "SQL执行");
+    AppBridge().WriteLog(
+        4, LogSource, vx::Format("保存保险机构(%d)的接口参数%d行: %s", {m_institution, rows, text}),
+        "SQL执行");
     dm.ExecuteDataSet(*query, false, 4, "保存接口参数", false, false, false);
 }
 
 void TIAJ1Reader::WriteWorkstationFile() {
-    if (m_rows.IsEmpty()) return;
+    if (m_rows.IsEmpty())
+        return;
     const std::string path = WorkstationFilePath();
     pugi::xml_document document;
     std::error_code error;
@@ -216,33 +229,39 @@ void TIAJ1Reader::WriteWorkstationFile() {
     pugi::xml_node institution = FindInstitutionNode(document, m_institution);
     if (!institution) {
         pugi::xml_node root = document.child("Root");
-        if (!root) root = document.append_child("Root");
+        if (!root)
+            root = document.append_child("Root");
         institution = root.append_child("IAA1");
     }
     pugi::xml_attribute id = institution.attribute("IAA01");
-    if (!id) id = institution.append_attribute("IAA01");
+    if (!id)
+        id = institution.append_attribute("IAA01");
     id.set_value(std::to_string(m_institution).c_str());
 
     const vx::Bookmark current = m_rows.GetBookmark();
     m_rows.DisableControls();
     try {
         for (m_rows.First(); !m_rows.Eof(); m_rows.Next()) {
-            if (m_rows.FieldByName("RONLY").AsInteger() != MachineParam) continue;
+            if (m_rows.FieldByName("RONLY").AsInteger() != MachineParam)
+                continue;
             const std::string category = m_rows.FieldByName("IAJ03").AsString();
             const std::string name = m_rows.FieldByName("IAJ04").AsString();
             CheckXmlName(category, "分类");
             CheckXmlName(name, "名称");
             pugi::xml_node values = institution.child(category.c_str());
-            if (!values) values = institution.append_child(category.c_str());
+            if (!values)
+                values = institution.append_child(category.c_str());
             pugi::xml_attribute value = values.attribute(name.c_str());
-            if (!value) value = values.append_attribute(name.c_str());
+            if (!value)
+                value = values.append_attribute(name.c_str());
             value.set_value(m_rows.FieldByName("IAJ05").AsString().c_str());
         }
     } catch (...) {
         m_rows.EnableControls();
         throw;
     }
-    if (m_rows.BookmarkValid(current)) m_rows.GotoBookmark(current);
+    if (m_rows.BookmarkValid(current))
+        m_rows.GotoBookmark(current);
     m_rows.EnableControls();
     const std::string aside = SaveAtomically(document, path, !unreadable.empty());
     if (!aside.empty())
@@ -261,7 +280,8 @@ void TIAJ1Reader::ReadXML(vx::hostapi::TVXXMLDocument& document) {
 
 std::string TIAJ1Reader::BuildSQLScript() {
     std::string script;
-    if (!m_rows.Active()) return script;
+    if (!m_rows.Active())
+        return script;
     m_rows.DisableControls();
     try {
         for (m_rows.First(); !m_rows.Eof(); m_rows.Next()) {

@@ -55,22 +55,27 @@ vx::ComPtr<IVXExtention> TVXSIAdapter::RequireComponent() {
 int TVXSIAdapter::Execute(int code, int institution, std::string& xml) {
     vx::ComPtr<IVXExtention> component = RequireComponent();
     int result = ExecResult::Failed;
-    if (vx::Failed(component->Execute(code, institution, xml, result))) result = ExecResult::Failed;
-    if (result == ExecResult::Done) m_lastError.clear();
-    else if (result == ExecResult::Failed) m_lastError = ComponentError(*component);
+    if (vx::Failed(component->Execute(code, institution, xml, result)))
+        result = ExecResult::Failed;
+    if (result == ExecResult::Done)
+        m_lastError.clear();
+    else if (result == ExecResult::Failed)
+        m_lastError = ComponentError(*component);
     return result;
 }
 
 bool TVXSIAdapter::ModuleFileInstalled() {
     TVxApplication& bridge = AppBridge();
     const std::string file = std::filesystem::path(bridge.ModuleFileName()).filename().string();
-    if (file.empty()) return false;
+    if (file.empty())
+        return false;
     std::error_code error;
     return std::filesystem::is_regular_file(bridge.GetPathInfo().BinPath + file, error);
 }
 
 TIAJ1Reader* TVXSIAdapter::GetParams(int institution) {
-    if (!ModuleFileInstalled()) return nullptr;
+    if (!ModuleFileInstalled())
+        return nullptr;
     vx::MemTable& rows = m_params->Rows();
     if (rows.FieldCount() == 0) {
         const SqlArg args[] = {SqlArg(ColumnsOnlyInstitution)};
@@ -88,10 +93,12 @@ TIAJ1Reader* TVXSIAdapter::GetParams(int institution) {
             m_lastError = ComponentError(*component);
             return nullptr;
         }
-        if (result != ExecResult::Done) return nullptr;
+        if (result != ExecResult::Done)
+            return nullptr;
         m_lastError.clear();
         vx::ComPtr<vx::hostapi::TVXXMLDocument> document = AppBridge().CreateXMLDocument();
-        if (vx::Failed(document->LoadXML(xml))) return nullptr;
+        if (vx::Failed(document->LoadXML(xml)))
+            return nullptr;
         m_params->ReadXML(*document);
         return m_params.get();
     } catch (const std::exception&) {
@@ -104,20 +111,24 @@ bool TVXSIAdapter::IsImplemented(int institution, int command) {
     try {
         vx::ComPtr<vx::hostapi::TVXXMLDocument> document = AppBridge().CreateXMLDocument();
         vx::ComPtr<vx::hostapi::TVXXMLNode> param;
-        if (vx::Failed(document->ForcePath("/Root/Param", param.Put())) || !param) return false;
+        if (vx::Failed(document->ForcePath("/Root/Param", param.Put())) || !param)
+            return false;
         param->SetAttribute("NamingServices", std::to_string(command));
         std::string xml;
         document->GetXML(xml);
         std::string ignored;
         vx::ComPtr<IVXExtention> component = FindComponent(ignored);
-        if (!component) return false;
+        if (!component)
+            return false;
         int result = ExecResult::Failed;
         if (vx::Failed(component->Execute(ImplementsCode, institution, xml, result)) ||
             result != ExecResult::Done)
             return false;
-        if (vx::Failed(document->LoadXML(xml))) return false;
+        if (vx::Failed(document->LoadXML(xml)))
+            return false;
         param.Reset();
-        if (vx::Failed(document->SelectNode("/Root/Param", param.Put())) || !param) return false;
+        if (vx::Failed(document->SelectNode("/Root/Param", param.Put())) || !param)
+            return false;
         std::string answer;
         vx::VxBool16 exists = vx::VX_FALSE16;
         param->GetAttribute("IsImplement", answer, exists);
@@ -128,27 +139,35 @@ bool TVXSIAdapter::IsImplemented(int institution, int command) {
 }
 
 bool TVXSIAdapter::AnyImplements(vx::MemTable& institutions, int command) {
-    if (!institutions.Active()) return false;
+    if (!institutions.Active())
+        return false;
     for (institutions.First(); !institutions.Eof(); institutions.Next())
-        if (IsImplemented(institutions.FieldByName("IAA01").AsInteger(), command)) return true;
+        if (IsImplemented(institutions.FieldByName("IAA01").AsInteger(), command))
+            return true;
     return false;
 }
 
 int TVXSIAdapter::DefaultInstitution(vx::MemTable* institutions) {
-    if (!institutions || !institutions->Active() || institutions->IsEmpty()) return 0;
+    if (!institutions || !institutions->Active() || institutions->IsEmpty())
+        return 0;
     institutions->SortOn("ROWNR");
     institutions->First();
-    if (institutions->FieldByName("ROWNR").AsInteger() <= 0) return 0;
+    if (institutions->FieldByName("ROWNR").AsInteger() <= 0)
+        return 0;
     return institutions->FieldByName("IAA01").AsInteger();
 }
 
 TVXSIAdapter& SIAdapter() {
-    if (!g_adapter) throw VxError("医保适配器不存在");
+    if (!g_adapter)
+        throw VxError("医保适配器不存在");
     return *g_adapter;
 }
-TVXSIAdapter* SIAdapterPtr() { return g_adapter; }
+TVXSIAdapter* SIAdapterPtr() {
+    return g_adapter;
+}
 TVXSIAdapter& CreateSIAdapter() {
-    if (!g_adapter) g_adapter = new TVXSIAdapter();
+    if (!g_adapter)
+        g_adapter = new TVXSIAdapter();
     return *g_adapter;
 }
 void DestroySIAdapter() {

@@ -23,7 +23,8 @@ std::string UpperText(const std::string& text) {
 } // namespace
 
 bool IsBareDriverFileName(const std::string& file) {
-    if (file.empty() || file == "." || file == "..") return false;
+    if (file.empty() || file == "." || file == "..")
+        return false;
     // The host looks the name up in its program folder only; a path would escape it.
     return file.find_first_of("/\\:") == std::string::npos;
 }
@@ -32,12 +33,14 @@ TVXSIInterface::TVXSIInterface(int institution, bool enabled, std::string driver
     : m_institution(institution), m_driverFile(std::move(driverFile)), m_enabled(enabled),
       m_params(std::make_unique<TIAJ1Reader>()) {
     m_params->SetInstitution(institution);
-    if (m_enabled) ApplyStartSwitch();
+    if (m_enabled)
+        ApplyStartSwitch();
 }
 
 TVXSIInterface::~TVXSIInterface() {
     const TVXSIManager* manager = SIManager();
-    if (manager && manager->CloseAccepted()) return;
+    if (manager && manager->CloseAccepted())
+        return;
     try {
         ReleaseDriver();
     } catch (...) {
@@ -47,7 +50,8 @@ TVXSIInterface::~TVXSIInterface() {
 
 void TVXSIInterface::ApplyStartSwitch() {
     const std::string connection = UpperText(AppBridge().GetConnectionString());
-    if (connection.find(UpperText(DevelopmentDatabase)) != std::string::npos) return;
+    if (connection.find(UpperText(DevelopmentDatabase)) != std::string::npos)
+        return;
     m_enabled = m_params->GetValueDef("系统设置", "是否启动医保接口", "是") == "是";
 }
 
@@ -64,8 +68,9 @@ void TVXSIInterface::CheckDriver() const {
     const std::string path = AppBridge().GetPathInfo().BinPath + m_driverFile;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        throw VxError(vx::Format("启动保险接口驱动(%s)文件失败，请检查保险驱动文件在LIB目录下是否存在！",
-                                 {m_driverFile}));
+        throw VxError(
+            vx::Format("启动保险接口驱动(%s)文件失败，请检查保险驱动文件在LIB目录下是否存在！",
+                       {m_driverFile}));
     // Loading the module as its own driver would hand every command back to itself.
     if (std::filesystem::equivalent(path, AppBridge().ModuleFileName(), error))
         throw VxError(NotADriverText());
@@ -79,11 +84,13 @@ std::string TVXSIInterface::NotADriverText() const {
 
 bool TVXSIInterface::IsThisModule(IVXExtention& component) const {
     TVXSIManager* manager = SIManager();
-    if (!manager) return false;
+    if (!manager)
+        return false;
     vx::ComPtr<vx::IUnknown> mine, theirs;
     manager->QueryInterface(vx::IID_IUnknown, reinterpret_cast<void**>(mine.Put()));
     component.QueryInterface(vx::IID_IUnknown, reinterpret_cast<void**>(theirs.Put()));
-    if (mine && mine.Get() == theirs.Get()) return true;
+    if (mine && mine.Get() == theirs.Get())
+        return true;
     // Another copy of the module under a driver's file name answers to the module's name.
     std::string name;
     return vx::Succeeded(component.Name(name)) && name == manager->ModuleName();
@@ -93,11 +100,14 @@ vx::ComPtr<IVXExtention> TVXSIInterface::LoadDriver() {
     vx::hostapi::IVxApplication* host = AppBridge().Application();
     vx::ComPtr<IVXExtention> driver;
     std::string error;
-    if (host) host->LoadComponent(m_driverFile, error, driver.Put());
-    else error = "主程序接口不可用";
+    if (host)
+        host->LoadComponent(m_driverFile, error, driver.Put());
+    else
+        error = "主程序接口不可用";
     if (!driver)
         throw VxError(vx::Format("加载医保驱动(%s)(%s)失败！", {m_driverFile, error}));
-    if (IsThisModule(*driver)) throw VxError(NotADriverText());
+    if (IsThisModule(*driver))
+        throw VxError(NotADriverText());
     return driver;
 }
 
@@ -150,9 +160,11 @@ std::string TVXSIInterface::GetDriverError() {
 }
 
 void TVXSIInterface::ReleaseDriver() {
-    if (!IsBareDriverFileName(m_driverFile)) return;
+    if (!IsBareDriverFileName(m_driverFile))
+        return;
     TVxApplication* bridge = AppBridgePtr();
-    if (!bridge || !bridge->Application()) return;
+    if (!bridge || !bridge->Application())
+        return;
     std::string text;
     int value = 0;
     bridge->Application()->ReleaseComponent(m_driverFile, text, value);

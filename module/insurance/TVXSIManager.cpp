@@ -32,9 +32,11 @@ bool IsForwarded(int code) {
 void TVXSIManager::Initialize() {
     TCasePackage::Initialize();
     m_interfaces.reset();
-    if (!HostReady()) return;
+    if (!HostReady())
+        return;
     // The administrator maintains the system and never runs insurance business.
-    if (AppBridge().IsAdministrator(false)) return;
+    if (AppBridge().IsAdministrator(false))
+        return;
     LoadInterfaces();
 }
 
@@ -50,7 +52,8 @@ void TVXSIManager::Finalize() {
 void TVXSIManager::BeforeDestroy() {
     TCasePackage::BeforeDestroy();
     // Nothing may reach a released manager through the module-wide reference.
-    if (g_manager == this) g_manager = nullptr;
+    if (g_manager == this)
+        g_manager = nullptr;
 }
 
 void TVXSIManager::LoadInterfaces() {
@@ -86,7 +89,8 @@ void TVXSIManager::ReadInstitutions() {
 }
 
 void TVXSIManager::ReleaseInterfaces() {
-    if (!m_interfaces) return;
+    if (!m_interfaces)
+        return;
     for (auto& item : *m_interfaces) {
         try {
             item.reset();
@@ -102,7 +106,8 @@ int TVXSIManager::InterfaceCount() const {
 }
 
 void TVXSIManager::SetCurrentIndex(int index) {
-    if (index == m_currentIndex) return;
+    if (index == m_currentIndex)
+        return;
     if (index < -1 || index > InterfaceCount() - 1)
         throw VxError("您指定的医保接口ID在系统中不存在");
     m_currentIndex = index;
@@ -115,11 +120,13 @@ TVXSIInterface& TVXSIManager::FindInterface(int institution) {
     if (m_currentIndex != -1 && list[m_currentIndex]->Institution() == institution)
         return *list[m_currentIndex];
     for (int index = 0; index < InterfaceCount(); ++index) {
-        if (list[index]->Institution() != institution) continue;
+        if (list[index]->Institution() != institution)
+            continue;
         SetCurrentIndex(index);
         return *list[index];
     }
-    if (!m_loadError.empty()) throw VxError(LoadFailureText());
+    if (!m_loadError.empty())
+        throw VxError(LoadFailureText());
     throw VxError(NoInterfaceMessage);
 }
 
@@ -161,10 +168,12 @@ void TVXSIManager::DispatchInsurance(int& result, int code, std::string& text, i
 
 std::string TVXSIManager::CountAnswer() const {
     // A list that could not be read says nothing about how many institutions there are.
-    if (!m_loadError.empty()) throw VxError(LoadFailureText());
+    if (!m_loadError.empty())
+        throw VxError(LoadFailureText());
     int enabled = 0;
     if (m_interfaces)
-        for (const auto& item : *m_interfaces) enabled += item->Enabled() ? 1 : 0;
+        for (const auto& item : *m_interfaces)
+            enabled += item->Enabled() ? 1 : 0;
     vx::ComPtr<vx::hostapi::TVXXMLDocument> document = AppBridge().CreateXMLDocument();
     vx::ComPtr<vx::hostapi::TVXXMLNode> root, count;
     if (vx::Failed(document->CreateRoot("ROOT", root.Put())) || !root ||
@@ -188,9 +197,14 @@ std::string TVXSIManager::ParamsAnswer(int institution) {
 int TVXSIManager::Forward(int code, int institution, std::string& text) {
     TVXSIInterface& item = FindInterface(institution);
     const int result = item.Execute(code, institution, text);
-    if (result == ExecResult::Failed) SetLastError(item.GetDriverError());
+    if (result == ExecResult::Failed)
+        SetLastError(item.GetDriverError());
     return result;
 }
 
-TVXSIManager* SIManager() { return g_manager; }
-void SetSIManager(TVXSIManager* manager) { g_manager = manager; }
+TVXSIManager* SIManager() {
+    return g_manager;
+}
+void SetSIManager(TVXSIManager* manager) {
+    g_manager = manager;
+}

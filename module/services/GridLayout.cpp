@@ -31,7 +31,9 @@ std::string Utf8(const QString& text) {
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-const char* Flag(bool on) { return on ? "1" : "0"; }
+const char* Flag(bool on) {
+    return on ? "1" : "0";
+}
 
 void Set(pugi::xml_node node, const char* name, const std::string& value) {
     node.append_attribute(name).set_value(value.c_str());
@@ -102,7 +104,8 @@ void ApplyColumn(GridView& view, GridColumn& column, pugi::xml_node ie, bool aut
     if (!autoWidth)
         if (const auto width = ToInt(ie.attribute("Width").value()))
             column.width = *width;
-    if (const auto ime = ToInt(ie.attribute("ImeMode").value()); ime && *ime >= 0 && column.hasIme) {
+    if (const auto ime = ToInt(ie.attribute("ImeMode").value());
+        ime && *ime >= 0 && column.hasIme) {
         column.imeMode = *ime;
         column.imeName = QString::fromUtf8(ie.attribute("Ime").value());
     }
@@ -188,14 +191,14 @@ ExportFileChooser& Chooser() {
 bool AskForFile(const std::string& title, std::string& path, int& typeIndex) {
     if (Chooser())
         return Chooser()(title, path, typeIndex);
-    const QStringList filters = {QStringLiteral("文本文件 (*.txt)"), QStringLiteral("网页 (*.html)"),
-                                 QStringLiteral("XML 交换文件 (*.xml)"),
-                                 QStringLiteral("Excel 表格 (*.xlsx)"),
-                                 QStringLiteral("纯文本文件 (*.csv)")};
+    const QStringList filters = {
+        QStringLiteral("文本文件 (*.txt)"), QStringLiteral("网页 (*.html)"),
+        QStringLiteral("XML 交换文件 (*.xml)"), QStringLiteral("Excel 表格 (*.xlsx)"),
+        QStringLiteral("纯文本文件 (*.csv)")};
     QString selected = filters.value(typeIndex - 1);
-    const QString chosen = QFileDialog::getSaveFileName(
-        nullptr, QString::fromStdString(title), QString::fromStdString(path), filters.join(";;"),
-        &selected);
+    const QString chosen =
+        QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title),
+                                     QString::fromStdString(path), filters.join(";;"), &selected);
     if (chosen.isEmpty())
         return false;
     path = Utf8(chosen);
@@ -375,7 +378,7 @@ bool LoadGridLayout(GridView& view, const std::string& gridName) {
 void EditGridLayout(GridView& view, bool fixed, const std::string& gridName,
                     const std::string& filter) {
     if (view.DataBound()) {
-        const char* problem = !view.DataSet()           ? "没有指定数据集, 加载表格设置失败."
+        const char* problem = !view.DataSet() ? "没有指定数据集, 加载表格设置失败."
                               : !view.DataSet()->Active() ? "没有打开数据集, 加载表格设置失败."
                                                           : nullptr;
         if (problem) {
@@ -438,8 +441,8 @@ void ExportGrid(widgets::GridControl& grid, const std::string& baseName) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder))
-        throw VxError(vx::Format("访问 [%s] 文件夹失败.\r\n该文件夹只读或无权限操作.",
-                                 {Variant(folder)}));
+        throw VxError(
+            vx::Format("访问 [%s] 文件夹失败.\r\n该文件夹只读或无权限操作.", {Variant(folder)}));
     std::string path = folder + "/" + baseName;
     int typeIndex = 4; // Excel
     if (!AskForFile("导出 - " + baseName, path, typeIndex))

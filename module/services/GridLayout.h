@@ -54,8 +54,8 @@ void DeleteGridLayout(widgets::GridView& view, const std::string& gridName = {})
 widgets::ExportKind ExportKindOfType(int typeIndex, bool& known);
 /// Asks for the target file: in `path` comes the proposed name, `typeIndex` the preselected
 /// type; answers false when the user cancels. Tests replace the dialog with their own choice.
-using ExportFileChooser = std::function<bool(const std::string& title, std::string& path,
-                                             int& typeIndex)>;
+using ExportFileChooser =
+    std::function<bool(const std::string& title, std::string& path, int& typeIndex)>;
 void SetExportFileChooser(ExportFileChooser chooser);
 
 /// Exports the grid's rows into WorkPath + "Export" through the save dialog. The header is on

@@ -17,8 +17,12 @@ constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 
-inline bool Succeeded(HRESULT hr) { return hr >= 0; }
-inline bool Failed(HRESULT hr) { return hr < 0; }
+inline bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
+inline bool Failed(HRESULT hr) {
+    return hr < 0;
+}
 
 /// 16-bit boolean as the host interfaces pass it: -1 true, 0 false.
 using VxBool16 = std::int16_t;
@@ -60,7 +64,9 @@ template <class T> struct InterfaceId;
         }                                                                                          \
     }
 
-template <class T> const GUID& IidOf() { return InterfaceId<T>::Get(); }
+template <class T> const GUID& IidOf() {
+    return InterfaceId<T>::Get();
+}
 
 extern const GUID IID_IUnknown;
 

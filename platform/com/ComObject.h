@@ -28,9 +28,11 @@ public:
         return left;
     }
     HRESULT QueryInterfaceImpl(const GUID& iid, void** object) {
-        if (!object) return E_POINTER;
+        if (!object)
+            return E_POINTER;
         *object = FindInterface(iid);
-        if (!*object) return E_NOINTERFACE;
+        if (!*object)
+            return E_NOINTERFACE;
         AddRefImpl();
         return S_OK;
     }
@@ -51,7 +53,11 @@ private:
     vx::HRESULT QueryInterface(const vx::GUID& iid, void** object) override {                      \
         return QueryInterfaceImpl(iid, object);                                                    \
     }                                                                                              \
-    std::uint32_t AddRef() override { return AddRefImpl(); }                                       \
-    std::uint32_t Release() override { return ReleaseImpl(); }
+    std::uint32_t AddRef() override {                                                              \
+        return AddRefImpl();                                                                       \
+    }                                                                                              \
+    std::uint32_t Release() override {                                                             \
+        return ReleaseImpl();                                                                      \
+    }
 
 } // namespace vx

@@ -12,7 +12,8 @@ public:
     ComPtr(std::nullptr_t) {}
     /// Takes a new reference to `raw`.
     explicit ComPtr(T* raw) : m_ptr(raw) {
-        if (m_ptr) m_ptr->AddRef();
+        if (m_ptr)
+            m_ptr->AddRef();
     }
     ComPtr(const ComPtr& other) : ComPtr(other.m_ptr) {}
     ComPtr(ComPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
@@ -33,7 +34,8 @@ public:
     T* Detach() { return std::exchange(m_ptr, nullptr); }
 
     void Reset() {
-        if (T* p = std::exchange(m_ptr, nullptr)) p->Release();
+        if (T* p = std::exchange(m_ptr, nullptr))
+            p->Release();
     }
     T* Get() const { return m_ptr; }
     T* operator->() const { return m_ptr; }
@@ -64,7 +66,8 @@ private:
 /// Hands a new reference out through an out parameter (null stays null).
 template <class T> void CopyTo(const ComPtr<T>& value, T** out) {
     *out = value.Get();
-    if (*out) (*out)->AddRef();
+    if (*out)
+        (*out)->AddRef();
 }
 
 } // namespace vx

@@ -105,7 +105,8 @@ void Query::SetConnection(Connection& connection) {
 }
 
 void Query::RebindKeepingRows(Connection& connection) {
-    if (&connection == m_connection) return;
+    if (&connection == m_connection)
+        return;
     if (m_rows) {
         // The rows may still be read from the old connection's statement: keep what is left.
         auto kept = std::make_unique<RowSet>(RowSet::ReadAll(*m_rows));

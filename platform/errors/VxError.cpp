@@ -1,5 +1,7 @@
 #include "errors/VxError.h"
 
 namespace vx {
-void RaiseError(const std::string& message) { throw VxError(message); }
+void RaiseError(const std::string& message) {
+    throw VxError(message);
+}
 } // namespace vx

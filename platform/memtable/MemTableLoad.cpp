@@ -5,7 +5,6 @@
 
 namespace vx {
 
-
 void MemTable::CopyStructure(const MemTable& source) {
     if (&source == this)
         return;

@@ -138,7 +138,8 @@ Currency Currency::FromDouble(double value) {
     if (std::fabs(value) < 1e11) {
         const double product = value * Scale;
         const double nearest = std::nearbyint(product);
-        if (std::fabs(product - nearest) < 0.25) return FromScaled(static_cast<std::int64_t>(nearest));
+        if (std::fabs(product - nearest) < 0.25)
+            return FromScaled(static_cast<std::int64_t>(nearest));
     }
     const auto scaled = ToScaled(ShortestParts(value));
     if (!scaled) {

@@ -14,8 +14,9 @@ public:
     /// Throws std::invalid_argument for an impossible date or time.
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                               int second = 0, int millisecond = 0);
-    static DateTime Now();                       ///< local time
-    static DateTime FromUnixMs(std::int64_t ms); ///< milliseconds since 1970-01-01 00:00 (local wall clock)
+    static DateTime Now(); ///< local time
+    static DateTime
+    FromUnixMs(std::int64_t ms); ///< milliseconds since 1970-01-01 00:00 (local wall clock)
     /// Days since 1899-12-30 with the fraction as time of day (the original's serial form);
     /// below zero the whole part counts back while the fraction stays the time of day
     /// (-1.25 is 1899-12-29 06:00). Rounds to the millisecond; throws std::invalid_argument

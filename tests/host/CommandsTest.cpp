@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 #include "app/HostApplication.h"
 #include "app/HostDatabase.h"
-#include "db/Connection.h"
-#include "hostapi/DbConnection.h"
 #include "cli/CommandLine.h"
+#include "db/Connection.h"
 #include "errors/VxError.h"
+#include "hostapi/DbConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "sql/DocumentStatements.h"
 #include "HostTestDatabase.h"
 #include "db/Query.h"
 #include "demo/DemoSchema.h"
 #include "errors/VxError.h"
-#include "sql/DocumentStatements.h"
 #include "sql/HostProcedures.h"
 #include "sql/SqlRepository.h"
 
@@ -16,7 +16,8 @@ class DocumentStatementsTest : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         RegisterHostProcedures();
         RegisterDocumentStatements();
         db::Transaction transaction(Db());
@@ -44,8 +45,11 @@ TEST_P(DocumentStatementsTest, RowsAreUpdatedByKeyOrNameAndNewOnesDrawAKey) {
     const std::string hostile = "x'); delete from IAJ1; --";
     Save("<Root><IAJ1>"
          "<Item RecordID=\"1\" IAJ01=\"1\" IAA01=\"1\" IAJ03=\"系统设置\" IAJ04=\"中心地址\" "
-         "IAJ05=\"" + std::string("x&apos;); delete from IAJ1; --") + "\" ROWNR=\"3\" RONLY=\"2\"/>"
-         "<Item RecordID=\"2\" IAA01=\"1\" IAJ03=\"读卡\" IAJ04=\"端口\" IAJ05=\"COM3\" RONLY=\"3\"/>"
+         "IAJ05=\"" +
+         std::string("x&apos;); delete from IAJ1; --") +
+         "\" ROWNR=\"3\" RONLY=\"2\"/>"
+         "<Item RecordID=\"2\" IAA01=\"1\" IAJ03=\"读卡\" IAJ04=\"端口\" IAJ05=\"COM3\" "
+         "RONLY=\"3\"/>"
          "<Item RecordID=\"3\" IAA01=\"1\" IAJ03=\"打印\" IAJ04=\"打印机\" IAJ05=\"HP\"/>"
          "</IAJ1></Root>");
     EXPECT_EQ(Rows(), 3);

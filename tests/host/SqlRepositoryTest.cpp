@@ -1,14 +1,14 @@
 #include "sql/SqlRepository.h"
 #include "HostTestDatabase.h"
+#include "db/Procedures.h"
 #include "db/Query.h"
 #include "demo/DemoGenerator.h"
 #include "demo/DemoSchema.h"
 #include "errors/VxError.h"
-#include "sql/StatementArguments.h"
-#include "text/Format.h"
 #include "sql/DocumentStatements.h"
 #include "sql/HostProcedures.h"
-#include "db/Procedures.h"
+#include "sql/StatementArguments.h"
+#include "text/Format.h"
 
 #include <optional>
 #include <sstream>

@@ -4,7 +4,8 @@
 
 namespace vx::test {
 void EnsureQtApplication() {
-    if (qApp) return;
+    if (qApp)
+        return;
     static int argc = 1;
     static char name[] = "vx_module_tests";
     static char* argv[] = {name, nullptr};

@@ -169,7 +169,9 @@ TEST(FormatTest, DefaultsAndOwnRules) {
         {"%g|%g|%g|%g", {1e15, 123456789012345.0, 1e-20, 0.0}, "1E15|123456789012345|1E-20|0"},
         {"%e|%g", {Money(12345), Money(12345)}, "1.23450000000000E+000|1.2345"},
         // Width and precision count characters, so Chinese pads and cuts whole characters.
-        {"%6s|%-6s|%.1s|%4.3s|", {"中文", "中文", "中文", "中文字符"}, "    中文|中文    |中| 中文字|"},
+        {"%6s|%-6s|%.1s|%4.3s|",
+         {"中文", "中文", "中文", "中文字符"},
+         "    中文|中文    |中| 中文字|"},
         {"%-4s|%3s", {"é", "一二三四"}, "é   |一二三四"},
         // Currency prints from its scaled integer: a double would show ...477.625 here.
         {"%.3f|%.19g|%.18e",

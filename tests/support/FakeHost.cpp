@@ -32,7 +32,8 @@ private:
 } // namespace
 
 ComPtr<IUnknown> MakeServiceFactory(ComPtr<IUnknown> service) {
-    return ComPtr<IUnknown>(static_cast<IVXServiceFactory*>(new ServiceFactory(std::move(service))));
+    return ComPtr<IUnknown>(
+        static_cast<IVXServiceFactory*>(new ServiceFactory(std::move(service))));
 }
 
 FakeHost::FakeHost() : m_library(new FakeLibrary(*this)) {}
@@ -152,7 +153,8 @@ HRESULT FakeHost::MessageBox(const VxMsgInfo& info, int& result) {
 HRESULT FakeHost::InputBox(const std::string& caption, const std::string&, std::string& value,
                            VxBool16& confirmed) {
     calls.push_back("InputBox(" + caption + ")");
-    if (inputBoxFails) return E_FAIL;
+    if (inputBoxFails)
+        return E_FAIL;
     value = inputAnswer;
     confirmed = inputConfirmed ? VX_TRUE16 : VX_FALSE16;
     return S_OK;
@@ -173,7 +175,8 @@ void* FakeLibrary::FindInterface(const GUID& iid) {
         return found;
     if (iid == IidOf<IVXLibrary>() || iid == IidOf<IVXLibrary2>())
         return static_cast<IVXLibrary3*>(this);
-    if (iid == IidOf<IVXLibrary3>() && isVersion3) return static_cast<IVXLibrary3*>(this);
+    if (iid == IidOf<IVXLibrary3>() && isVersion3)
+        return static_cast<IVXLibrary3*>(this);
     return nullptr;
 }
 
@@ -240,7 +243,8 @@ int FakeLibrary::QueryFlag(const std::string& n) {
 }
 int FakeLibrary::ReadOption(const std::string& n, std::string& value) {
     auto it = options.find(n);
-    if (it == options.end()) return 0;
+    if (it == options.end())
+        return 0;
     value = it->second;
     return 1;
 }

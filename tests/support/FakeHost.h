@@ -27,7 +27,8 @@ public:
     hostapi::VxSystemInfo systemInfo{"测试主程序", 1, 2, 3, 4};
     hostapi::VxConfigInfo configInfo;
     hostapi::VxUserInfo userInfo{7, "clerk", "张三", ""};
-    hostapi::VxPathInfo pathInfo{"/tmp/vx/work/", "/tmp/vx/bin/", "/tmp/vx/temp/", "/tmp/vx/config/"};
+    hostapi::VxPathInfo pathInfo{"/tmp/vx/work/", "/tmp/vx/bin/", "/tmp/vx/temp/",
+                                 "/tmp/vx/config/"};
     hostapi::VxFontInfo fontInfo;
     bool provideLibrary = true;
     int messageBoxAnswer = hostapi::MsgResult::Ok;
@@ -59,7 +60,8 @@ public:
     HRESULT GetPathInfo(hostapi::VxPathInfo& info) override;
     HRESULT GetFontInfo(hostapi::VxFontInfo& info) override;
     HRESULT SetOption(int option, VxBool16 flag) override;
-    HRESULT GetExtensionModule(const std::string& n, std::string& error, IUnknown** object) override;
+    HRESULT GetExtensionModule(const std::string& n, std::string& error,
+                               IUnknown** object) override;
     HRESULT GetServiceObject(const std::string& n, std::string& error, IUnknown** object) override;
     HRESULT GetLibrary(IUnknown** library, int reserved, std::string& text) override;
     HRESULT LoadComponent(const std::string& fileName, std::string& error,

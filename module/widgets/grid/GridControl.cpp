@@ -60,9 +60,7 @@ public:
         }
         return levels;
     }
-    QSize sizeHint() const override {
-        return {100, Levels() * (fontMetrics().height() + 6)};
-    }
+    QSize sizeHint() const override { return {100, Levels() * (fontMetrics().height() + 6)}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -93,8 +91,8 @@ protected:
                 for (int b = column ? column->band : -1; b >= 0 && chain.size() < 3;
                      b = view.Band(b).parent)
                     chain.insert(chain.begin(), b);
-                const int band = chain.empty() ? -1
-                                               : chain[std::min(chain.size() - 1, std::size_t(level))];
+                const int band =
+                    chain.empty() ? -1 : chain[std::min(chain.size() - 1, std::size_t(level))];
                 const QRect cell(r.x(), level * rowHeight, r.width(), rowHeight);
                 if (band == runBand && band >= 0 && cell.left() <= run.right() + 2) {
                     run = run.united(cell);
@@ -330,11 +328,12 @@ void GridControl::FollowTableRow(int row) {
 
 QRect GridControl::ColumnRect(int sourceColumn) const {
     QHeaderView* header = m_table->horizontalHeader();
-    if (sourceColumn < 0 || sourceColumn >= header->count() || header->isSectionHidden(sourceColumn))
+    if (sourceColumn < 0 || sourceColumn >= header->count() ||
+        header->isSectionHidden(sourceColumn))
         return {};
-    const int offset = m_table->frameWidth() +
-                       (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width()
-                                                               : 0);
+    const int offset =
+        m_table->frameWidth() +
+        (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0);
     return QRect(offset + header->sectionViewportPosition(sourceColumn), 0,
                  header->sectionSize(sourceColumn), height());
 }
@@ -370,8 +369,8 @@ void GridControl::ApplyView() {
         if (!column)
             continue;
         header->resizeSection(s, column->width);
-        header->setSectionResizeMode(
-            s, column->sizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+        header->setSectionResizeMode(s, column->sizing ? QHeaderView::Interactive
+                                                       : QHeaderView::Fixed);
     }
     header->setStretchLastSection(options.autoColumnWidth);
     header->setVisible(options.header);

@@ -69,28 +69,26 @@ void GridProxyModel::ConnectSource() {
             if (!m_view.GroupColumns().empty() || m_view.SortColumn() >= 0)
                 Rebuild();
         }));
-        m_connections.push_back(connect(s, &QAbstractItemModel::layoutChanged, this,
-                                        [this] { Rebuild(); }));
         m_connections.push_back(
-            connect(s, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex& from, const QModelIndex& to) {
-                        if (!m_mapped) {
-                            emit dataChanged(index(from.row(), from.column()),
-                                             index(to.row(), to.column()));
-                        } else if (rowCount() > 0) {
-                            const int row = RowOfSource(from.row());
-                            if (from.row() == to.row() && row >= 0)
-                                emit dataChanged(index(row, from.column()),
-                                                 index(row, to.column()));
-                            else
-                                emit dataChanged(index(0, 0),
-                                                 index(rowCount() - 1, columnCount() - 1));
-                        }
-                    }));
-        m_connections.push_back(connect(s, &QAbstractItemModel::columnsInserted, this,
-                                        [this] { Rebuild(); }));
-        m_connections.push_back(connect(s, &QAbstractItemModel::columnsRemoved, this,
-                                        [this] { Rebuild(); }));
+            connect(s, &QAbstractItemModel::layoutChanged, this, [this] { Rebuild(); }));
+        m_connections.push_back(connect(
+            s, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                if (!m_mapped) {
+                    emit dataChanged(index(from.row(), from.column()),
+                                     index(to.row(), to.column()));
+                } else if (rowCount() > 0) {
+                    const int row = RowOfSource(from.row());
+                    if (from.row() == to.row() && row >= 0)
+                        emit dataChanged(index(row, from.column()), index(row, to.column()));
+                    else
+                        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+                }
+            }));
+        m_connections.push_back(
+            connect(s, &QAbstractItemModel::columnsInserted, this, [this] { Rebuild(); }));
+        m_connections.push_back(
+            connect(s, &QAbstractItemModel::columnsRemoved, this, [this] { Rebuild(); }));
     }
     m_mapped = false;
     m_rows.clear();
@@ -186,7 +184,8 @@ void GridProxyModel::Rebuild() {
         for (int row : order) {
             std::size_t level = 0;
             if (previous >= 0)
-                while (level < groupColumns.size() && Compare(row, previous, groupColumns[level]) == 0)
+                while (level < groupColumns.size() &&
+                       Compare(row, previous, groupColumns[level]) == 0)
                     ++level;
             for (std::size_t l = previous < 0 ? 0 : level; l < groupColumns.size(); ++l) {
                 const int c = groupColumns[l];

@@ -19,7 +19,7 @@ struct GridColumn {
     bool visible = true;
     int width = 80;
     bool editing = true;
-    bool sizing = true;    ///< the user may drag its width
+    bool sizing = true; ///< the user may drag its width
     bool filtering = true;
     bool sorting = true;
     bool moving = true;
@@ -54,10 +54,10 @@ struct GridOptions {
     bool footer = false;
     bool multipleFooterSummaries = false;
     bool groupByBox = false;
-    bool groupFooters = false;     ///< group footers shown when a group is expanded
+    bool groupFooters = false; ///< group footers shown when a group is expanded
     bool groupSummaryAligned = false;
     bool editing = true;
-    bool autoColumnWidth = false;  ///< columns stretched to the view's width
+    bool autoColumnWidth = false; ///< columns stretched to the view's width
     bool header = true;
     bool quickCustomization = true;
 };

@@ -302,7 +302,8 @@ void SqliteRows::ConvertInPlace(Row& row) const {
     for (std::size_t i = 0; i < row.size(); ++i) {
         Variant& cell = row[i];
         // Texts stored as texts need no copy.
-        if (cell.IsNull() || (cell.IsText() && IsSizedText(m_columns[i].type))) continue;
+        if (cell.IsNull() || (cell.IsText() && IsSizedText(m_columns[i].type)))
+            continue;
         cell = Convert(cell, m_columns[i].type);
     }
 }

@@ -3,8 +3,8 @@
 
 #include "connection/DbConnectionObject.h"
 #include "data/CoreDataPort.h"
-#include "errors/VxError.h"
 #include "entry/CoreDataWiring.h"
+#include "errors/VxError.h"
 
 #include <filesystem>
 

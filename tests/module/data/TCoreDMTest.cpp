@@ -113,22 +113,20 @@ TEST_F(CoreDMTest, DebugScriptDeclaresAssignsAndRewritesParameters) {
     q.SetParam("A", "x'y");
     q.Param("B").type = FieldType::Integer;
     q.SetParam("B", 5);
-    EXPECT_EQ(TCoreDM::BuildDebugScript(q),
-              "--脚本:\r\n"
-              "DECLARE @Debug_A VARCHAR(8000)\r\n"
-              "DECLARE @Debug_B Int\r\n"
-              "SET @Debug_A = 'x''y'\r\n"
-              "SET @Debug_B =5\r\n"
-              "update T set A=@Debug_A where B=@Debug_B");
+    EXPECT_EQ(TCoreDM::BuildDebugScript(q), "--脚本:\r\n"
+                                            "DECLARE @Debug_A VARCHAR(8000)\r\n"
+                                            "DECLARE @Debug_B Int\r\n"
+                                            "SET @Debug_A = 'x''y'\r\n"
+                                            "SET @Debug_B =5\r\n"
+                                            "update T set A=@Debug_A where B=@Debug_B");
 
     q.SetText("select :N, :F");
     q.SetParam("F", true);
-    EXPECT_EQ(TCoreDM::BuildDebugScript(q),
-              "--脚本:\r\n"
-              "DECLARE @Debug_N VARCHAR(8000)\r\n"
-              "SET @Debug_N = NULL\r\n"
-              "SET @Debug_F = 'True'\r\n"
-              "select @Debug_N, @Debug_F");
+    EXPECT_EQ(TCoreDM::BuildDebugScript(q), "--脚本:\r\n"
+                                            "DECLARE @Debug_N VARCHAR(8000)\r\n"
+                                            "SET @Debug_N = NULL\r\n"
+                                            "SET @Debug_F = 'True'\r\n"
+                                            "select @Debug_N, @Debug_F");
 
     db::Query unchecked(*main, false);
     unchecked.SetText("select 1");
@@ -215,8 +213,9 @@ TEST_F(CoreDMTest, LoadingMatrix) {
         const TCoreDM::FieldCallback callback = [](MemTable& t) {
             t.AddField("EXTRA", FieldType::Integer);
         };
-        dm.OpenSQLTextIntoMemTable(table, "select NAME, N from T", c.withCallback ? callback : TCoreDM::FieldCallback(),
-                                   false, c.rebuild, c.keepReadOnly);
+        dm.OpenSQLTextIntoMemTable(table, "select NAME, N from T",
+                                   c.withCallback ? callback : TCoreDM::FieldCallback(), false,
+                                   c.rebuild, c.keepReadOnly);
         EXPECT_EQ(table.FieldCount(), c.fields) << c.why;
         EXPECT_EQ(table.RecordCount(), c.rows) << c.why;
         EXPECT_EQ(table.FindField("EXTRA") != nullptr, c.extraField) << c.why;

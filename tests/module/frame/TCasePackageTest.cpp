@@ -46,8 +46,7 @@ public:
 class TfrmStubDialog : public TDForm {
     Q_OBJECT
 public:
-    explicit TfrmStubDialog(int answer, bool failOnResult = false)
-        : m_failOnResult(failOnResult) {
+    explicit TfrmStubDialog(int answer, bool failOnResult = false) : m_failOnResult(failOnResult) {
         SetChecksCommandRight(false);
         ++g_stubsAlive;
         QTimer::singleShot(0, this, [this, answer] { done(answer); });
@@ -57,7 +56,8 @@ public:
         ++g_stubsDestroyed;
     }
     void GetResultText(std::string& text) override {
-        if (m_failOnResult) throw vx::VxError("结果读取失败");
+        if (m_failOnResult)
+            throw vx::VxError("结果读取失败");
         text = "<Root Result=\"1\"/>";
     }
 
@@ -103,12 +103,18 @@ protected:
         return text;
     }
     void RegisterStubs(TVXSIManager& m) {
-        m.RegisterForm(1, "TfrmStubWindow", [] { return new TfrmStubWindow(); }, "测试窗口");
-        m.RegisterForm(4, "TfrmOtherStub", [] { return new TfrmOtherStub(); }, "另一个窗口");
-        m.RegisterForm(5, "TfrmStubDialog", [] { return new TfrmStubDialog(1); }, "对话框");
-        m.RegisterForm(6, "TfrmStubDialog", [] { return new TfrmStubDialog(2); }, "取消的对话框");
-        m.RegisterForm(7, "TfrmRefusing", [] { return new TfrmRefusing(); }, "拒绝");
-        m.RegisterForm(8, "TfrmStubDialog", [] { return new TfrmStubDialog(1, true); }, "失败");
+        m.RegisterForm(
+            1, "TfrmStubWindow", [] { return new TfrmStubWindow(); }, "测试窗口");
+        m.RegisterForm(
+            4, "TfrmOtherStub", [] { return new TfrmOtherStub(); }, "另一个窗口");
+        m.RegisterForm(
+            5, "TfrmStubDialog", [] { return new TfrmStubDialog(1); }, "对话框");
+        m.RegisterForm(
+            6, "TfrmStubDialog", [] { return new TfrmStubDialog(2); }, "取消的对话框");
+        m.RegisterForm(
+            7, "TfrmRefusing", [] { return new TfrmRefusing(); }, "拒绝");
+        m.RegisterForm(
+            8, "TfrmStubDialog", [] { return new TfrmStubDialog(1, true); }, "失败");
     }
 
     ComPtr<hostapi::IVXExtention> m_extension;
@@ -190,14 +196,22 @@ TEST_F(CasePackageTest, MenuAnswerListsTheSeventeenWindowsInOrder) {
     EXPECT_STREQ(root.attribute("Ver").value(), "2.8");
     EXPECT_FALSE(std::string(root.attribute("Cmd").value()).empty());
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, "TfrmVXInsurance_IAA1"},        {2, "TfrmVXInsurance_IAH1"},
-        {3, "TfrmVXInsurance_IAV1"},        {4, "TfrmVXInsurance_IAM1"},
-        {5, "TfrmVXInsurance_IAJ1"},        {6, "TfrmVXInsurance_IAD1"},
-        {7, "TfrmVXInsurance_IAN1"},        {8, "TfrmVXInsurance_IAO1"},
-        {9, "TfrmVXInsurance_Dict"},        {10, "TfrmVXInsurance_IAP1"},
-        {11, "TfrmVxInsurance_InptManage"}, {12, "TfrmVxInsurance_OutChargeRec"},
-        {13, "TfrmMatch"},                  {14, "TfrmOutCheckoutMgr_Alone"},
-        {15, "TfrmInCheckoutMgr_Alone"},    {16, "TfrmVXInsurance_IBO1"},
+        {1, "TfrmVXInsurance_IAA1"},
+        {2, "TfrmVXInsurance_IAH1"},
+        {3, "TfrmVXInsurance_IAV1"},
+        {4, "TfrmVXInsurance_IAM1"},
+        {5, "TfrmVXInsurance_IAJ1"},
+        {6, "TfrmVXInsurance_IAD1"},
+        {7, "TfrmVXInsurance_IAN1"},
+        {8, "TfrmVXInsurance_IAO1"},
+        {9, "TfrmVXInsurance_Dict"},
+        {10, "TfrmVXInsurance_IAP1"},
+        {11, "TfrmVxInsurance_InptManage"},
+        {12, "TfrmVxInsurance_OutChargeRec"},
+        {13, "TfrmMatch"},
+        {14, "TfrmOutCheckoutMgr_Alone"},
+        {15, "TfrmInCheckoutMgr_Alone"},
+        {16, "TfrmVXInsurance_IBO1"},
         {100, "TfrmVXInsurance_IAM1_Edit"},
     };
     std::size_t i = 0;
@@ -327,7 +341,8 @@ TEST_F(CasePackageTest, FinalizeFreesOpenWindowsAndTellsTheHost) {
     m_extension.Reset();
     EXPECT_EQ(g_stubsAlive, 0);
     int closed = 0;
-    for (const auto& n : host->formNotifications) closed += n.Kind == 2;
+    for (const auto& n : host->formNotifications)
+        closed += n.Kind == 2;
     EXPECT_EQ(closed, 2);
     EXPECT_TRUE(host->Library().HasLog(0, "释放接口"));
 }

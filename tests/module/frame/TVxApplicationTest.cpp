@@ -70,7 +70,8 @@ protected:
 
 TEST_F(AppBridgeTest, IsAdministratorAsksTheHostOnlyWhenCheckingANonAdministrator) {
     ComPtr<RightService> rights(new RightService());
-    host->services["IVXCheckUser"] = ComPtr<IUnknown>(static_cast<hostapi::IVXCheckUser*>(rights.Get()));
+    host->services["IVXCheckUser"] =
+        ComPtr<IUnknown>(static_cast<hostapi::IVXCheckUser*>(rights.Get()));
     BindAndConnect();
     ASSERT_FALSE(bridge->IsAdminFlag());
     EXPECT_FALSE(bridge->IsAdministrator(false));
@@ -79,7 +80,8 @@ TEST_F(AppBridgeTest, IsAdministratorAsksTheHostOnlyWhenCheckingANonAdministrato
     EXPECT_EQ(rights->asked, std::vector<std::string>{"ZNSYS"});
 
     SetUp();
-    host->services["IVXCheckUser"] = ComPtr<IUnknown>(static_cast<hostapi::IVXCheckUser*>(rights.Get()));
+    host->services["IVXCheckUser"] =
+        ComPtr<IUnknown>(static_cast<hostapi::IVXCheckUser*>(rights.Get()));
     host->userInfo = {0, "ZNSYS", "管理员", ""};
     rights->asked.clear();
     BindAndConnect();
@@ -110,11 +112,13 @@ TEST_F(AppBridgeTest, ReadProgramOptionParsesFirstAndSecond) {
     };
     for (const ProgramOptionCase& c : cases) {
         SetUp();
-        if (c.value) host->Library().options[".Programs Vx.Insurance;14"] = c.value;
+        if (c.value)
+            host->Library().options[".Programs Vx.Insurance;14"] = c.value;
         BindAndConnect();
         bridge->SetModuleName("Vx.Insurance");
         int first = -1, second = -1;
-        EXPECT_EQ(bridge->ReadProgramOption(14, first, second), c.found) << (c.value ? c.value : "-");
+        EXPECT_EQ(bridge->ReadProgramOption(14, first, second), c.found)
+            << (c.value ? c.value : "-");
         EXPECT_EQ(first, c.first) << (c.value ? c.value : "-");
         EXPECT_EQ(second, c.second) << (c.value ? c.value : "-");
     }
@@ -163,8 +167,12 @@ TEST_F(AppBridgeTest, MessageBoxWithoutOwnerIsOwnedByTheActiveWindow) {
 }
 
 std::vector<int> g_heard;
-void ListenerA(std::uint8_t v) { g_heard.push_back(10 + v); }
-void ListenerB(std::uint8_t v) { g_heard.push_back(20 + v); }
+void ListenerA(std::uint8_t v) {
+    g_heard.push_back(10 + v);
+}
+void ListenerB(std::uint8_t v) {
+    g_heard.push_back(20 + v);
+}
 
 TEST_F(AppBridgeTest, ListenersHearConnectCloseAndDisconnectInRegistrationOrderOnce) {
     g_heard.clear();
@@ -179,7 +187,8 @@ TEST_F(AppBridgeTest, ListenersHearConnectCloseAndDisconnectInRegistrationOrderO
 
 std::vector<std::string> g_libraryCallsWithoutLibrary;
 void ListenerUsingTheLibrary(std::uint8_t v) {
-    if (v != 0) return;
+    if (v != 0)
+        return;
     TVxApplication& b = AppBridge();
     b.WriteLog(0, "x", "y", "z");
     g_libraryCallsWithoutLibrary.push_back(b.GetSQLText(2251));

@@ -6,11 +6,11 @@
 #include "entry/CoreDataWiring.h"
 
 #include "connection/DbConnectionObject.h"
+#include "db/Procedures.h"
 #include "db/Query.h"
 #include "errors/VxError.h"
 #include "insurance/TIAJ1Reader.h"
 #include "sql/DocumentStatements.h"
-#include "db/Procedures.h"
 #include "xml/XmlDocument.h"
 
 #include <pugixml.hpp>
@@ -47,7 +47,8 @@ protected:
         m_dir = fs::temp_directory_path() / ("vx_iaj1_" + Unique());
         fs::create_directories(m_dir / "config");
         m_database = TestDatabase::Create(backend);
-        if (!m_database) GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
+        if (!m_database)
+            GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
         db = m_database->Shared();
         db->Execute("create table IAJ1 (IAJ01 integer not null primary key, "
                     "IAA01 integer not null, IAJ03 varchar(64) not null, "
@@ -232,8 +233,8 @@ TEST_F(ReaderFileTest, MachineValuesGoToTheFileOnePerInstitution) {
     second.Save();
 
     pugi::xml_document file;
-    ASSERT_TRUE(file.load_file(WorkstationFile().c_str(),
-                               pugi::parse_default | pugi::parse_declaration));
+    ASSERT_TRUE(
+        file.load_file(WorkstationFile().c_str(), pugi::parse_default | pugi::parse_declaration));
     EXPECT_STREQ(file.first_child().attribute("encoding").value(), "UTF-8") << "declaration";
     std::vector<std::pair<int, std::string>> ports;
     for (pugi::xml_node node : file.child("Root").children("IAA1"))

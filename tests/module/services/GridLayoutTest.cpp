@@ -5,8 +5,8 @@
 #include "com/ComObject.h"
 #include "errors/VxError.h"
 #include "hostapi/GridConfig.h"
-#include "services/GridLayout.h"
 #include "module/widgets/grid/GridTestSupport.h"
+#include "services/GridLayout.h"
 #include "xml/XmlDocument.h"
 
 #include <QHeaderView>
@@ -114,7 +114,8 @@ protected:
     }
     void WithService() {
         config = ComPtr<FakeGridConfig>(new FakeGridConfig());
-        host->services["IVXGridConfig"] = ComPtr<IUnknown>(static_cast<hostapi::IVXGridConfig*>(config.Get()));
+        host->services["IVXGridConfig"] =
+            ComPtr<IUnknown>(static_cast<hostapi::IVXGridConfig*>(config.Get()));
         BindAndConnect();
         bridge->SetModuleName("Vx.Insurance");
     }
@@ -266,7 +267,8 @@ TEST_F(GridLayoutTest, RemovedFieldsAndMissingColumnsDoNotShiftTheOthers) {
         {"a layout without some columns",
          R"(<Ie Name="AMOUNT" Caption="A"/><Ie Name="ITEM" Caption="I"/>)",
          {"AMOUNT", "ITEM", "QTY", "PRICE", "DAY"}},
-        {"only removed fields", R"(<Ie Name="OLD1"/><Ie Name="OLD2"/>)",
+        {"only removed fields",
+         R"(<Ie Name="OLD1"/><Ie Name="OLD2"/>)",
          {"ITEM", "QTY", "PRICE", "AMOUNT", "DAY"}},
     };
     for (const Case& c : cases) {
@@ -336,12 +338,9 @@ TEST_F(GridLayoutTest, FooterItemsByColumnKind) {
         items.emplace_back(item.column->fieldName, item.kind);
     const std::vector<std::pair<std::string, SummaryKind>> expected = {
         {"ITEM", SummaryKind::None}, // a text column: the item stays, without a kind
-        {"ITEM", SummaryKind::Count},
-        {"AMOUNT", SummaryKind::Sum},
-        {"AMOUNT", SummaryKind::Average},
-        {"DAY", SummaryKind::None},
-        {"DAY", SummaryKind::Max},
-        {"DAY", SummaryKind::Min}};
+        {"ITEM", SummaryKind::Count},     {"AMOUNT", SummaryKind::Sum},
+        {"AMOUNT", SummaryKind::Average}, {"DAY", SummaryKind::None},
+        {"DAY", SummaryKind::Max},        {"DAY", SummaryKind::Min}};
     EXPECT_EQ(items, expected);
     auto texts = [&](const char* field) {
         std::vector<std::string> out;
@@ -351,7 +350,8 @@ TEST_F(GridLayoutTest, FooterItemsByColumnKind) {
     };
     EXPECT_EQ(texts("ITEM"), (std::vector<std::string>{"", "共(4)条"}));
     EXPECT_EQ(texts("AMOUNT"), (std::vector<std::string>{"合计(234.0331)", "平均值(58.508275)"}));
-    EXPECT_EQ(texts("DAY"), (std::vector<std::string>{"", "最大值(2026-03-03)", "最小值(2026-02-28)"}));
+    EXPECT_EQ(texts("DAY"),
+              (std::vector<std::string>{"", "最大值(2026-03-03)", "最小值(2026-02-28)"}));
     EXPECT_EQ(Col("AMOUNT").footerFormat.toStdString(), "0.######");
 
     Apply(R"(<Root><Ie Name="AMOUNT" F_Sum="1"/></Root>)");
@@ -409,7 +409,8 @@ TEST_F(GridLayoutTest, EditHandsTheLayoutToTheHostAndAppliesTheChange) {
         return true;
     };
     module::EditGridLayout(View(), false, {}, "QTY > 1");
-    EXPECT_NE(config->editedText.find("<CustomFilter>QTY &gt; 1</CustomFilter>"), std::string::npos);
+    EXPECT_NE(config->editedText.find("<CustomFilter>QTY &gt; 1</CustomFilter>"),
+              std::string::npos);
     EXPECT_NE(config->editedText.find("Fixed=\"0\""), std::string::npos);
     EXPECT_EQ(View().Column(0).caption.toStdString(), "就诊日期");
     EXPECT_TRUE(View().Options().indicator);
@@ -464,14 +465,14 @@ protected:
     }
     std::string ExportTo(int type) {
         std::string chosenPath;
-        module::SetExportFileChooser([&, type](const std::string& title, std::string& path,
-                                               int& typeIndex) {
-            EXPECT_EQ(title, "导出 - 费用明细");
-            EXPECT_EQ(typeIndex, 4); // Excel preselected
-            chosenPath = path;
-            typeIndex = type;
-            return true;
-        });
+        module::SetExportFileChooser(
+            [&, type](const std::string& title, std::string& path, int& typeIndex) {
+                EXPECT_EQ(title, "导出 - 费用明细");
+                EXPECT_EQ(typeIndex, 4); // Excel preselected
+                chosenPath = path;
+                typeIndex = type;
+                return true;
+            });
         module::ExportGrid(*grid, "费用明细");
         return chosenPath;
     }

@@ -99,7 +99,7 @@ TEST_F(GridControlTest, ExcelExportHoldsShownColumnsRowsAndTotals) {
     EXPECT_EQ(cells.at("B1"), "单价");
     EXPECT_EQ(cells.at("C1"), "金额");
     EXPECT_EQ(cells.at("D1"), "日期");
-    EXPECT_EQ(cells.at("A2"), "床位费"); // the biggest amount first
+    EXPECT_EQ(cells.at("A2"), "床位费");   // the biggest amount first
     EXPECT_EQ(cells.at("C2"), "233.3331"); // a number, not a text
     EXPECT_EQ(cells.at("D2"), "2026-02-28");
     EXPECT_EQ(cells.at("A6"), "共(4)条");

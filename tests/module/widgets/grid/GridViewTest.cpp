@@ -1,7 +1,7 @@
 // The grid's state without pixels: totals, bands, automatic widths, sorting and grouping of
 // the shown rows.
-#include "grid/GridProxyModel.h"
 #include "grid/GridView.h"
+#include "grid/GridProxyModel.h"
 #include "module/widgets/grid/GridTestSupport.h"
 
 #include <QSignalSpy>
@@ -170,11 +170,11 @@ TEST_F(GridOverFees, AutoWidthMeasuresCaptionAndTheFirstRows) {
     const int band = view.AddBand("一个很长的带区标题");
     Col("PRICE").band = band;
     view.AutoSizeColumns([](const QString& text) { return int(text.size()) * 10; });
-    EXPECT_EQ(Col("ITEM").width, 3 * 10 + 30);        // "青霉素" is wider than "项目"
-    EXPECT_EQ(Col("QTY").width, 2 * 10 + 10);         // no sorting: +10
-    EXPECT_EQ(Col("AMOUNT").width, 8 * 10 + 30);      // "233.3331"
-    EXPECT_EQ(Col("PRICE").width, 9 * 10 + 30);       // the band's caption counts instead
-    EXPECT_EQ(Col("DAY").width, 55);                  // may not be sized
+    EXPECT_EQ(Col("ITEM").width, 3 * 10 + 30);   // "青霉素" is wider than "项目"
+    EXPECT_EQ(Col("QTY").width, 2 * 10 + 10);    // no sorting: +10
+    EXPECT_EQ(Col("AMOUNT").width, 8 * 10 + 30); // "233.3331"
+    EXPECT_EQ(Col("PRICE").width, 9 * 10 + 30);  // the band's caption counts instead
+    EXPECT_EQ(Col("DAY").width, 55);             // may not be sized
 }
 
 TEST_F(GridOverFees, ChangesInsideAnUpdateAreAnnouncedOnce) {

@@ -33,9 +33,10 @@ TEST(SummaryFormat, NumbersFollowThePattern) {
 }
 
 TEST(SummaryFormat, MoneyIsExactAndTextTakesThePlaceOfTheNumber) {
-    EXPECT_EQ(FormatSummary(QStringLiteral("合计(0.######)"), Currency::FromScaled(9000000000012345))
-                  .toStdString(),
-              "合计(900000000001.2345)");
+    EXPECT_EQ(
+        FormatSummary(QStringLiteral("合计(0.######)"), Currency::FromScaled(9000000000012345))
+            .toStdString(),
+        "合计(900000000001.2345)");
     EXPECT_EQ(FormatSummary(QStringLiteral("0"), Currency::FromScaled(-25000)).toStdString(), "-3");
     EXPECT_EQ(FormatSummaryText(QStringLiteral("最大值(0.######)"), QStringLiteral("2026-03-01"))
                   .toStdString(),
