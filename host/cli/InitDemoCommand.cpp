@@ -2,6 +2,7 @@
 #include "app/HostDatabase.h"
 #include "cli/Commands.h"
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "demo/DemoGenerator.h"
 #include "demo/DemoSchema.h"
 #include "errors/VxError.h"
@@ -11,6 +12,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace vx::host {
 
@@ -59,9 +61,17 @@ void ResetDemoCentre(HostDatabase& database) {
             std::filesystem::remove(centre.string() + suffix, ignored);
         return;
     }
-    for (const char* table : {"DemoOutptSettleBill", "DemoOutptSettle", "DemoOutptReg",
-                              "DemoInsured", "DemoJournal", "DemoCounters"})
-        database.Connection()->Execute(std::string("drop table if exists ") + table);
+    // Every table of the demo centre is named "Demo…"; the hospital's never are.
+    db::Connection& connection = *database.Connection();
+    db::Query tables(connection);
+    tables.SetText("select table_name from information_schema.tables "
+                   "where table_schema = current_schema() and table_name like 'demo%'");
+    tables.Open();
+    std::vector<std::string> names;
+    while (tables.Next())
+        names.push_back(tables.Value(0).AsText());
+    for (const std::string& name : names)
+        connection.Execute("drop table if exists \"" + name + "\" cascade");
 }
 
 } // namespace
