@@ -61,4 +61,8 @@ int CoreDataPort::CompareDBVersion(const std::string& version) {
     return services ? services->CompareDBVersion(version) : 1;
 }
 
+vx::DateTime CoreDataPort::ServerNow() {
+    return CoreDM().ServerNow();
+}
+
 } // namespace vx::data

@@ -35,6 +35,7 @@ public:
     bool Pick(const PickRequest& request, PickedRow& row) override;
     /// Without installed record services the database counts as the newest.
     int CompareDBVersion(const std::string& version) override;
+    vx::DateTime ServerNow() override;
 
 private:
     PickFunction m_pick;

@@ -8,6 +8,7 @@
 // the caller as vx::VxError; a picker the host cannot start ends the action silently (VxAbort).
 #include "data/SqlArg.h"
 #include "memtable/MemTable.h"
+#include "values/DateTime.h"
 #include "values/Variant.h"
 
 #include <map>
@@ -46,6 +47,8 @@ public:
     virtual bool Pick(const PickRequest& request, PickedRow& row) = 0;
     /// 1 when the database is newer than `version`, -1 older, 0 equal.
     virtual int CompareDBVersion(const std::string& version) = 0;
+    /// The database server's current time.
+    virtual vx::DateTime ServerNow() = 0;
 };
 
 } // namespace vx::data

@@ -1,6 +1,7 @@
 #include "windows/ModuleWindows.h"
 
 #include "windows/framecheck/TfrmVxFrameCheck.h"
+#include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
 namespace {
@@ -30,7 +31,8 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
             Window(13, "TfrmMatch", "通用编码对照"),
             Window(14, "TfrmOutCheckoutMgr_Alone", "医保门诊独立结算窗口",
                    [] { return new TfrmOutCheckoutMgr_Alone(); }),
-            Window(15, "TfrmInCheckoutMgr_Alone", "医保住院独立结算窗口"),
+            Window(15, "TfrmInCheckoutMgr_Alone", "医保住院独立结算窗口",
+                   [] { return new vx::TfrmInCheckoutMgr_Alone(); }),
             Window(16, "TfrmVXInsurance_IBO1", "保险疾病目录对应"),
             Window(100, "TfrmVXInsurance_IAM1_Edit", "医保目录对码"),
         };

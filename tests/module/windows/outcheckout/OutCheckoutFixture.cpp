@@ -44,39 +44,6 @@ std::string Stamp(int hour, int minute = 0) {
 
 } // namespace
 
-std::string Outcome(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const VxAbort&) {
-        return "(abort)";
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
-std::string Attr(const std::string& xml, const char* path, const char* name) {
-    pugi::xml_document doc;
-    doc.load_string(xml.c_str());
-    pugi::xml_node row = doc.first_element_by_path(path).child("Ie");
-    return row ? row.attribute(name).value() : "(no row)";
-}
-
-CommandResult ScriptedCentre::Execute(InsuranceCommand code, int institution, std::string& xml) {
-    calls.push_back({code, institution, xml});
-    const auto found = answers.find(code);
-    if (found == answers.end())
-        return CommandResult::Done;
-    return found->second(institution, xml);
-}
-
-const ScriptedCentre::Call* ScriptedCentre::Last(InsuranceCommand code) const {
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-        if (it->code == code)
-            return &*it;
-    return nullptr;
-}
-
 void OutCheckoutFixture::SetUp() {
     ModuleFixture::SetUp();
     const std::string backend = GetParam();

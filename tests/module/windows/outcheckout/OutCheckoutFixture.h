@@ -4,6 +4,7 @@
 // texts and procedures, one patient with a registration, two charged checkouts and one
 // archived checkout, a second patient with one checkout, and a scripted insurance centre.
 #include "module/ModuleFixture.h"
+#include "module/windows/WindowFixture.h"
 
 #include "data/DataPort.h"
 #include "db/Connection.h"
@@ -21,34 +22,6 @@ namespace vx::test {
 
 using core::CommandResult;
 using core::InsuranceCommand;
-
-/// "(abort)" for a silent stop, the message of an error, "" when the call went through.
-std::string Outcome(const std::function<void()>& call);
-/// The attribute `name` of the first row under `path` ("Root/PayInfo") of a document.
-std::string Attr(const std::string& xml, const char* path, const char* name);
-
-/// The centre as the tests script it: per command a result and an answer, every request kept.
-class ScriptedCentre final : public windows::InsuranceCentre {
-public:
-    struct Call {
-        InsuranceCommand code;
-        int institution;
-        std::string request;
-    };
-    /// Answer: rewrites the request into the reply; returns the result.
-    using Answer = std::function<CommandResult(int institution, std::string& xml)>;
-
-    CommandResult Execute(InsuranceCommand code, int institution, std::string& xml) override;
-    std::string LastError() const override { return lastError; }
-    int DefaultInstitution(vx::MemTable& institutions) override { return defaultInstitution; }
-
-    std::map<InsuranceCommand, Answer> answers; ///< missing: Done, the request as reply
-    std::vector<Call> calls;
-    std::string lastError;
-    int defaultInstitution = 1; ///< as the adapter answers for the demo rows (ROWNR 1)
-
-    const Call* Last(InsuranceCommand code) const;
-};
 
 class OutCheckoutFixture : public ModuleFixture, public ::testing::WithParamInterface<std::string> {
 protected:

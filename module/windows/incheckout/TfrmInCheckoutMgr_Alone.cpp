@@ -1,0 +1,252 @@
+#include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
+
+#include "frame/ActionGuard.h"
+#include "frame/msgbox/TMsgBoxEx.h"
+#include "grid/GridControl.h"
+#include "hostapi/Records.h"
+#include "windows/common/InsurancePanelView.h"
+#include "windows/outcheckout/OutCheckoutMoneyDelegate.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace vx {
+namespace {
+
+using widgets::GridControl;
+
+struct ColumnSpec {
+    const char* field;
+    const char* caption;
+};
+
+/// A titled box around a grid: the grid's level caption.
+QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(content);
+    return box;
+}
+
+/// Amounts with two decimals in `grid`'s money columns.
+void ShowMoney(GridControl& grid, MemTable& table, std::set<std::string> money) {
+    grid.TableView()->setItemDelegate(
+        new OutCheckoutMoneyDelegate(table, std::move(money), grid.TableView()));
+}
+
+} // namespace
+
+TfrmInCheckoutMgr_Alone::TfrmInCheckoutMgr_Alone(QWidget* parent,
+                                                 std::unique_ptr<windows::InsuranceCentre> centre,
+                                                 std::unique_ptr<data::DataPort> data)
+    : TCForm(parent) {
+    setWindowTitle(QString::fromUtf8(InCheckoutLogic::Caption));
+    m_logic = std::make_unique<InCheckoutLogic>(
+        DefaultUi(), centre ? std::move(centre) : windows::MakeAdapterCentre(),
+        data ? std::move(data) : windows::MakeHostDataPort());
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(BuildToolBar());
+    auto* split = new QSplitter(Qt::Horizontal, Body());
+    split->setObjectName("splMain");
+    split->addWidget(BuildLists(split));
+    split->addWidget(BuildPanelSide(split));
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    resize(1100, 680);
+}
+
+TfrmInCheckoutMgr_Alone::~TfrmInCheckoutMgr_Alone() = default;
+
+void TfrmInCheckoutMgr_Alone::AfterConstruction() {
+    TCForm::AfterConstruction();
+    RunGuarded(this, [this] {
+        m_logic->Open();
+        RefreshView();
+    });
+}
+
+windows::ClerkUi TfrmInCheckoutMgr_Alone::DefaultUi() {
+    windows::ClerkUi ui;
+    ui.confirm = [this](const std::string& text) {
+        return ShowMsgBoxOwned(this, text, {}, InCheckoutLogic::Caption, {},
+                               hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
+               hostapi::MsgResult::Yes;
+    };
+    ui.inform = [this](const std::string& text, const std::string& title) {
+        ShowMsgBoxOwned(this, text, {}, title, {}, hostapi::MsgStyle::Information);
+    };
+    ui.warn = [this](const std::string& text) {
+        ShowMsgBoxOwned(this, text, {}, InCheckoutLogic::Caption, {}, hostapi::MsgStyle::Warning);
+    };
+    ui.focus = [this](const std::string& control) {
+        const auto dot = control.find('.');
+        if (cvg_Insure && dot != std::string::npos)
+            cvg_Insure->FocusField(control.substr(dot + 1));
+    };
+    ui.guard = [this](const std::function<void()>& handler) { RunGuarded(this, handler); };
+    return ui;
+}
+
+void TfrmInCheckoutMgr_Alone::SetUi(windows::ClerkUi ui) {
+    windows::ClerkUi merged = DefaultUi();
+    auto take = [](auto& into, auto& from) {
+        if (from)
+            into = std::move(from);
+    };
+    take(merged.confirm, ui.confirm);
+    take(merged.inform, ui.inform);
+    take(merged.warn, ui.warn);
+    take(merged.focus, ui.focus);
+    take(merged.guard, ui.guard);
+    m_logic->SetUi(std::move(merged));
+}
+
+QAction* TfrmInCheckoutMgr_Alone::AddCommand(QToolBar* bar, const char* name, const char* caption,
+                                             std::function<void()> handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(name);
+    bar->addAction(action);
+    ConnectAction(action, this, [this, handler = std::move(handler)] { Run(handler); });
+    return action;
+}
+
+void TfrmInCheckoutMgr_Alone::Run(const std::function<void()>& operation) {
+    // Whatever the outcome, the window shows what the logic holds afterwards.
+    struct Refresh {
+        TfrmInCheckoutMgr_Alone* window;
+        ~Refresh() { window->RefreshView(); }
+    } refresh{this};
+    operation();
+}
+
+QToolBar* TfrmInCheckoutMgr_Alone::BuildToolBar() {
+    auto* bar = new QToolBar("入院登记管理", Body());
+    bar->setObjectName("barRYDJ");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_readCard = AddCommand(bar, "act_ReadCard", "医保刷卡", [this] {
+        // The button stays disabled until the operation ends, whatever the outcome.
+        m_readCard->setEnabled(false);
+        struct Enable {
+            QAction* action;
+            ~Enable() { action->setEnabled(true); }
+        } enable{m_readCard};
+        m_logic->Stay().ReadCard();
+    });
+    AddCommand(bar, "act_Register", "医保入院登记（更新）",
+               [this] { m_logic->Registration().Register(); });
+    AddCommand(bar, "act_CancelRegister", "医保入院登记取消",
+               [this] { m_logic->Registration().Cancel(); });
+    AddCommand(bar, "act_Settle", "医保出院结算", [this] { m_logic->Settlement().Settle(); });
+    AddCommand(bar, "act_CancelSettle", "医保出院结算取消",
+               [this] { m_logic->Settlement().Cancel(); });
+    auto* close = new QAction("关闭", this);
+    close->setObjectName("act_Close");
+    bar->addAction(close);
+    ConnectAction(close, this, [this] { done(0); });
+    return bar;
+}
+
+QWidget* TfrmInCheckoutMgr_Alone::BuildLists(QWidget* parent) {
+    incheckout::Stay& stay = m_logic->Stay();
+    auto* lists = new QSplitter(Qt::Vertical, parent);
+    m_gridVAK1 = new GridControl(lists);
+    m_gridVAK1->setObjectName("grdVAK1");
+    m_gridVAK1->SetDataSet(&stay.kbmVAK1);
+    for (const ColumnSpec& c : std::initializer_list<ColumnSpec>{{"VAI04", "结账单据号"},
+                                                                 {"FAB03", "票据号"},
+                                                                 {"VAK21", "全额"},
+                                                                 {"VAK23", "应收金额"},
+                                                                 {"VAK08", "结账金额"},
+                                                                 {"VAK07", "尾数金额"},
+                                                                 {"yhje", "打折优惠"},
+                                                                 {"jmyh", "减免优惠"},
+                                                                 {"BCE03A", "操作员"},
+                                                                 {"VAK13", "结账时间"},
+                                                                 {"VAK17", "说明"}})
+        m_gridVAK1->View().AddColumn(c.field, QString::fromUtf8(c.caption)).editing = false;
+    m_gridVAK1->View().NotifyChanged();
+    ShowMoney(*m_gridVAK1, stay.kbmVAK1, {"VAK21", "VAK23", "VAK08", "VAK07", "yhje", "jmyh"});
+    lists->addWidget(Level(lists, "医院结算信息", m_gridVAK1));
+
+    // No fixed columns: they come from the rows of the institution's statement.
+    m_gridIAS1 = new GridControl(lists);
+    m_gridIAS1->setObjectName("grdIAS1");
+    m_gridIAS1->SetDataSet(&stay.kbm_IAS1);
+    ShowMoney(*m_gridIAS1, stay.kbm_IAS1,
+              {"本次结算总额", "医保返回费用总额", "统筹支付", "个人账户支付", "现金支付"});
+    lists->addWidget(Level(lists, "医保结算信息", m_gridIAS1));
+    return lists;
+}
+
+QWidget* TfrmInCheckoutMgr_Alone::BuildPanelSide(QWidget* parent) {
+    auto* side = new QWidget(parent);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* search = new QHBoxLayout();
+    btnRegNoSearch_RYDJ = new QLineEdit(side);
+    btnRegNoSearch_RYDJ->setObjectName("btnRegNoSearch_RYDJ");
+    btnRegNoSearch_RYDJ->setPlaceholderText("请输入住院号、病人姓名检索住院记录");
+    btnRegNoSearch_RYDJ->setToolTip("请输入住院号、病人姓名检索住院记录");
+    search->addWidget(btnRegNoSearch_RYDJ, 1);
+    auto* find = new QPushButton("检索", side);
+    find->setObjectName("btnRegNoSearch_RYDJ_Find");
+    search->addWidget(find);
+    auto searchStay = [this] {
+        Run([this] { m_logic->Stay().Search(btnRegNoSearch_RYDJ->text().toStdString()); });
+    };
+    ConnectButton(find, this, searchStay);
+    ConnectGuarded(btnRegNoSearch_RYDJ, &QLineEdit::returnPressed, this, searchStay);
+    layout->addLayout(search);
+
+    cvg_Insure = new windows::InsurancePanelView(m_logic->Stay().Panel(), m_logic->kbmIAA1, side);
+    cvg_Insure->setObjectName("cvg_Insure");
+    cvg_Insure->onInstitution = [this](int id) {
+        Run([this, id] { m_logic->Stay().ChangeInstitution(id); });
+    };
+    cvg_Insure->onDisease = [this](const std::string& text) {
+        Run([this, text] { m_logic->Stay().PickDisease(text); });
+    };
+    // Thirty-six rows: the panel scrolls on a small screen.
+    auto* scroll = new QScrollArea(side);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(cvg_Insure);
+    layout->addWidget(scroll, 1);
+    return side;
+}
+
+void TfrmInCheckoutMgr_Alone::SyncSettlementColumns() {
+    const incheckout::Stay& stay = m_logic->Stay();
+    if (m_settlementColumns == stay.SettlementColumnsVersion())
+        return;
+    m_settlementColumns = stay.SettlementColumnsVersion();
+    widgets::GridView& view = m_gridIAS1->View();
+    view.BeginUpdate();
+    while (view.ColumnCount() > 0)
+        view.RemoveColumn(view.ColumnCount() - 1);
+    if (stay.SettlementColumnsInstitution() != 0) {
+        view.CreateAllColumns();
+        for (int i = 0; i < view.ColumnCount(); ++i)
+            view.Column(i).editing = false;
+    }
+    view.EndUpdate();
+}
+
+void TfrmInCheckoutMgr_Alone::RefreshView() {
+    SyncSettlementColumns();
+    cvg_Insure->Refresh();
+}
+
+} // namespace vx
