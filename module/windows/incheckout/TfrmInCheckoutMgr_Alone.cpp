@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -222,7 +223,10 @@ QWidget* TfrmInCheckoutMgr_Alone::BuildPanelSide(QWidget* parent) {
     // Thirty-six rows: the panel scrolls on a small screen.
     auto* scroll = new QScrollArea(side);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(cvg_Insure);
+    side->setMinimumWidth(cvg_Insure->minimumWidth() +
+                          scroll->verticalScrollBar()->sizeHint().width() + 8);
     layout->addWidget(scroll, 1);
     return side;
 }
@@ -242,6 +246,7 @@ void TfrmInCheckoutMgr_Alone::SyncSettlementColumns() {
             view.Column(i).editing = false;
     }
     view.EndUpdate();
+    view.AutoSizeColumns();
 }
 
 void TfrmInCheckoutMgr_Alone::RefreshView() {
