@@ -132,6 +132,17 @@ TEST_P(InCheckoutDemoDriverTest, TheCentresFailureSettingReachesTheClerkPerComma
         std::function<void()> check;
     };
     const Case cases[] = {
+        {InsuranceCommand::ReadCard,
+         [this] {
+             auto logic = AdapterLogic();
+             logic->Stay().Search("ZY900003");
+             logic->Stay().ChangeInstitution(1);
+             return logic;
+         },
+         [](InCheckoutLogic& logic) { logic.Stay().ReadCard(); },
+         [this] {
+             EXPECT_EQ(Scalar("select count(*) from IAR1 where VAA07 = 900003"), 0);
+         }},
         {InsuranceCommand::InpatientRegister,
          [this] {
              auto logic = AdapterLogic();
@@ -140,7 +151,11 @@ TEST_P(InCheckoutDemoDriverTest, TheCentresFailureSettingReachesTheClerkPerComma
              return logic;
          },
          [](InCheckoutLogic& logic) { logic.Registration().Register(); },
-         [this] { EXPECT_EQ(RegistrationState(), 0); }},
+         [this] {
+             // Saved before the call, not registered.
+             EXPECT_EQ(RegistrationState(), 0);
+             EXPECT_EQ(Text("select IAK05 from IAR1 where VAA07 = 900001"), "310100000001");
+         }},
         {InsuranceCommand::InpatientCancelRegistration,
          [this] {
              auto logic = AdapterLogic();
