@@ -79,6 +79,10 @@ TEST_F(VxhostProgramTest, ANewHomeGetsItsDemoDatabaseAndShowsWindow14) {
     const ProgramRun again = Vxhost("sql 2251");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(again.output.find("建立演示数据库"), std::string::npos) << again.output;
+    // The inpatient settlement window opens on the same database.
+    const ProgramRun inpatient = Vxhost("open 15 --screenshot " + (m_home / "w15.png").string());
+    EXPECT_EQ(inpatient.exitCode, 0) << inpatient.output;
+    EXPECT_TRUE(fs::exists(m_home / "w15.png")) << inpatient.output;
 }
 
 TEST_F(VxhostProgramTest, ExecExitsNonZeroUnlessTheResultIsOne) {

@@ -1,9 +1,7 @@
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 
 #include "frame/ActionGuard.h"
-#include "frame/msgbox/TMsgBoxEx.h"
 #include "grid/GridControl.h"
-#include "hostapi/Records.h"
 #include "windows/common/InsurancePanelView.h"
 #include "windows/outcheckout/OutCheckoutMoneyDelegate.h"
 
@@ -51,8 +49,7 @@ void ShowMoney(GridControl& grid, MemTable& table, std::set<std::string> money) 
 TfrmInCheckoutMgr_Alone::TfrmInCheckoutMgr_Alone(QWidget* parent,
                                                  std::unique_ptr<windows::InsuranceCentre> centre,
                                                  std::unique_ptr<data::DataPort> data)
-    : TCForm(parent) {
-    setWindowTitle(QString::fromUtf8(InCheckoutLogic::Caption));
+    : ClerkForm(parent, InCheckoutLogic::Caption) {
     m_logic = std::make_unique<InCheckoutLogic>(
         DefaultUi(), centre ? std::move(centre) : windows::MakeAdapterCentre(),
         data ? std::move(data) : windows::MakeHostDataPort());
@@ -79,73 +76,21 @@ void TfrmInCheckoutMgr_Alone::AfterConstruction() {
     });
 }
 
-windows::ClerkUi TfrmInCheckoutMgr_Alone::DefaultUi() {
-    windows::ClerkUi ui;
-    ui.confirm = [this](const std::string& text) {
-        return ShowMsgBoxOwned(this, text, {}, InCheckoutLogic::Caption, {},
-                               hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
-               hostapi::MsgResult::Yes;
-    };
-    ui.inform = [this](const std::string& text, const std::string& title) {
-        ShowMsgBoxOwned(this, text, {}, title, {}, hostapi::MsgStyle::Information);
-    };
-    ui.warn = [this](const std::string& text) {
-        ShowMsgBoxOwned(this, text, {}, InCheckoutLogic::Caption, {}, hostapi::MsgStyle::Warning);
-    };
-    ui.focus = [this](const std::string& control) {
-        const auto dot = control.find('.');
-        if (cvg_Insure && dot != std::string::npos)
-            cvg_Insure->FocusField(control.substr(dot + 1));
-    };
-    ui.guard = [this](const std::function<void()>& handler) { RunGuarded(this, handler); };
-    return ui;
+void TfrmInCheckoutMgr_Alone::FocusControl(const std::string& control) {
+    const auto dot = control.find('.');
+    if (cvg_Insure && dot != std::string::npos)
+        cvg_Insure->FocusField(control.substr(dot + 1));
 }
 
 void TfrmInCheckoutMgr_Alone::SetUi(windows::ClerkUi ui) {
-    windows::ClerkUi merged = DefaultUi();
-    auto take = [](auto& into, auto& from) {
-        if (from)
-            into = std::move(from);
-    };
-    take(merged.confirm, ui.confirm);
-    take(merged.inform, ui.inform);
-    take(merged.warn, ui.warn);
-    take(merged.focus, ui.focus);
-    take(merged.guard, ui.guard);
-    m_logic->SetUi(std::move(merged));
-}
-
-QAction* TfrmInCheckoutMgr_Alone::AddCommand(QToolBar* bar, const char* name, const char* caption,
-                                             std::function<void()> handler) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(name);
-    bar->addAction(action);
-    ConnectAction(action, this, [this, handler = std::move(handler)] { Run(handler); });
-    return action;
-}
-
-void TfrmInCheckoutMgr_Alone::Run(const std::function<void()>& operation) {
-    // Whatever the outcome, the window shows what the logic holds afterwards.
-    struct Refresh {
-        TfrmInCheckoutMgr_Alone* window;
-        ~Refresh() { window->RefreshView(); }
-    } refresh{this};
-    operation();
+    m_logic->SetUi(MergedUi(std::move(ui)));
 }
 
 QToolBar* TfrmInCheckoutMgr_Alone::BuildToolBar() {
     auto* bar = new QToolBar("入院登记管理", Body());
     bar->setObjectName("barRYDJ");
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_readCard = AddCommand(bar, "act_ReadCard", "医保刷卡", [this] {
-        // The button stays disabled until the operation ends, whatever the outcome.
-        m_readCard->setEnabled(false);
-        struct Enable {
-            QAction* action;
-            ~Enable() { action->setEnabled(true); }
-        } enable{m_readCard};
-        m_logic->Stay().ReadCard();
-    });
+    AddExclusiveCommand(bar, "act_ReadCard", "医保刷卡", [this] { m_logic->Stay().ReadCard(); });
     AddCommand(bar, "act_Register", "医保入院登记（更新）",
                [this] { m_logic->Registration().Register(); });
     AddCommand(bar, "act_CancelRegister", "医保入院登记取消",

@@ -3,13 +3,12 @@
 // already exists (card reading, admission registration and its cancellation, discharge
 // settlement and its cancellation). The rules live in InCheckoutLogic; this class lays out the
 // tool bar, the two lists and the panel, and runs every command through the frame's guard.
-#include "frame/forms/TCForm.h"
+#include "windows/common/ClerkForm.h"
 #include "windows/incheckout/InCheckoutLogic.h"
 
 #include <functional>
 #include <memory>
 
-class QAction;
 class QLineEdit;
 class QToolBar;
 
@@ -23,7 +22,7 @@ namespace windows {
 class InsurancePanelView;
 }
 
-class TfrmInCheckoutMgr_Alone : public TCForm {
+class TfrmInCheckoutMgr_Alone : public windows::ClerkForm {
     Q_OBJECT
 public:
     static constexpr int CommandId = 15;
@@ -36,7 +35,7 @@ public:
 
     InCheckoutLogic& Logic() { return *m_logic; }
     /// Shows what the logic holds: panel, lists' columns.
-    void RefreshView();
+    void RefreshView() override;
     /// Replaces the clerk's answers (tests); unset ones stay the window's.
     void SetUi(windows::ClerkUi ui);
 
@@ -44,13 +43,10 @@ protected:
     void AfterConstruction() override;
 
 private:
+    void FocusControl(const std::string& control) override;
     QToolBar* BuildToolBar();
     QWidget* BuildLists(QWidget* parent);
     QWidget* BuildPanelSide(QWidget* parent);
-    QAction* AddCommand(QToolBar* bar, const char* name, const char* caption,
-                        std::function<void()> handler);
-    windows::ClerkUi DefaultUi();
-    void Run(const std::function<void()>& operation);
     /// The settlement grid's columns follow the rows' institution.
     void SyncSettlementColumns();
 
@@ -59,7 +55,6 @@ private:
     windows::InsurancePanelView* cvg_Insure = nullptr;
     widgets::GridControl* m_gridVAK1 = nullptr;
     widgets::GridControl* m_gridIAS1 = nullptr;
-    QAction* m_readCard = nullptr;
     int m_settlementColumns = 0; ///< the logic's column version the grid shows
 };
 

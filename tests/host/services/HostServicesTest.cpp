@@ -86,6 +86,7 @@ TEST_P(PrivilegeTest, DemoUsersHoldTheirRights) {
     EXPECT_FALSE(clerk.isAdmin);
     EXPECT_FALSE(clerk.userName.empty());
     EXPECT_TRUE(clerk.CommandAllowed("Vx.Insurance", 14));
+    EXPECT_TRUE(clerk.CommandAllowed("Vx.Insurance", 15));
     EXPECT_TRUE(clerk.CommandAllowed("vx.insurance", 11));
     EXPECT_FALSE(clerk.CommandAllowed("Vx.Insurance", 5)); // a maintenance window
     EXPECT_FALSE(clerk.CommandAllowed("Other", 14));       // rights belong to one module

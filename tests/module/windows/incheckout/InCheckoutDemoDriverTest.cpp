@@ -140,9 +140,7 @@ TEST_P(InCheckoutDemoDriverTest, TheCentresFailureSettingReachesTheClerkPerComma
              return logic;
          },
          [](InCheckoutLogic& logic) { logic.Stay().ReadCard(); },
-         [this] {
-             EXPECT_EQ(Scalar("select count(*) from IAR1 where VAA07 = 900003"), 0);
-         }},
+         [this] { EXPECT_EQ(Scalar("select count(*) from IAR1 where VAA07 = 900003"), 0); }},
         {InsuranceCommand::InpatientRegister,
          [this] {
              auto logic = AdapterLogic();

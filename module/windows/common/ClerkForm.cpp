@@ -1,0 +1,82 @@
+#include "windows/common/ClerkForm.h"
+
+#include "frame/ActionGuard.h"
+#include "frame/msgbox/TMsgBoxEx.h"
+#include "hostapi/Records.h"
+
+#include <QAction>
+
+namespace vx::windows {
+
+ClerkForm::ClerkForm(QWidget* parent, std::string caption)
+    : TCForm(parent), m_caption(std::move(caption)) {
+    setWindowTitle(QString::fromStdString(m_caption));
+}
+
+ClerkUi ClerkForm::DefaultUi() {
+    ClerkUi ui;
+    ui.confirm = [this](const std::string& text) {
+        return ShowMsgBoxOwned(this, text, {}, m_caption, {},
+                               hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
+               hostapi::MsgResult::Yes;
+    };
+    ui.inform = [this](const std::string& text, const std::string& title) {
+        ShowMsgBoxOwned(this, text, {}, title, {}, hostapi::MsgStyle::Information);
+    };
+    ui.warn = [this](const std::string& text) {
+        ShowMsgBoxOwned(this, text, {}, m_caption, {}, hostapi::MsgStyle::Warning);
+    };
+    ui.focus = [this](const std::string& control) { FocusControl(control); };
+    ui.guard = [this](const std::function<void()>& handler) { RunGuarded(this, handler); };
+    return ui;
+}
+
+ClerkUi ClerkForm::MergedUi(ClerkUi ui) {
+    ClerkUi merged = DefaultUi();
+    auto take = [](auto& into, auto& from) {
+        if (from)
+            into = std::move(from);
+    };
+    take(merged.confirm, ui.confirm);
+    take(merged.inform, ui.inform);
+    take(merged.warn, ui.warn);
+    take(merged.focus, ui.focus);
+    take(merged.guard, ui.guard);
+    return merged;
+}
+
+QAction* ClerkForm::AddCommand(QWidget* bar, const char* name, const char* caption,
+                               std::function<void()> handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(name);
+    bar->addAction(action);
+    ConnectAction(action, this, [this, handler = std::move(handler)] { Run(handler); });
+    return action;
+}
+
+QAction* ClerkForm::AddExclusiveCommand(QWidget* bar, const char* name, const char* caption,
+                                        std::function<void()> handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(name);
+    bar->addAction(action);
+    ConnectAction(action, this, [this, action, handler = std::move(handler)] {
+        action->setEnabled(false);
+        struct Enable {
+            QAction* action;
+            ~Enable() { action->setEnabled(true); }
+        } enable{action};
+        Run(handler);
+    });
+    return action;
+}
+
+void ClerkForm::Run(const std::function<void()>& operation) {
+    struct Refresh {
+        ClerkForm* window;
+        ~Refresh() { window->RefreshView(); }
+    } refresh{this};
+    TakeInput();
+    operation();
+}
+
+} // namespace vx::windows
