@@ -4,6 +4,7 @@
 #include "module/windows/incheckout/InCheckoutFixture.h"
 
 #include "insurance/TVXSIAdapter.h"
+#include "module/frame/ModalWindows.h"
 #include "records/TInptRegInfo.h"
 #include "tables/TIAR1Helper.h"
 #include "windows/common/InsuranceDocuments.h"
@@ -60,28 +61,35 @@ protected:
 
 TEST_P(InCheckoutDemoDriverTest, AClerkRegistersSettlesCancelsAndSettlesAgain) {
     session->Start();
-    auto logic = AdapterLogic();
-    logic->Stay().Search("ZY900001");
-    logic->Stay().ReadCard();
-    EXPECT_EQ(logic->Stay().Panel().Text("IAK05"), "310100000001");
+    auto window = OpenWindow(nullptr);
+    InCheckoutLogic& logic = window->Logic();
+    // Every message box the clerk would see is recorded (and closed); none is expected.
+    MsgBoxAnswerer boxes(MsgBoxAnswerer::PressEscape);
+    SearchStay(*window, "ZY900001");
+    EXPECT_EQ(EditorText(*window, "VAA05"), "王建国");
+    EXPECT_EQ(GridRows(*window, "grdVAK1"), 1);
+    Action(*window, "act_ReadCard")->trigger();
+    EXPECT_EQ(EditorText(*window, "IAK05"), "310100000001");
     EXPECT_TRUE(warned.empty());
 
-    logic->Registration().Register();
+    Action(*window, "act_Register")->trigger();
+    ASSERT_FALSE(informed.empty());
     EXPECT_EQ(informed.back(), "医保登记成功！");
-    const std::string regNo = logic->Stay().Panel().Text("IAR25");
-    EXPECT_FALSE(regNo.empty());
+    const QString regNo = EditorText(*window, "IAR25");
+    EXPECT_FALSE(regNo.isEmpty());
     EXPECT_EQ(RegistrationState(), 1);
-    EXPECT_EQ(Text("select IAR25 from IAR1 where VAA07 = 900001"), regNo);
+    EXPECT_EQ(Text("select IAR25 from IAR1 where VAA07 = 900001"), regNo.toStdString());
 
     // The fees go up from the management window; the pre-checkout answers the amounts.
-    StayCommand(*logic, InsuranceCommand::UploadFees);
-    const std::string budget = StayCommand(*logic, InsuranceCommand::PreCheckout);
+    StayCommand(logic, InsuranceCommand::UploadFees);
+    const std::string budget = StayCommand(logic, InsuranceCommand::PreCheckout);
     EXPECT_NE(Attr(budget, "Root/RegInfo", "VBM08"), "");
 
-    logic->Settlement().Settle();
+    Action(*window, "act_Settle")->trigger();
     EXPECT_EQ(informed.back(), "医保出院结算成功！");
-    MemTable& settlements = logic->Stay().kbm_IAS1;
-    ASSERT_EQ(settlements.RecordCount(), 1);
+    EXPECT_EQ(GridRows(*window, "grdIAS1"), 1);
+    EXPECT_TRUE(Captions(*window, "grdIAS1").contains("统筹支付"));
+    MemTable& settlements = logic.Stay().kbm_IAS1;
     settlements.First();
     const Currency charged =
         Variant(Text("select sum(VAJ38) from V_VAJ_2 where VAA07 = 900001")).AsCurrency();
@@ -93,25 +101,32 @@ TEST_P(InCheckoutDemoDriverTest, AClerkRegistersSettlesCancelsAndSettlesAgain) {
     EXPECT_GT(amount("统筹支付"), Currency());
     EXPECT_EQ(LiveSettlements(), 1);
 
-    logic->Settlement().Cancel();
+    Action(*window, "act_CancelSettle")->trigger();
     EXPECT_EQ(informed.back(), "取消保险结算完成！");
     EXPECT_EQ(LiveSettlements(), 0);
-    EXPECT_EQ(logic->Stay().kbm_IAS1.RecordCount(), 0);
+    EXPECT_EQ(GridRows(*window, "grdIAS1"), 0);
+    EXPECT_TRUE(Captions(*window, "grdIAS1").empty());
 
     // The cancelled settlement does not block the next one.
-    logic->Stay().Search("ZY900001");
-    EXPECT_EQ(logic->Stay().kbm_IAS1.RecordCount(), 0);
-    logic->Settlement().Settle();
+    SearchStay(*window, "ZY900001");
+    EXPECT_EQ(GridRows(*window, "grdIAS1"), 0);
+    Action(*window, "act_Settle")->trigger();
     EXPECT_EQ(LiveSettlements(), 1);
-    EXPECT_EQ(Outcome([&] { logic->Settlement().Settle(); }),
-              "已存在医保结算记录，不能再次医保结算！");
-    logic->Settlement().Cancel();
+    ASSERT_TRUE(boxes.seen.empty()) << boxes.seen[0].text;
+    // A second settlement of the stay is refused in the module's box.
+    Action(*window, "act_Settle")->trigger();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "已存在医保结算记录，不能再次医保结算！");
+    boxes.seen.clear();
+    Action(*window, "act_CancelSettle")->trigger();
 
-    logic->Stay().Search("ZY900001");
-    logic->Registration().Cancel();
+    SearchStay(*window, "ZY900001");
+    Action(*window, "act_CancelRegister")->trigger();
     EXPECT_EQ(informed.back(), "医保取消登记成功！");
     EXPECT_EQ(RegistrationState(), 2);
     EXPECT_EQ(LiveSettlements(), 0);
+    EXPECT_EQ(EditorText(*window, "VAE94"), "");
+    EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text;
 }
 
 TEST_P(InCheckoutDemoDriverTest, ACardWhoseNameDiffersIsReportedBeforeRegistration) {

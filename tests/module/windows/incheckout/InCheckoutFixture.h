@@ -4,6 +4,10 @@
 #include "module/windows/WindowFixture.h"
 
 #include "windows/incheckout/InCheckoutLogic.h"
+#include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -18,6 +22,20 @@ protected:
     std::unique_ptr<InCheckoutLogic> MakeLogic();
     /// The logic with the module's insurance adapter and TestData(), opened.
     std::unique_ptr<InCheckoutLogic> AdapterLogic();
+    /// The window, shown offscreen, with TestData() and the clerk's answers of TestClerkUi();
+    /// a null centre is the module's insurance adapter, else it is kept in `centre`.
+    std::unique_ptr<TfrmInCheckoutMgr_Alone> OpenWindow(std::unique_ptr<ScriptedCentre> scripted);
+    /// The window's command `name`; a test failure when there is none.
+    static QAction* Action(QWidget& window, const char* name);
+    /// Types `text` into the search box and presses Enter.
+    static void SearchStay(QWidget& window, const char* text);
+    /// The panel's editor of `field` and the text it shows.
+    static QWidget* Editor(QWidget& window, const char* field);
+    static QString EditorText(QWidget& window, const char* field);
+    /// The captions of a grid's columns, in order.
+    static QStringList Captions(QWidget& window, const char* grid);
+    /// The rows a grid shows.
+    static int GridRows(QWidget& window, const char* grid);
     /// The centre's usual answers: 王建国's card (with his name as the centre writes it), a
     /// registration number for 100601.
     void AnswerLikeACentre();

@@ -20,44 +20,7 @@ namespace {
 class InCheckoutWindowTest : public InCheckoutFixture {
 protected:
     std::unique_ptr<TfrmInCheckoutMgr_Alone> OpenWindow() {
-        EnsureQtApplication();
-        auto scripted = std::make_unique<ScriptedCentre>();
-        centre = scripted.get();
-        auto window =
-            std::make_unique<TfrmInCheckoutMgr_Alone>(nullptr, std::move(scripted), TestData());
-        window->SetUi(TestClerkUi());
-        window->EnsureConstructed();
-        window->show();
-        return window;
-    }
-    static QAction* Action(QWidget& window, const char* name) {
-        QAction* action = window.findChild<QAction*>(name);
-        EXPECT_NE(action, nullptr) << name;
-        return action;
-    }
-    static void Search(QWidget& window, const char* text) {
-        auto* edit = window.findChild<QLineEdit*>("btnRegNoSearch_RYDJ");
-        ASSERT_NE(edit, nullptr);
-        edit->setText(text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    static QWidget* Editor(QWidget& window, const char* field) {
-        QWidget* panel = window.findChild<QWidget*>("cvg_Insure");
-        return panel ? panel->findChild<QWidget*>(field) : nullptr;
-    }
-    static QString EditorText(QWidget& window, const char* field) {
-        QWidget* editor = Editor(window, field);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            return edit->text();
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            return combo->currentText();
-        return "(no editor)";
-    }
-    static QStringList Captions(widgets::GridControl& grid) {
-        QStringList captions;
-        for (int i = 0; i < grid.View().ColumnCount(); ++i)
-            captions << grid.View().Column(i).caption;
-        return captions;
+        return InCheckoutFixture::OpenWindow(std::make_unique<ScriptedCentre>());
     }
 };
 
@@ -85,11 +48,9 @@ TEST_P(InCheckoutWindowTest, ShowsItsToolBarSearchBoxAndPanelOnTheFirstInstituti
     for (const char* field : {"VAE94", "VAA05", "ABW01", "VAE11", "VAE01", "VAA01", "IAR01"})
         EXPECT_TRUE(qobject_cast<QLineEdit*>(Editor(*window, field))->isReadOnly()) << field;
     EXPECT_FALSE(qobject_cast<QLineEdit*>(Editor(*window, "IAK05"))->isReadOnly());
-    auto* checkouts = window->findChild<widgets::GridControl*>("grdVAK1");
-    ASSERT_NE(checkouts, nullptr);
-    EXPECT_EQ(Captions(*checkouts).front(), "结账单据号");
-    EXPECT_EQ(Captions(*checkouts).back(), "说明");
-    EXPECT_EQ(window->findChild<widgets::GridControl*>("grdIAS1")->View().ColumnCount(), 0);
+    EXPECT_EQ(Captions(*window, "grdVAK1").front(), "结账单据号");
+    EXPECT_EQ(Captions(*window, "grdVAK1").back(), "说明");
+    EXPECT_TRUE(Captions(*window, "grdIAS1").empty());
 }
 
 TEST_P(InCheckoutWindowTest, AClerkSettlesAStayAndCancelsTheSettlement) {
@@ -102,18 +63,16 @@ TEST_P(InCheckoutWindowTest, AClerkSettlesAStayAndCancelsTheSettlement) {
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_EQ(answerer.seen[0].text, "请先检索住院记录");
     }
-    Search(*window, "ZY900001");
+    SearchStay(*window, "ZY900001");
     EXPECT_EQ(EditorText(*window, "VAE94"), "ZY900001");
     EXPECT_EQ(EditorText(*window, "VAA05"), "王建国");
     EXPECT_EQ(EditorText(*window, "ABW01"), "男");
     EXPECT_EQ(EditorText(*window, "VAA12"), "1965-05-12");
     EXPECT_EQ(EditorText(*window, "IAK05"), "310100000001");
-    auto* checkouts = window->findChild<widgets::GridControl*>("grdVAK1");
-    EXPECT_EQ(checkouts->TableView()->model()->rowCount(), 1);
-    auto* settlements = window->findChild<widgets::GridControl*>("grdIAS1");
+    EXPECT_EQ(GridRows(*window, "grdVAK1"), 1);
     // Loaded for the stay's institution: the columns come from the statement.
-    EXPECT_TRUE(Captions(*settlements).contains("医保结算号"));
-    EXPECT_EQ(settlements->TableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(Captions(*window, "grdIAS1").contains("医保结算号"));
+    EXPECT_EQ(GridRows(*window, "grdIAS1"), 0);
 
     Action(*window, "act_ReadCard")->trigger();
     EXPECT_EQ(EditorText(*window, "IAR33"), "1200.50");
@@ -131,16 +90,16 @@ TEST_P(InCheckoutWindowTest, AClerkSettlesAStayAndCancelsTheSettlement) {
     };
     Action(*window, "act_Settle")->trigger();
     EXPECT_EQ(informed.back(), "医保出院结算成功！");
-    EXPECT_EQ(settlements->TableView()->model()->rowCount(), 1);
-    EXPECT_TRUE(Captions(*settlements).contains("本次结算总额"));
+    EXPECT_EQ(GridRows(*window, "grdIAS1"), 1);
+    EXPECT_TRUE(Captions(*window, "grdIAS1").contains("本次结算总额"));
 
     Action(*window, "act_CancelSettle")->trigger();
     EXPECT_EQ(informed.back(), "取消保险结算完成！");
     EXPECT_EQ(
         Attr(centre->Last(InsuranceCommand::InpatientRefund)->request, "Root/RefundInfo", "IAS12"),
         "ZJ-88100");
-    EXPECT_EQ(settlements->View().ColumnCount(), 0) << "the grid loses its columns";
-    EXPECT_EQ(checkouts->TableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(Captions(*window, "grdIAS1").empty()) << "the grid loses its columns";
+    EXPECT_EQ(GridRows(*window, "grdVAK1"), 0);
 }
 
 TEST_P(InCheckoutWindowTest, TheCloseCommandClosesTheWindow) {
