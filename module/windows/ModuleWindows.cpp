@@ -3,6 +3,8 @@
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
+namespace vx {
+
 namespace {
 
 TDllRegFormClass Window(int id, const char* formClass, const char* caption,
@@ -43,3 +45,5 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
     }();
     return windows;
 }
+
+} // namespace vx
