@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace vx {
+
 namespace {
 
 GridStyle Rgb(int r, int g, int b, QColor text = Qt::black) {
@@ -146,3 +148,5 @@ void CoreDMLook::LoadImages() {
     for (const QPixmap& p : res->FillImageList(TVxRes::ImageListNumbers(), 0, 24))
         m_imgList24.emplace_back(p);
 }
+
+} // namespace vx

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+
 enum class GridStyleName {
     Content,
     ContentEven,
@@ -83,3 +85,5 @@ private:
 
 /// The look of the data module, created with it.
 CoreDMLook& CoreLook();
+
+} // namespace vx

@@ -1,6 +1,6 @@
 #include "data/SqlArg.h"
 
-using namespace vx;
+namespace vx {
 
 SqlArg SqlArg::Fragment(std::string sql) {
     return SqlArg(Kind::Fragment, Variant(std::move(sql)));
@@ -32,3 +32,5 @@ std::vector<Variant> FormatValues(std::span<const SqlArg> args) {
         values.push_back(a.FormatValue());
     return values;
 }
+
+} // namespace vx

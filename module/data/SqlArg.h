@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+
 class SqlArg {
 public:
     SqlArg(vx::Variant value) : m_value(std::move(value)) {}
@@ -43,3 +45,5 @@ using SqlArgs = std::vector<SqlArg>;
 
 /// The arguments as the format language takes them.
 std::vector<vx::Variant> FormatValues(std::span<const SqlArg> args);
+
+} // namespace vx

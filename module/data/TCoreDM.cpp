@@ -9,7 +9,7 @@
 
 #include <memory>
 
-using namespace vx;
+namespace vx {
 
 namespace {
 
@@ -601,3 +601,5 @@ std::string TCoreDM::BuildDebugScript(const db::Query& query) {
     }
     return "--脚本:\r\n" + declarations + assignments + script;
 }
+
+} // namespace vx

@@ -16,8 +16,8 @@
 #include <string>
 
 namespace vx {
+
 class IUnknown;
-}
 
 /// A memory table's handlers kept while suspended.
 struct TDBSaveEvent {
@@ -131,3 +131,5 @@ TCoreDM& CoreDM();
 TCoreDM* CoreDMPtr();
 /// The lifecycle listener: created on 0 when absent, freed on 1, kept on 2.
 void CoreDMListener(std::uint8_t event);
+
+} // namespace vx

@@ -9,6 +9,8 @@
 
 #include <charconv>
 
+namespace vx {
+
 namespace {
 bool Bound() {
     return AppBridgePtr() && AppBridge().HostBound();
@@ -21,7 +23,7 @@ public:
     void Disconnect() override { DisconnectCoreDataModule(); }
     void Reconnect() override { ReconnectCoreDataModule(); }
     void ApplyHostFonts(const std::vector<TVxForm*>& windows) override {
-        ::ApplyHostFonts(windows);
+        vx::ApplyHostFonts(windows);
     }
     void ApplyHostLook() override { ApplyHostLookAndEditStyle(); }
 };
@@ -91,3 +93,5 @@ DataModuleHooks& CoreDataModuleHooks() {
     static CoreDataHooks hooks;
     return hooks;
 }
+
+} // namespace vx

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+
 class DataModuleHooks;
 class TVxForm;
 
@@ -22,3 +24,5 @@ void ApplyHostFonts(const std::vector<TVxForm*>& windows);
 void ApplyHostLookAndEditStyle();
 /// The command time-out an option value gives: whole seconds, 30 when it is no number.
 int CommandTimeoutFromOption(const std::string* value);
+
+} // namespace vx

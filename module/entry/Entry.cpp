@@ -1,8 +1,10 @@
-// The exported entry points of libVXInsurance.so; everything else stays hidden.
+// The exported entry points of libVXInsurance.so; everything else stays hidden. The host finds
+// them by name, so they keep C linkage outside the module's namespace.
 #include "entry/ModuleEntry.h"
 #include "entry/ModuleWiring.h"
 #include "insurance/TVXSIAdapter.h"
 
+namespace vx {
 namespace {
 /// The bridge exists from the moment the library is loaded, before any host call.
 struct LoadTimeBridge {
@@ -15,6 +17,7 @@ struct LoadTimeAdapter {
     ~LoadTimeAdapter() { DestroySIAdapter(); }
 } g_loadTimeAdapter;
 } // namespace
+} // namespace vx
 
 extern "C" __attribute__((visibility("default"))) vx::HRESULT
 CreateInstance(vx::hostapi::IVXExtention** extension, vx::hostapi::IVxApplication* application) {

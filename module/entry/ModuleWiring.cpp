@@ -15,6 +15,8 @@
 
 #include <dlfcn.h>
 
+namespace vx {
+
 namespace {
 
 void RegisterModuleListeners(TVxApplication& bridge) {
@@ -66,3 +68,5 @@ void RegisterModuleWindows(TCasePackage& package) {
     for (const TDllRegFormClass& w : ModuleWindows())
         package.RegisterForm(w.Id, w.FormClass, w.Factory, w.Caption, w.ShowInMenu, w.Hint);
 }
+
+} // namespace vx

@@ -4,6 +4,8 @@
 // manager and the windows only through the listeners and hooks given to them here.
 #include <string>
 
+namespace vx {
+
 class TCasePackage;
 class TVxApplication;
 
@@ -15,3 +17,5 @@ TVxApplication& CreateAppBridge();
 std::string ModuleFileName();
 /// Hands the module's windows to the registry, in their documented order.
 void RegisterModuleWindows(TCasePackage& package);
+
+} // namespace vx

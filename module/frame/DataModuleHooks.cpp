@@ -1,5 +1,7 @@
 #include "frame/DataModuleHooks.h"
 
+namespace vx {
+
 namespace {
 
 DataModuleHooks g_none;
@@ -14,3 +16,5 @@ void SetDataModuleHooks(DataModuleHooks* hooks) {
 DataModuleHooks& DataModule() {
     return *g_hooks;
 }
+
+} // namespace vx

@@ -4,6 +4,8 @@
 // them, and without a data module, every step does nothing.
 #include <vector>
 
+namespace vx {
+
 class TVxForm;
 
 class DataModuleHooks {
@@ -28,3 +30,5 @@ public:
 void SetDataModuleHooks(DataModuleHooks* hooks);
 /// The installed steps.
 DataModuleHooks& DataModule();
+
+} // namespace vx

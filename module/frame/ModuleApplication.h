@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vx {
+
 class ModuleApplication {
 public:
     static ModuleApplication& Instance();
@@ -21,3 +23,5 @@ private:
     vx::VxHandle m_handle = 0;
     vx::VxHandle m_icon = 0;
 };
+
+} // namespace vx

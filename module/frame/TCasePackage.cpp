@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 namespace {
@@ -101,7 +102,7 @@ std::string TCasePackage::UnfreedFormsText() const {
         return text;
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* form = qobject_cast<TVxBaseForm*>(widget))
-            text += std::string(form->metaObject()->className()) + "\r\n";
+            text += DocumentedClassName(*form) + "\r\n";
     return text;
 }
 
@@ -299,3 +300,5 @@ int TCasePackage::ShowForm(std::unique_ptr<TVxForm> window, int mode, std::strin
     ShowFormOrdinary(*window.release()); // an ordinary window frees itself when it closes
     return ExecResult::Done;
 }
+
+} // namespace vx

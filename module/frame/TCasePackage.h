@@ -11,6 +11,9 @@
 #include <vector>
 
 class QWidget;
+
+namespace vx {
+
 class TVxForm;
 
 /// Creates a window of a registered class; the caller owns it.
@@ -81,3 +84,5 @@ private:
     std::vector<TDllRegFormClass> m_registrations;
     std::function<void(int)> m_lookApplied;
 };
+
+} // namespace vx

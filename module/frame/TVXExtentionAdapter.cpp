@@ -9,7 +9,8 @@
 #include <QApplication>
 #include <QWidget>
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 namespace {
@@ -204,3 +205,5 @@ void TVXExtentionAdapter::CanClose(int& result) {
     if (IsAnyWindowModal())
         result = ExecResult::Failed;
 }
+
+} // namespace vx

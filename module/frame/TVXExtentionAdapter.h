@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace vx {
+
 class TVXExtentionAdapter : public vx::hostapi::IVXExtention, public vx::ComObjectBase {
 public:
     TVXExtentionAdapter();
@@ -79,3 +81,5 @@ private:
 
 /// True while any window of the process is shown modally.
 bool IsAnyWindowModal();
+
+} // namespace vx

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <memory>
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 namespace {
@@ -443,3 +444,5 @@ std::string VXUserInfo::EmpName() {
 std::string VXUserInfo::EmpNo() {
     return AppBridge().GetHostValue("EmpNo");
 }
+
+} // namespace vx

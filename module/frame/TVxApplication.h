@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+
 /// Lifecycle values sent to listeners.
 enum class LifecycleEvent : std::uint8_t { Connected = 0, Disconnecting = 1, ClosingConfirmed = 2 };
 
@@ -153,3 +155,5 @@ public:
     static std::string EmpName();
     static std::string EmpNo();
 };
+
+} // namespace vx

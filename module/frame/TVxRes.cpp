@@ -10,6 +10,8 @@
 #include <array>
 #include <memory>
 
+namespace vx {
+
 namespace {
 
 constexpr QStyle::StandardPixmap NoStandard = QStyle::SP_CustomBase;
@@ -173,3 +175,5 @@ void VxResLifecycle(std::uint8_t event) {
         break;
     }
 }
+
+} // namespace vx

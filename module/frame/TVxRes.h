@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+namespace vx {
+
 class TVxRes final {
 public:
     TVxRes() = default;
@@ -36,3 +38,5 @@ public:
 TVxRes* VxRes();
 /// Lifecycle listener: 0 creates the resource holder, 1 frees it.
 void VxResLifecycle(std::uint8_t event);
+
+} // namespace vx

@@ -17,7 +17,8 @@
 #include <sstream>
 #include <unistd.h>
 
-using vx::VxError;
+namespace vx {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -313,3 +314,5 @@ std::string TIAJ1Reader::BuildSQLScript() {
     m_rows.EnableControls();
     return script;
 }
+
+} // namespace vx

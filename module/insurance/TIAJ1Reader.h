@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace vx {
+
 class TIAJ1Reader final {
 public:
     TIAJ1Reader() = default;
@@ -65,3 +67,5 @@ private:
     int m_institution = 0;
     vx::MemTable m_rows;
 };
+
+} // namespace vx

@@ -6,7 +6,8 @@
 
 #include <filesystem>
 
-using vx::VxError;
+namespace vx {
+
 using vx::hostapi::IVXExtention;
 namespace ExecResult = vx::hostapi::ExecResult;
 
@@ -174,3 +175,5 @@ void DestroySIAdapter() {
     delete g_adapter;
     g_adapter = nullptr;
 }
+
+} // namespace vx

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace vx {
+
 class TVXSIAdapter final {
 public:
     static constexpr const char* ComponentName = "Vx.Insurance";
@@ -64,3 +66,5 @@ TVXSIAdapter* SIAdapterPtr();
 /// Created when the library is loaded, freed when it is unloaded (tests call them directly).
 TVXSIAdapter& CreateSIAdapter();
 void DestroySIAdapter();
+
+} // namespace vx

@@ -9,7 +9,8 @@
 
 #include <filesystem>
 
-using vx::VxError;
+namespace vx {
+
 using vx::hostapi::IVXExtention;
 
 namespace {
@@ -171,3 +172,5 @@ void TVXSIInterface::ReleaseDriver() {
     if (m_state == DriverState::Loaded)
         m_state = DriverState::NotLoaded;
 }
+
+} // namespace vx

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace vx {
+
 class TVXSIInterface final {
 public:
     /// Where the interface stands with its driver.
@@ -78,3 +80,5 @@ private:
 
 /// Whether `file` names a file directly inside the program folder (no directory part).
 bool IsBareDriverFileName(const std::string& file);
+
+} // namespace vx

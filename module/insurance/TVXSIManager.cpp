@@ -5,7 +5,8 @@
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
 
-using vx::VxError;
+namespace vx {
+
 namespace ExecResult = vx::hostapi::ExecResult;
 
 namespace {
@@ -208,3 +209,5 @@ TVXSIManager* SIManager() {
 void SetSIManager(TVXSIManager* manager) {
     g_manager = manager;
 }
+
+} // namespace vx

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+
 class TVXSIManager : public TCasePackage {
 public:
     static constexpr int FirstInsuranceCode = CodeOf(vx::core::InsuranceCommand::First);
@@ -67,3 +69,5 @@ private:
 /// The module-wide reference to the extension object, null when there is none.
 TVXSIManager* SIManager();
 void SetSIManager(TVXSIManager* manager);
+
+} // namespace vx

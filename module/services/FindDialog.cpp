@@ -4,7 +4,8 @@
 #include "frame/TVxApplication.h"
 #include "hostapi/Dialogs.h"
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 namespace {
@@ -43,3 +44,5 @@ void ShowFindDialog(MemTable& dataset, const std::string& fieldName, TFindProced
 void ShowFindDialog(QTableView& grid, const std::string& fieldName, TFindProcedure procedure) {
     Show(nullptr, &grid, fieldName, std::move(procedure));
 }
+
+} // namespace vx

@@ -6,8 +6,8 @@
 #include <string>
 
 namespace vx {
+
 class MemTable;
-}
 
 /// The host searches `dataset` itself (by `fieldName`, empty: every field); with a procedure
 /// the procedure searches instead.
@@ -15,3 +15,5 @@ void ShowFindDialog(vx::MemTable& dataset, const std::string& fieldName,
                     TFindProcedure procedure = {});
 /// The grid is searched by the module (TVXFindEventAdapter) or by `procedure`.
 void ShowFindDialog(QTableView& grid, const std::string& fieldName, TFindProcedure procedure = {});
+
+} // namespace vx

@@ -2,6 +2,7 @@
 
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
+#include "frame/forms/TVxBaseForm.h"
 #include "frame/forms/WindowHandles.h"
 #include "hostapi/GridConfig.h"
 #include "text/Format.h"
@@ -229,7 +230,7 @@ GridLayoutKey GridLayoutKeyOf(const GridView& view, const std::string& gridName)
     if (TVxApplication* bridge = AppBridgePtr())
         key.module = bridge->ModuleName();
     if (const QWidget* owner = OwningWidget(view))
-        key.form = owner->window()->metaObject()->className();
+        key.form = DocumentedClassName(*owner->window());
     key.grid = gridName;
     if (key.grid.empty())
         key.grid = Utf8(view.objectName());

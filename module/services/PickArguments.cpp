@@ -1,11 +1,12 @@
 #include "services/PickArguments.h"
 
 #include "errors/VxError.h"
+#include "frame/forms/TVxBaseForm.h"
 #include "text/Format.h"
 
 #include <QObject>
 
-using namespace vx;
+namespace vx {
 
 namespace {
 template <class... T> struct Overloaded : T... { using T::operator()...; };
@@ -28,7 +29,7 @@ Variant ToPickVariant(const TPickArg& argument) {
             },
             [](std::int64_t v) { return Variant(v); },
             [](const QObject* v) -> Variant {
-                const std::string name = v ? v->metaObject()->className() : "nil";
+                const std::string name = v ? DocumentedClassName(*v) : "nil";
                 throw VxError(Format("不支持对象类型:%s！请将其转换为 varray of byte ", {name}));
             },
             [](const TPickClassArg&) -> Variant {
@@ -45,3 +46,5 @@ std::vector<Variant> ToPickVariants(std::span<const TPickArg> arguments) {
         result.push_back(ToPickVariant(argument));
     return result;
 }
+
+} // namespace vx

@@ -11,6 +11,8 @@
 
 class QObject;
 
+namespace vx {
+
 /// Tag of a class reference, which a pick cannot pass.
 struct TPickClassArg {
     std::string className;
@@ -46,3 +48,5 @@ private:
 /// with the class name, classes "不支持Class类型:%s！ " with "vtClass".
 vx::Variant ToPickVariant(const TPickArg& argument);
 std::vector<vx::Variant> ToPickVariants(std::span<const TPickArg> arguments);
+
+} // namespace vx

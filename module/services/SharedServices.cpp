@@ -5,6 +5,8 @@
 #include "services/TVXDataPicker.h"
 #include "services/TVXPrivileges.h"
 
+namespace vx {
+
 TSharedServices& SharedServices() {
     static TSharedServices services;
     return services;
@@ -31,3 +33,5 @@ void SharedServicesListener(std::uint8_t event) {
         break;
     }
 }
+
+} // namespace vx

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace vx {
+
 class TVXDataPicker;
 class TPrintPackage;
 class TVXPrivileges;
@@ -17,3 +19,5 @@ struct TSharedServices {
 TSharedServices& SharedServices();
 /// The lifecycle listener of the shared services.
 void SharedServicesListener(std::uint8_t event);
+
+} // namespace vx

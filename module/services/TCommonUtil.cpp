@@ -7,6 +7,8 @@
 
 #include <QTabWidget>
 
+namespace vx {
+
 std::string TCommonUtil::GetInputCode(const std::string& text, int kind, int flag) {
     return AppBridge().GetInputCode(text, kind, flag);
 }
@@ -37,3 +39,5 @@ void RunSQL2232(int visit, int fromState, int toState) {
     const SqlArg args[] = {visit, fromState, toState};
     CoreDM().RunSQLNumber(*query, 2232, args, 2);
 }
+
+} // namespace vx

@@ -8,6 +8,8 @@
 class QTabWidget;
 class QWidget;
 
+namespace vx {
+
 class TCommonUtil final {
 public:
     /// Input code kinds of the host: pinyin initials (stored in ABBRP) and five-stroke codes
@@ -29,3 +31,5 @@ void ShowOnlyPage(QTabWidget& pages, QWidget& page);
 
 /// Statement 2232 with the stay and the upload states (from, to); rolled back on error.
 void RunSQL2232(int visit, int fromState, int toState);
+
+} // namespace vx

@@ -10,9 +10,9 @@
 #include <memory>
 #include <unistd.h>
 
+namespace vx {
+
 namespace fs = std::filesystem;
-using vx::DateTime;
-using vx::Format;
 
 namespace {
 
@@ -109,3 +109,5 @@ TLogWriter& LogWriter() {
 void DestroyLogWriter() {
     g_logWriter.reset();
 }
+
+} // namespace vx

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
-namespace vx::hostapi {
+namespace vx {
+
+namespace hostapi {
 struct VxPathInfo;
 }
 
@@ -49,3 +51,5 @@ private:
 TLogWriter& LogWriter();
 /// Frees the log writer (module unload); the next LogWriter() creates it again.
 void DestroyLogWriter();
+
+} // namespace vx

@@ -4,7 +4,8 @@
 #include "frame/TVxApplication.h"
 #include "services/SharedServices.h"
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 namespace {
@@ -125,3 +126,5 @@ TPrintPackage& PrintPackage() {
         throw VxError("打印服务尚未创建.");
     return *package;
 }
+
+} // namespace vx

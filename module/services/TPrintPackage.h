@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace vx {
+
 class TPrintPackage final {
 public:
     /// Connects (again), empties both lists; with `checkUser` answers whether the service
@@ -46,3 +48,5 @@ private:
 
 /// The module-wide print package; throws VxError before the host library is attached.
 TPrintPackage& PrintPackage();
+
+} // namespace vx

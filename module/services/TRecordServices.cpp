@@ -6,6 +6,8 @@
 #include "services/TLogWriter.h"
 #include "services/TVersionUtils.h"
 
+namespace vx {
+
 int TRecordServices::CompareDBVersion(const std::string& version) {
     return TVersionUtils::CompareDBVersion(version);
 }
@@ -42,3 +44,5 @@ void RecordServicesListener(std::uint8_t event) {
         break;
     }
 }
+
+} // namespace vx

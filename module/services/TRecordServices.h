@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace vx {
+
 class TRecordServices final : public vx::core::IRecordServices {
 public:
     int CompareDBVersion(const std::string& version) override;
@@ -19,3 +21,5 @@ public:
 /// The lifecycle listener: installs the services on 0; on 1 removes them and drops the
 /// payments helper's caches with them.
 void RecordServicesListener(std::uint8_t event);
+
+} // namespace vx

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace vx {
+
 std::string TStringParseUtils::NextToken(std::string& text, const std::string& delimiter,
                                          bool skipLeading) {
     if (text.empty() || delimiter.empty())
@@ -34,3 +36,5 @@ int TStringParseUtils::NextInt(std::string& text, const std::string& delimiter, 
         return defaultValue;
     return value;
 }
+
+} // namespace vx

@@ -2,6 +2,8 @@
 // Reads delimited texts such as "12-15" or "a|b|c" one token at a time.
 #include <string>
 
+namespace vx {
+
 class TStringParseUtils final {
 public:
     /// Removes and returns the text before `delimiter`, dropping the delimiter too; the whole
@@ -12,3 +14,5 @@ public:
     static int NextInt(std::string& text, const std::string& delimiter, bool skipLeading,
                        int defaultValue);
 };
+
+} // namespace vx

@@ -9,7 +9,8 @@
 
 #include <QWidget>
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 namespace {
@@ -138,3 +139,5 @@ TVXDataPicker& VxDataPicker() {
         throw VxError("公共检索窗口尚未创建.");
     return *picker;
 }
+
+} // namespace vx

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace vx {
+
 class TVXDataPicker final {
 public:
     /// Non-strict pickers take AppBridge().GetDataPicker() and fail with its error.
@@ -46,3 +48,5 @@ private:
 
 /// The module-wide picker; throws VxError before the host library is attached.
 TVXDataPicker& VxDataPicker();
+
+} // namespace vx

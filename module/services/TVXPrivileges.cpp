@@ -8,7 +8,8 @@
 #include <QAction>
 #include <QWidget>
 
-using namespace vx;
+namespace vx {
+
 using namespace vx::hostapi;
 
 IVXPrivileges* TVXPrivileges::Service() {
@@ -87,3 +88,5 @@ void CheckWindowRight(int command, const std::string& caption) {
     const std::string user = AppBridge().GetUserInfo().UserName;
     throw VxError(Format("[%s]:没有权限操作[%s].", {user, caption}));
 }
+
+} // namespace vx

@@ -11,6 +11,8 @@
 class QAction;
 class QWidget;
 
+namespace vx {
+
 class TVXPrivileges final {
 public:
     /// The right to open window `command`; `module` empty means this module's name.
@@ -42,3 +44,5 @@ TVXPrivileges& VxPrivileges();
 /// The check a window makes when it receives its command: raises "[%s]:没有权限操作[%s]."
 /// (the user's name, `caption`) unless the user may open `command`.
 void CheckWindowRight(int command, const std::string& caption);
+
+} // namespace vx

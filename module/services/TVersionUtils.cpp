@@ -9,7 +9,7 @@
 #include <cctype>
 #include <charconv>
 
-using vx::VxError;
+namespace vx {
 
 namespace {
 
@@ -86,3 +86,5 @@ int TVersionUtils::CompareDBVersion(const std::string& version) {
 int TVersionUtils::ChooseSQLNumber(int oldNumber, int newNumber) {
     return CompareDBVersion(SchemaChangeVersion) < 0 ? oldNumber : newNumber;
 }
+
+} // namespace vx

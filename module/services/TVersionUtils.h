@@ -4,6 +4,8 @@
 #include <compare>
 #include <string>
 
+namespace vx {
+
 /// major.minor[.build] of a version text.
 struct TDBVersion {
     int major = 0;
@@ -25,3 +27,5 @@ public:
     /// both statements (2295/2486, 2231/2485, 2282/2467, 2239/2468).
     static int ChooseSQLNumber(int oldNumber, int newNumber);
 };
+
+} // namespace vx

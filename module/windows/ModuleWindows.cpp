@@ -4,6 +4,8 @@
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
+namespace vx {
+
 namespace {
 
 TDllRegFormClass Window(int id, const char* formClass, const char* caption,
@@ -45,3 +47,5 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
     }();
     return windows;
 }
+
+} // namespace vx

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+namespace vx {
+
 /// The documented windows, then the support windows outside the host's menu. A registration
 /// without factory stands for a window this build does not provide.
 const std::vector<TDllRegFormClass>& ModuleWindows();
+
+} // namespace vx

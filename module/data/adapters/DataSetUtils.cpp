@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-using namespace vx;
+namespace vx {
 
 int WriteDataSetXML(MemTable& table, hostapi::TVXXMLDocument& document, const std::string& path,
                     bool visibleOnly, bool advance, int rowLimit,
@@ -70,3 +70,5 @@ void FillImageComboSQL(QComboBox* combo, const std::string& sqlText, const std::
     rows.LoadFromRowSource(*query, LoadMode::Rebuild);
     FillImageCombo(combo, rows, valueField, defaultValue, defaultFlagField, descriptionField);
 }
+
+} // namespace vx

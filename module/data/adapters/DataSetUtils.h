@@ -9,6 +9,8 @@
 
 class QComboBox;
 
+namespace vx {
+
 /// The module's entry over the exchange-document writer (see core/xml/DataSetXmlWriter.h):
 /// rows of `table` as `rowElement` elements under `path`. Row limit 0: every row from the
 /// first, and the table returns to its row. Empty `fieldNames`: every field.
@@ -44,3 +46,5 @@ void FillImageCombo(QComboBox* combo, vx::MemTable& table, const std::string& va
 void FillImageComboSQL(QComboBox* combo, const std::string& sqlText, const std::string& valueField,
                        std::string& defaultValue, const std::string& defaultFlagField,
                        const std::string& descriptionField);
+
+} // namespace vx

@@ -9,7 +9,7 @@
 
 #include <cctype>
 
-using namespace vx;
+namespace vx {
 
 namespace {
 
@@ -302,3 +302,5 @@ HRESULT TVXDataSetAdapter::FindField(const std::string& name, hostapi::IVXField*
             CopyTo(ComPtr<hostapi::IVXField>(new TVXFieldAdapter(*found)), field);
     });
 }
+
+} // namespace vx

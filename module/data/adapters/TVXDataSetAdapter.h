@@ -10,7 +10,9 @@
 #include "hostapi/DataSetInterfaces.h"
 #include "memtable/MemTable.h"
 
-namespace vx::db {
+namespace vx {
+
+namespace db {
 class Query;
 }
 
@@ -78,3 +80,5 @@ private:
 /// The row test of a filter text (see TVXDataSetAdapter); throws VxError when it does not parse
 /// or names an unknown field.
 vx::RowFilter ParseFilterText(const vx::MemTable& table, const std::string& text);
+
+} // namespace vx

@@ -1,6 +1,6 @@
 #include "data/adapters/TVXFieldAdapter.h"
 
-using namespace vx;
+namespace vx {
 
 void* TVXFieldAdapter::FindInterface(const GUID& iid) {
     if (iid == IID_IUnknown || iid == IidOf<hostapi::IVXField>())
@@ -53,3 +53,5 @@ HRESULT TVXFieldAdapter::GetAsBoolean(VxBool16& value) {
 HRESULT TVXFieldAdapter::SetAsBoolean(VxBool16 value) {
     return AdapterCall([&] { m_field->SetAsBoolean(value != 0); });
 }
+
+} // namespace vx

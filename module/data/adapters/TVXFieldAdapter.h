@@ -5,6 +5,8 @@
 #include "hostapi/DataSetInterfaces.h"
 #include "memtable/Field.h"
 
+namespace vx {
+
 class TVXFieldAdapter final : public vx::hostapi::IVXField, public vx::ComObjectBase {
 public:
     explicit TVXFieldAdapter(vx::Field& field) : m_field(&field) {}
@@ -42,3 +44,5 @@ template <class Body> vx::HRESULT AdapterCall(Body&& body) noexcept {
         return vx::E_UNEXPECTED;
     }
 }
+
+} // namespace vx

@@ -7,7 +7,7 @@
 
 #include <QHeaderView>
 
-using namespace vx;
+namespace vx {
 
 namespace {
 
@@ -119,3 +119,5 @@ void TVXFindEventAdapter::FindInGridView(const std::string& text, bool caseSensi
     view.setCurrentIndex(target);
     view.scrollTo(target);
 }
+
+} // namespace vx

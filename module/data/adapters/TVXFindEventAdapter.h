@@ -16,8 +16,8 @@
 #include <string>
 
 namespace vx {
+
 class MemTable;
-}
 
 /// A window's own search: (dataset or null, grid or null, text, current column only, forward,
 /// case sensitive). What the original passed as the procedure's data pointer the closure holds.
@@ -64,3 +64,5 @@ private:
     TFindProcedure m_procedure;
     bool m_searchedOnce = false;
 };
+
+} // namespace vx

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vx {
+
 namespace {
 
 /// Bytes of the UTF-8 character that starts at `at` (1 for stray bytes).
@@ -60,3 +62,5 @@ bool TextMatches(std::string_view text, std::string_view pattern, bool caseSensi
     const std::string upper = vx::AsciiUpper(text);
     return Match(upper, pattern);
 }
+
+} // namespace vx

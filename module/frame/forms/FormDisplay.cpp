@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace vx {
+
 int ShowFormModal(QDialog& form) {
     using namespace vx::hostapi;
     if (TVxApplication* bridge = AppBridgePtr(); bridge && bridge->Terminated())
@@ -17,3 +19,5 @@ void ShowFormOrdinary(QDialog& form) {
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.show();
 }
+
+} // namespace vx

@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QShowEvent>
 
+namespace vx {
+
 namespace {
 
 constexpr int EmbeddedMode = 1;
@@ -186,3 +188,5 @@ void TCForm::FrameClosed(bool modal) {
     if (main && main != QApplication::activeWindow())
         main->activateWindow();
 }
+
+} // namespace vx

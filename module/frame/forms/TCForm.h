@@ -12,6 +12,8 @@
 class QMdiArea;
 class QMdiSubWindow;
 
+namespace vx {
+
 class TCForm : public TVxForm {
     Q_OBJECT
 public:
@@ -60,3 +62,5 @@ int HostWindowMode();
 /// Where HostWindowMode reads the mode: the module's entry points it at its extension object.
 /// Without a source the mode is 0.
 void SetWindowModeSource(std::function<int()> source);
+
+} // namespace vx

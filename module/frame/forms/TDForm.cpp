@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+namespace vx {
+
 namespace {
 
 /// The host shows a refused OK; without a host the module's own box does.
@@ -63,3 +65,5 @@ bool TDForm::CanCloseWith(int result) {
         return false;
     }
 }
+
+} // namespace vx

@@ -6,6 +6,8 @@
 
 class QPushButton;
 
+namespace vx {
+
 class TDForm : public TVxForm {
     Q_OBJECT
 public:
@@ -32,3 +34,5 @@ private:
     QPushButton* m_cancel = nullptr;
     bool m_dialogFrame = false;
 };
+
+} // namespace vx

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+
+namespace vx {
 
 namespace {
 
@@ -64,6 +67,14 @@ void PaintOffice2003Gradient(QPainter& painter, const QRect& area) {
 }
 
 } // namespace
+
+std::string DocumentedClassName(const QObject& object) {
+    constexpr std::string_view own = "vx::";
+    const std::string_view name = object.metaObject()->className();
+    if (name.starts_with(own) && name.find("::", own.size()) == std::string_view::npos)
+        return std::string(name.substr(own.size()));
+    return std::string(name);
+}
 
 TVxBaseForm::TVxBaseForm(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_createdAt(QDateTime::currentDateTime()) {
@@ -254,9 +265,9 @@ void TVxBaseForm::paintEvent(QPaintEvent* event) {
         PaintFooterLine(painter);
         PaintExtra(painter);
     } catch (const std::exception& e) {
-        qWarning("%s: %s", metaObject()->className(), e.what());
+        qWarning("%s: %s", DocumentedClassName(*this).c_str(), e.what());
     } catch (...) {
-        qWarning("%s: painting failed", metaObject()->className());
+        qWarning("%s: painting failed", DocumentedClassName(*this).c_str());
     }
 }
 
@@ -287,3 +298,5 @@ void TVxBaseForm::PaintFooterLine(QPainter& painter) {
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(left, top + 1, right, top + 1);
 }
+
+} // namespace vx

@@ -23,6 +23,13 @@
 
 class QPainter;
 
+namespace vx {
+
+/// The class name of `object` as the host and the saved layouts know it: the module's own
+/// classes are declared in vx, their documented names carry no namespace
+/// ("TfrmOutCheckoutMgr_Alone"); any other class keeps its full name.
+std::string DocumentedClassName(const QObject& object);
+
 /// The module-wide look; the data module sets it from the host's interface style.
 enum class VxLook { Flat = 0, Office2003 = 1, Standard = 2, UltraFlat = 3 };
 
@@ -120,3 +127,5 @@ private:
     bool m_firstActivateDone = false;
     bool m_fontSync = true;
 };
+
+} // namespace vx

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace vx {
+
 namespace {
 
 TVxForm::FormHook& DestroyedHook() {
@@ -60,7 +62,7 @@ TVxForm::RightCheck TVxForm::SetRightCheck(RightCheck check) {
 }
 
 std::string TVxForm::ClassName() const {
-    return metaObject()->className();
+    return DocumentedClassName(*this);
 }
 std::string TVxForm::Caption() const {
     return windowTitle().toStdString();
@@ -168,3 +170,5 @@ void TVxForm::LogForm(const char* title) const {
         // A log entry is never worth a failing window.
     }
 }
+
+} // namespace vx

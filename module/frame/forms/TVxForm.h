@@ -2,8 +2,8 @@
 // A module window that the host can open by command: command number, program option and icon,
 // log entries, and the hooks through which the window registry follows the window's life.
 //
-// Class names are keys (XML answers, logs, saved layouts): every window class declares Q_OBJECT
-// in the global namespace, so ClassName() reports its documented name.
+// Class names are keys (XML answers, logs, saved layouts): every window class declares Q_OBJECT,
+// and ClassName() reports its documented name, without the namespace vx.
 //
 // Closing: done(result) is the one way out (OK/Cancel buttons, Escape, the close button).
 // CanCloseWith() may refuse; otherwise the window closes, logs, runs Closed() and, unless it
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+namespace vx {
 
 class TVxForm : public TVxBaseForm {
     Q_OBJECT
@@ -105,3 +107,5 @@ private:
     int m_iconIndex = 0;
     bool m_checksCommandRight = true;
 };
+
+} // namespace vx

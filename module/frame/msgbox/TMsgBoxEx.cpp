@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace vx {
+
 namespace mb = vx::msgbox;
 
 namespace {
@@ -283,3 +285,5 @@ int ShowMsgBox(const std::string& text, const std::string& caption, int style) {
 int ShowAppMsgBox(const std::string& text, int style) {
     return ShowMsgBox(text, ApplicationTitle(), style);
 }
+
+} // namespace vx

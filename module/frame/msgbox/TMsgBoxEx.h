@@ -18,6 +18,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace vx {
+
 class TMsgBoxEx final : public TVxBaseForm {
     Q_OBJECT
 public:
@@ -93,3 +95,5 @@ int ShowMsgBoxOwned(QWidget* owner, const std::string& text, const std::string& 
 
 /// The title the host lent the module, or the process's display name without a host.
 std::string ApplicationTitle();
+
+} // namespace vx

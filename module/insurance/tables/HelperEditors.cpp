@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace vx {
+
 bool PickIAX1Item(QWidget* editor, int institution, int category, const std::string& text,
                   std::string& code) {
     TVXDataPicker& picker = VxDataPicker();
@@ -15,3 +17,5 @@ bool PickIAX1Item(QWidget* editor, int institution, int category, const std::str
     code = picker.PickedText("IAX04");
     return true;
 }
+
+} // namespace vx

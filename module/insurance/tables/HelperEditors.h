@@ -9,6 +9,8 @@
 class QComboBox;
 class QWidget;
 
+namespace vx {
+
 /// Fills an image combo box with an institution's list of a helper that offers one
 /// (TIAE1Helper, TIAF1Helper, TIAW1Helper, TIAG1Helper): item text the description, item
 /// data the value. `defaultValue` receives the default (empty: none).
@@ -33,3 +35,5 @@ template <class Helper> TImageComboItems LoadHelperComboItems(int institution) {
 /// picked; `code` then holds its IAX04.
 bool PickIAX1Item(QWidget* editor, int institution, int category, const std::string& text,
                   std::string& code);
+
+} // namespace vx

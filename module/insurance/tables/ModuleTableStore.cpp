@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace vx {
+
 namespace {
 
 SqlArgs ToSqlArgs(const std::vector<vx::Variant>& args) {
@@ -81,3 +83,5 @@ void TableStoreListener(std::uint8_t event) {
     else if (event == 1)
         vx::core::InstallTableStore(nullptr);
 }
+
+} // namespace vx

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace vx {
+
 class ModuleTableStore final : public vx::core::ITableStore {
 public:
     std::string StatementText(int sqlNumber) override;
@@ -20,3 +22,5 @@ public:
 
 /// The lifecycle listener: installs the store on 0, removes it on 1.
 void TableStoreListener(std::uint8_t event);
+
+} // namespace vx

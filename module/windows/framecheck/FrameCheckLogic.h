@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vx {
+
 class FrameCheckLogic {
 public:
     /// Loads the institutions (statement 2251) into Institutions().
@@ -16,3 +18,5 @@ private:
     vx::MemTable m_institutions;
     std::string m_database;
 };
+
+} // namespace vx

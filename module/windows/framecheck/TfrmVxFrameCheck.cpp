@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace vx {
+
 TfrmVxFrameCheck::TfrmVxFrameCheck(QWidget* parent) : TCForm(parent) {
     setWindowTitle("窗口框架检查");
     auto* layout = new QVBoxLayout(Body());
@@ -39,3 +41,5 @@ void TfrmVxFrameCheck::Reload() {
         vx::module::LoadGridLayout(m_grid->View());
     }
 }
+
+} // namespace vx

@@ -5,7 +5,10 @@
 #include "windows/framecheck/FrameCheckLogic.h"
 
 class QLabel;
-namespace vx::widgets {
+
+namespace vx {
+
+namespace widgets {
 class GridControl;
 }
 
@@ -25,3 +28,5 @@ private:
     vx::widgets::GridControl* m_grid = nullptr;
     QLabel* m_summary = nullptr;
 };
+
+} // namespace vx

@@ -2,7 +2,7 @@
 
 #include "errors/VxError.h"
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 void Context::Send(InsuranceCommand command, int institution, std::string& xml) const {
     CheckResult(m_centre.Execute(command, institution, xml));
@@ -49,4 +49,4 @@ void Context::Guard(const std::function<void()>& handler) const {
         handler();
 }
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 using vx::core::CommandResult;
 using vx::core::InsuranceCommand;
@@ -71,4 +71,4 @@ private:
     const Ui& m_ui;
 };
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -13,7 +13,7 @@ using vx::data::CurrentInt;
 using vx::data::CurrentText;
 using vx::data::Loaded;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 InsuredVisit::InsuredVisit(const Context& context, Page page, vx::MemTable& institutions)
     : m_context(context), m_page(page), m_institutions(institutions),
@@ -174,4 +174,4 @@ void InsuredVisit::KeepOnlyOpenRecord(TIAR1Helper& visit, int visitId, int kind)
     visit.PostIfEditing();
 }
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -15,7 +15,7 @@
 
 class TIAR1Helper;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 /// An IAR1 row of a visit as stored.
 struct StoredVisit {
@@ -70,4 +70,4 @@ private:
     int m_owner = 0; ///< the visit the record belongs to
 };
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -3,6 +3,8 @@
 #include "data/RowValues.h"
 #include "tables/TIAR1Helper.h"
 
+namespace vx {
+
 using namespace outcheckout;
 
 OutCheckoutLogic::OutCheckoutLogic(Ui ui, std::unique_ptr<vx::windows::InsuranceCentre> centre,
@@ -34,3 +36,5 @@ void OutCheckoutLogic::ReadCard(Page page) {
     else
         m_settlement.ReadCard();
 }
+
+} // namespace vx

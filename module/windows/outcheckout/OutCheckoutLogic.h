@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace vx {
+
 class OutCheckoutLogic {
 public:
     static constexpr const char* Caption = outcheckout::Caption;
@@ -63,3 +65,5 @@ private:
     outcheckout::SettlementPage m_settlement;
     outcheckout::RefundPage m_refund;
 };
+
+} // namespace vx

@@ -4,6 +4,8 @@
 #include "text/Utf8.h"
 #include "windows/outcheckout/OutCheckoutSupport.h"
 
+namespace vx {
+
 OutCheckoutMoneyDelegate::OutCheckoutMoneyDelegate(const vx::MemTable& table,
                                                    std::set<std::string> fields, QObject* parent)
     : QStyledItemDelegate(parent), m_table(table), m_fields(std::move(fields)) {}
@@ -37,3 +39,5 @@ void OutCheckoutMoneyDelegate::initStyleOption(QStyleOptionViewItem* option,
     if (IsMoney(index.column()))
         option->text = Text(index);
 }
+
+} // namespace vx

@@ -7,8 +7,8 @@
 #include <string>
 
 namespace vx {
+
 class MemTable;
-}
 
 class OutCheckoutMoneyDelegate final : public QStyledItemDelegate {
 public:
@@ -28,3 +28,5 @@ private:
     const vx::MemTable& m_table;
     std::set<std::string> m_fields;
 };
+
+} // namespace vx

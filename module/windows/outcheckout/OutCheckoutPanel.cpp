@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace {
+namespace vx {
 
-using vx::FieldType;
+namespace {
 
 constexpr std::array<OutCheckoutPanelRow, 19> PanelRows = {{
     {"保险机构", "IAA01", FieldType::Integer},    {"分管机构", "IAB02", FieldType::String},
@@ -132,3 +132,5 @@ void OutCheckoutPanel::ReadFrom(const TIAR1Helper& record) {
         SetValue(row.field, record.FieldByName(row.field).Value());
     }
 }
+
+} // namespace vx

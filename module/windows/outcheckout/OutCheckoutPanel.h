@@ -14,6 +14,8 @@
 
 class TIAR1Helper;
 
+namespace vx {
+
 struct OutCheckoutPanelRow {
     const char* caption;
     const char* field;
@@ -58,3 +60,5 @@ private:
     vx::MemTable m_subCentres; ///< statement 2158: IAB02, IAB03
     vx::MemTable m_categories; ///< statement 2254: IAI03, IAI04
 };
+
+} // namespace vx

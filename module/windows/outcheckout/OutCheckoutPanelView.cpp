@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+namespace vx {
+
 namespace {
 
 QString Q(const std::string& text) {
@@ -172,3 +174,5 @@ void OutCheckoutPanelView::FocusField(const std::string& field) {
     if (QWidget* editor = Editor(field))
         editor->setFocus();
 }
+
+} // namespace vx

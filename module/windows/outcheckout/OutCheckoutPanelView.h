@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-class OutCheckoutPanel;
 class QComboBox;
 class QLineEdit;
 
 namespace vx {
+
 class MemTable;
-}
+class OutCheckoutPanel;
 
 class OutCheckoutPanelView final : public QWidget {
 public:
@@ -48,3 +48,5 @@ private:
     std::map<std::string, QWidget*> m_editors;
     bool m_refreshing = false;
 };
+
+} // namespace vx

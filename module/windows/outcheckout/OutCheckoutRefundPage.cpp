@@ -14,7 +14,7 @@ using vx::data::CurrentInt;
 using vx::data::CurrentText;
 using vx::data::Loaded;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 namespace {
 
 /// "yyyy-mm-dd 00:00:00" of the date's day.
@@ -99,4 +99,4 @@ void RefundPage::Refund() {
     kbmIAS1.Delete();
 }
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

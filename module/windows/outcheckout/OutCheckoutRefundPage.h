@@ -11,7 +11,7 @@
 
 class TVXSIPayments;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 class RefundPage {
 public:
@@ -36,4 +36,4 @@ private:
     std::unique_ptr<TVXSIPayments> m_payments;
 };
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

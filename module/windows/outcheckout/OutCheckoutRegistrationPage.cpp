@@ -13,7 +13,7 @@ using vx::VxError;
 using vx::data::CurrentInt;
 using vx::data::Loaded;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 RegistrationPage::RegistrationPage(const Context& context, vx::MemTable& institutions)
     : m_context(context), m_insured(context, Page::Registration, institutions) {}
@@ -160,4 +160,4 @@ void RegistrationPage::ClearPage() {
         kbmMZGH.EmptyTable();
 }
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -12,7 +12,7 @@
 
 class TVXSIPayments;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 class RegistrationPage {
 public:
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<TVXSIPayments> m_payments;
 };
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

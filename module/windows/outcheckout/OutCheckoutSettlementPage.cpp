@@ -20,7 +20,7 @@ using vx::data::CurrentInt;
 using vx::data::CurrentText;
 using vx::data::Loaded;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 namespace {
 
 /// Copies every column `target` has from the current row of `source` into a new row.
@@ -454,4 +454,4 @@ void SettlementPage::ClearPage() {
         kbmVAJ1.EmptyTable();
 }
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

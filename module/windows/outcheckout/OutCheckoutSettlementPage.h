@@ -23,7 +23,7 @@ namespace vx::hostapi {
 class TVXXMLDocument;
 }
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 /// "%s" with every "V_VAJ_FULL"/"V_VAI_FULL" (letter case ignored) replaced for the checkout's
 /// PARTS: 1 the working tables, 2 the archive tables, anything else the text as it is.
@@ -113,4 +113,4 @@ private:
     Amounts m_lastAmounts;
 };
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

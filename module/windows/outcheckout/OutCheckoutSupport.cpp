@@ -5,7 +5,7 @@
 #include "tables/TIAR1Helper.h"
 #include "text/Utf8.h"
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 int IntOf(const std::string& text) {
     try {
@@ -99,4 +99,4 @@ std::string MoneyText(const vx::Variant& value) {
            fraction;
 }
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -14,7 +14,7 @@
 class TIAR1Helper;
 class TVXSIPayments;
 
-namespace outcheckout {
+namespace vx::outcheckout {
 
 /// A picked value as an integer; 0 for empty or non-numeric text.
 int IntOf(const std::string& text);
@@ -58,4 +58,4 @@ void StartPaymentRow(TVXSIPayments& pay, const TIAR1Helper& visit, int billId, i
 /// ("12.50", "0.0345"); empty for null.
 std::string MoneyText(const vx::Variant& value);
 
-} // namespace outcheckout
+} // namespace vx::outcheckout

@@ -25,6 +25,8 @@
 
 #include <set>
 
+namespace vx {
+
 namespace {
 
 using vx::widgets::GridControl;
@@ -471,3 +473,5 @@ void TfrmOutCheckoutMgr_Alone::RefreshView() {
     cvg_Insure->Refresh();
     cvg_Insure_MZJS->Refresh();
 }
+
+} // namespace vx

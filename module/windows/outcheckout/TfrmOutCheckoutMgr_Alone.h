@@ -16,7 +16,9 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-namespace vx::widgets {
+namespace vx {
+
+namespace widgets {
 class GridControl;
 }
 
@@ -73,3 +75,5 @@ private:
     QAction* m_readCardGH = nullptr;
     QAction* m_readCardMZJS = nullptr;
 };
+
+} // namespace vx

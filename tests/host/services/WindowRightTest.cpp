@@ -25,7 +25,7 @@ int g_alive = 0;
 }
 
 /// A maintenance window: asks for the user's right to its command.
-class TfrmRightCheckedDemo : public TCForm {
+class TfrmRightCheckedDemo : public vx::TCForm {
     Q_OBJECT
 public:
     TfrmRightCheckedDemo() {
@@ -36,7 +36,7 @@ public:
 };
 
 /// A stand-in that does not check.
-class TfrmUncheckedDemo : public TCForm {
+class TfrmUncheckedDemo : public vx::TCForm {
     Q_OBJECT
 public:
     TfrmUncheckedDemo() {

@@ -19,7 +19,7 @@ int g_stubsDestroyed = 0;
 } // namespace
 
 /// An ordinary window for registry tests; the rights are the privilege tests' business.
-class TfrmStubWindow : public TCForm {
+class TfrmStubWindow : public vx::TCForm {
     Q_OBJECT
 public:
     TfrmStubWindow() {
@@ -36,14 +36,14 @@ public:
 };
 
 /// A second window class, so that two different windows can be open at once.
-class TfrmOtherStub : public TCForm {
+class TfrmOtherStub : public vx::TCForm {
     Q_OBJECT
 public:
     TfrmOtherStub() { SetChecksCommandRight(false); }
 };
 
 /// A dialog that answers OK (or Cancel) by itself once it is shown.
-class TfrmStubDialog : public TDForm {
+class TfrmStubDialog : public vx::TDForm {
     Q_OBJECT
 public:
     explicit TfrmStubDialog(int answer, bool failOnResult = false) : m_failOnResult(failOnResult) {
@@ -66,7 +66,7 @@ private:
 };
 
 /// A window whose construction fails.
-class TfrmRefusing : public TCForm {
+class TfrmRefusing : public vx::TCForm {
     Q_OBJECT
 public:
     TfrmRefusing() { throw vx::VxError("窗口初始化失败"); }

@@ -18,7 +18,7 @@ TEST(TCommonUtilTest, ShowOnlyPageLeavesOneTabVisibleAndCurrent) {
     pages.addTab(first, "一");
     pages.addTab(second, "二");
     pages.addTab(third, "三");
-    ShowOnlyPage(pages, *third);
+    vx::ShowOnlyPage(pages, *third);
     EXPECT_EQ(pages.currentWidget(), third);
     EXPECT_FALSE(pages.isTabVisible(0));
     EXPECT_FALSE(pages.isTabVisible(1));

@@ -4,6 +4,8 @@
 
 namespace {
 
+using vx::TStringParseUtils;
+
 struct TokenCase {
     std::string text, delimiter;
     bool skip;

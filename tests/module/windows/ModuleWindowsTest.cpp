@@ -6,6 +6,9 @@
 
 namespace {
 
+using vx::ModuleWindows;
+using vx::TDllRegFormClass;
+
 const TDllRegFormClass* Find(int id) {
     for (const TDllRegFormClass& w : ModuleWindows())
         if (w.Id == id)

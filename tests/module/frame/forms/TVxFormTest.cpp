@@ -3,6 +3,7 @@
 #include "frame/forms/TDForm.h"
 
 #include "errors/VxError.h"
+#include "grid/GridView.h"
 #include "module/ModuleFixture.h"
 #include "module/frame/ModalWindows.h"
 #include "support/FakeHost.h"
@@ -153,6 +154,22 @@ TEST_F(FormTest, ClassNameIsTheQtClassName) {
     TDForm dialog;
     EXPECT_EQ(ordinary.ClassName(), "TCForm");
     EXPECT_EQ(dialog.ClassName(), "TDForm");
+}
+
+TEST_F(FormTest, DocumentedClassNamesDropOnlyTheModulesOwnNamespace) {
+    TCForm window;
+    QWidget plain;
+    widgets::GridView view;
+    const struct {
+        const QObject* object;
+        const char* name;
+    } cases[] = {
+        {&window, "TCForm"},
+        {&plain, "QWidget"},
+        {&view, "vx::widgets::GridView"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentedClassName(*c.object), c.name) << c.name;
 }
 
 TEST_F(FormTest, ClosingAnOrdinaryWindowFreesItAndTellsTheHost) {
