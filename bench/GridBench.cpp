@@ -1,10 +1,12 @@
 // The shared grid against a bare QTableView over a minimal model of the same memory table:
-// first paint (offscreen) with footer totals; and a thousand row edits under the grid with its
-// footer read after each edit, as a painted footer is, against the same edits under the same
-// grid without a footer: what the totals cost per changed row.
+// first paint (offscreen) with footer totals, which must read as a pass over the rows gives
+// them; and a thousand row edits under the grid with its footer read after each edit, as a
+// painted footer is, against the same edits under the same grid without a footer: what the
+// totals cost per changed row.
 #include "BenchSupport.h"
 
 #include "grid/GridControl.h"
+#include "grid/SummaryFormat.h"
 #include "memtable/MemTable.h"
 
 #include <QAbstractTableModel>
@@ -94,7 +96,23 @@ void AddFooter(vx::widgets::GridView& view) {
     view.NotifyChanged();
 }
 
-void GridFirstPaint() {
+/// The footer texts a pass over the rows gives, made untimed before a measure: a first paint
+/// counts only when it showed these.
+std::vector<QString> FooterByScan() {
+    const vx::MemTable& table = Fees();
+    vx::Currency amount;
+    double quantity = 0;
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        amount += table.ValueAt(row, 3).AsCurrency();
+        quantity += table.ValueAt(row, 2).AsDouble();
+    }
+    const auto rows = double(table.RecordCount());
+    return {vx::widgets::FormatSummary(QStringLiteral("合计(0.######)"), amount),
+            vx::widgets::FormatSummary(QStringLiteral("0.######"), quantity / rows),
+            vx::widgets::FormatSummary(QStringLiteral("共(0)条"), rows)};
+}
+
+void GridFirstPaint(const std::vector<QString>& expected) {
     vx::widgets::GridControl grid;
     grid.resize(1000, 600);
     grid.SetDataSet(&Fees());
@@ -102,6 +120,15 @@ void GridFirstPaint() {
     AddFooter(grid.View());
     grid.show();
     benchmark::DoNotOptimize(grid.grab());
+    const auto& items = grid.View().FooterItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QString shown = grid.View().FooterText(items[i]);
+        if (shown != expected.at(i)) {
+            std::fprintf(stderr, "the footer shows %s where a pass over the rows gives %s\n",
+                         qPrintable(shown), qPrintable(expected[i]));
+            std::abort();
+        }
+    }
 }
 
 void BareFirstPaint() {
@@ -167,14 +194,16 @@ int main(int argc, char** argv) {
         Fees();
         // A paint takes milliseconds: ten to a run keep the clock's and the scheduler's
         // grain out of the medians.
-        const auto tenTimes = [](void (*paint)()) {
+        const auto tenTimes = [](std::function<void()> paint) {
             return vx::bench::Side{[paint] {
                 for (int i = 0; i < 10; ++i)
                     paint();
             }};
         };
         vx::bench::AddMeasure("grid_first_paint", rows, 2.0, [tenTimes] {
-            return std::pair{tenTimes(GridFirstPaint), tenTimes(BareFirstPaint)};
+            auto expected = std::make_shared<const std::vector<QString>>(FooterByScan());
+            return std::pair{tenTimes([expected] { GridFirstPaint(*expected); }),
+                             tenTimes(BareFirstPaint)};
         });
         vx::bench::AddMeasure("grid_footer_edits", rows, vx::bench::NoTarget, EditSides);
     });

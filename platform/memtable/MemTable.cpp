@@ -94,6 +94,7 @@ Field& MemTable::FieldByName(std::string_view name) const {
 
 void MemTable::DiscardRows() {
     m_store.Reset(m_defs.size());
+    m_sums.Reset(m_defs);
     m_generations.clear();
     m_hidden.clear();
     m_freeSlots.clear();
@@ -182,6 +183,20 @@ const Variant& MemTable::ValueAt(int row, int column) const {
     if (m_state == TableState::Edit && row == m_cur)
         return m_buffer[std::size_t(column)];
     return CellsOf(View()[std::size_t(row)])[column];
+}
+
+ColumnSum MemTable::SumOf(int column) const {
+    if (column < 0 || column >= FieldCount() || !IsNumericField(m_defs[std::size_t(column)].type))
+        RaiseMemTableError("字段序号 " + std::to_string(column) + " 不是数值字段。");
+    if (!Active() || !m_sums.Tracks(column)) {
+        ColumnSum none;
+        none.money = StorageKindOf(m_defs[std::size_t(column)].type) == StorageKind::Currency;
+        return none;
+    }
+    if (m_state == TableState::Edit && m_cur >= 0)
+        return m_sums.GetReplacing(column, CellsOf(View()[std::size_t(m_cur)])[column],
+                                   m_buffer[std::size_t(column)]);
+    return m_sums.Get(column);
 }
 
 RowRef MemTable::RowAt(int row) const {

@@ -14,8 +14,11 @@
 //   start run only BeforeScroll, as the original did.
 // - Rows are kept once; sorting reorders them for good (later appends go to the end), the
 //   filter only hides them. Bookmarks name a row and survive sort and filter.
+// - Numeric fields keep running sums over the visible rows (SumOf), so footers need no pass
+//   over the rows.
 // - Not thread-safe: one thread, the user-interface one, as in the module.
 #include "memtable/CellStore.h"
+#include "memtable/ColumnSums.h"
 #include "memtable/Field.h"
 #include "memtable/FieldDef.h"
 #include "memtable/FieldNameIndex.h"
@@ -207,6 +210,11 @@ public:
     RowRef RowAt(int row) const;
     /// The current row's value (edit buffer while editing); null without a current row.
     const Variant& CurrentValue(int column) const;
+    /// The count of non-null values of a numeric field and their sum, over the visible rows as
+    /// ValueAt shows them (the edit buffer for the row being edited). Kept up to date as rows
+    /// are loaded, posted, deleted and filtered: reading it costs the same at any size.
+    /// Throws VxError for a field that is not numeric.
+    ColumnSum SumOf(int column) const;
 
     // --- loading ---
     /// Rebuild and StructureOnly replace the fields; Append keeps them and leaves unmatched
@@ -269,6 +277,7 @@ private:
     // generation from a counter that never goes back, so a bookmark to a deleted row fails
     // even after its slot is reused or the table emptied.
     CellStore m_store;
+    ColumnSums m_sums; ///< over View()'s rows as stored (not the edit buffer)
     std::vector<std::uint64_t> m_generations;
     std::uint64_t m_lastGeneration = 0;
     std::vector<std::uint8_t> m_hidden;

@@ -85,6 +85,8 @@ void MemTable::AppendRows(IRowSource& source, bool ignoreErrors, bool byPosition
                 m_order.push_back(slot);
                 if (m_filter && !m_hidden[slot])
                     m_view.push_back(slot);
+                if (!m_hidden[slot])
+                    m_sums.Add(CellsOf(slot));
             }
         } catch (...) {
             m_cur = RecordCount() > 0 ? 0 : -1;

@@ -267,13 +267,19 @@ void MemTable::RefreshFilter() {
 void MemTable::ApplyFilter(RowFilter filter) {
     // Judge every row before touching anything, so a throwing filter leaves the table as it was.
     std::vector<std::uint8_t> hidden(m_hidden.size(), 0);
-    if (filter)
-        for (Slot slot : m_order)
-            hidden[slot] = filter(RowRef(*this, CellsOf(slot))) ? 0 : 1;
+    ColumnSums sums = m_sums;
+    sums.Clear();
+    for (Slot slot : m_order) {
+        if (filter && !filter(RowRef(*this, CellsOf(slot))))
+            hidden[slot] = 1;
+        else
+            sums.Add(CellsOf(slot));
+    }
     const Bookmark current = GetBookmark();
     ResetScope reset(*this);
     m_filter = std::move(filter);
     m_hidden.swap(hidden);
+    m_sums = std::move(sums);
     RebuildView();
     const auto& view = View();
     int row = view.empty() ? -1 : 0;

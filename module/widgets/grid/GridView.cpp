@@ -292,7 +292,8 @@ GridView::Total GridView::Compute(const GridSummaryItem& item) const {
             for (int r = 0; r < rows; ++r)
                 TakeBest(total, item, r);
         } else {
-            SumAllRows(total, c, rows);
+            total.running = true;
+            ReadRunningSum(total, c);
         }
     } else {
         std::optional<QVariant> best;
@@ -346,79 +347,21 @@ void GridView::TakeBest(Total& total, const GridSummaryItem& item, int row) cons
     total.valid = true;
 }
 
-void GridView::SumAllRows(Total& total, int column, int rows) const {
-    total.perRow = true;
-    total.rowCounted.assign(rows, 0);
-    if (total.money)
-        total.rowMoney.resize(rows);
-    else
-        total.rowNumbers.resize(rows);
-    for (int r = 0; r < rows; ++r) {
-        const Variant& value = m_table->ValueAt(r, column);
-        if (value.IsNull())
-            continue;
-        total.rowCounted[r] = 1;
-        // The table keeps money as Currency and floats as double: no conversion to look up.
-        if (total.money) {
-            const auto* money = std::get_if<Currency>(&value.Raw());
-            total.currency += (total.rowMoney[r] = money ? *money : value.AsCurrency());
-        } else {
-            const auto* number = std::get_if<double>(&value.Raw());
-            total.number += (total.rowNumbers[r] = number ? *number : value.AsDouble());
-        }
+void GridView::ReadRunningSum(Total& total, int column) const {
+    // Between a change of the table's fields and the reset that announces it, the column may
+    // name no number: nothing to show, and a paint must not fail.
+    if (!m_table || column < 0 || column >= m_table->FieldCount() ||
+        !IsNumericField(m_table->Def(column).type)) {
+        total.valid = false;
+        total.count = 0;
+        return;
     }
-    total.count = std::count(total.rowCounted.begin(), total.rowCounted.end(), 1);
-}
-
-bool GridView::UpdateSum(Total& total, int column, RowEvent event, int first, int last) const {
-    const std::size_t rows = total.rowCounted.size();
-    const std::size_t n = std::size_t(last - first + 1);
-    if (first < 0 || last < first ||
-        (event == RowEvent::Inserted ? std::size_t(first) > rows : std::size_t(last) >= rows))
-        return false;
-    auto subtract = [&](int r) {
-        if (!total.rowCounted[r])
-            return;
-        --total.count;
-        if (total.money)
-            total.currency -= total.rowMoney[r];
-        else
-            total.number -= total.rowNumbers[r];
-    };
-    if (event == RowEvent::Removed) {
-        for (int r = first; r <= last; ++r)
-            subtract(r);
-        total.rowCounted.erase(total.rowCounted.begin() + first,
-                               total.rowCounted.begin() + first + n);
-        if (total.money)
-            total.rowMoney.erase(total.rowMoney.begin() + first,
-                                 total.rowMoney.begin() + first + n);
-        else
-            total.rowNumbers.erase(total.rowNumbers.begin() + first,
-                                   total.rowNumbers.begin() + first + n);
-    } else {
-        if (event == RowEvent::Inserted) {
-            total.rowCounted.insert(total.rowCounted.begin() + first, n, 0);
-            if (total.money)
-                total.rowMoney.insert(total.rowMoney.begin() + first, n, Currency());
-            else
-                total.rowNumbers.insert(total.rowNumbers.begin() + first, n, 0.0);
-        }
-        for (int r = first; r <= last; ++r) {
-            subtract(r);
-            const Variant& value = m_table->ValueAt(r, column);
-            total.rowCounted[r] = !value.IsNull();
-            if (value.IsNull())
-                continue;
-            ++total.count;
-            if (total.money)
-                total.currency += (total.rowMoney[r] = value.AsCurrency());
-            else
-                total.number += (total.rowNumbers[r] = value.AsDouble());
-        }
-    }
+    const ColumnSum sum = m_table->SumOf(column);
+    total.money = sum.money;
+    total.count = sum.count;
+    total.currency = sum.currency;
+    total.number = sum.number;
     total.valid = total.count > 0;
-    return true;
 }
 
 bool GridView::UpdateBest(Total& total, const GridSummaryItem& item, RowEvent event, int first,
@@ -449,8 +392,8 @@ bool GridView::UpdateTotal(Total& total, const GridSummaryItem& item, RowEvent e
     }
     if (!m_bound || !m_table || !item.column || item.column->sourceColumn < 0)
         return false;
-    if (total.perRow)
-        return UpdateSum(total, item.column->sourceColumn, event, first, last);
+    if (total.running)
+        return true; // the table keeps the sum itself
     return UpdateBest(total, item, event, first, last);
 }
 
@@ -485,7 +428,9 @@ QString GridView::FooterText(const GridSummaryItem& item) const {
         ++at;
     if (at >= m_footerItems.size())
         return {};
-    const Total& total = m_totals[at];
+    Total& total = m_totals[at];
+    if (total.running)
+        ReadRunningSum(total, item.column->sourceColumn);
     if (!total.valid)
         return {};
     const QString format = item.format.isEmpty() ? QStringLiteral("0.######") : item.format;

@@ -8,9 +8,11 @@
 // column changes its index. Changes between BeginUpdate and EndUpdate are announced once.
 //
 // Footer totals are computed over the rows the table shows (filter applied); money columns are
-// summed exactly. On a memory table each total keeps what every row gave it, so a changed,
-// added or removed row updates the total without reading the others; a reset, a sort or a
-// change of the best row of a minimum or maximum computes it anew on the next request.
+// summed exactly. On a memory table sums and averages are the table's own running sums, read
+// when the footer is painted, so neither the first paint nor a changed row reads the other
+// rows. A minimum or maximum keeps the row holding it: a changed, added or removed row is
+// compared with it alone; a reset, a sort or a change of that row computes it anew on the next
+// request. Totals over other models are computed anew after every change.
 #include "grid/GridTypes.h"
 #include "memtable/MemTable.h"
 
@@ -123,13 +125,10 @@ private:
         QString text; ///< min/max of dates and texts
         long long count = 0;
         // Kept on a memory table for updates row by row.
-        bool stale = false;           ///< computed anew on the next request
-        bool inert = false;           ///< nothing to total (no column, not a number)
-        bool perRow = false;          ///< sum and average: rowMoney or rowNumbers is filled
-        std::vector<char> rowCounted; ///< the row's value was not null
-        std::vector<Currency> rowMoney;
-        std::vector<double> rowNumbers;
-        int bestRow = -1; ///< min and max: the row holding the value
+        bool stale = false;   ///< computed anew on the next request
+        bool inert = false;   ///< nothing to total (no column, not a number)
+        bool running = false; ///< sum and average: read from the table's running sum
+        int bestRow = -1;     ///< min and max: the row holding the value
     };
     enum class RowEvent { Changed, Inserted, Removed };
     void ConnectModel();
@@ -141,8 +140,7 @@ private:
     void UpdateTotals(RowEvent event, int first, int last);
     bool UpdateTotal(Total& total, const GridSummaryItem& item, RowEvent event, int first,
                      int last) const;
-    void SumAllRows(Total& total, int column, int rows) const;
-    bool UpdateSum(Total& total, int column, RowEvent event, int first, int last) const;
+    void ReadRunningSum(Total& total, int column) const;
     bool UpdateBest(Total& total, const GridSummaryItem& item, RowEvent event, int first,
                     int last) const;
     void TakeBest(Total& total, const GridSummaryItem& item, int row) const;

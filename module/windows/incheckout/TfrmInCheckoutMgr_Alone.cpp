@@ -2,8 +2,8 @@
 
 #include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
+#include "grid/MoneyColumnDelegate.h"
 #include "windows/common/InsurancePanelView.h"
-#include "windows/outcheckout/OutCheckoutMoneyDelegate.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -41,7 +41,7 @@ QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content) {
 /// Amounts with two decimals in `grid`'s money columns.
 void ShowMoney(GridControl& grid, MemTable& table, std::set<std::string> money) {
     grid.TableView()->setItemDelegate(
-        new OutCheckoutMoneyDelegate(table, std::move(money), grid.TableView()));
+        new widgets::MoneyColumnDelegate(table, std::move(money), grid.TableView()));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "frame/ActionGuard.h"
 #include "frame/msgbox/TMsgBoxEx.h"
 #include "grid/GridControl.h"
+#include "grid/MoneyColumnDelegate.h"
 #include "hostapi/Records.h"
-#include "windows/outcheckout/OutCheckoutMoneyDelegate.h"
 #include "windows/outcheckout/OutCheckoutPanelView.h"
 
 #include <QAction>
@@ -50,7 +50,7 @@ GridControl* MakeGrid(QWidget* parent, const char* name, vx::MemTable& table,
     grid->View().NotifyChanged();
     if (!money.empty())
         grid->TableView()->setItemDelegate(
-            new OutCheckoutMoneyDelegate(table, std::move(money), grid->TableView()));
+            new vx::widgets::MoneyColumnDelegate(table, std::move(money), grid->TableView()));
     return grid;
 }
 

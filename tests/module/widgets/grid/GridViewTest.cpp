@@ -2,12 +2,15 @@
 // the shown rows.
 #include "grid/GridView.h"
 #include "grid/GridProxyModel.h"
+#include "grid/SummaryFormat.h"
+#include "memtable/FieldDef.h"
 #include "module/widgets/grid/GridTestSupport.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vx::widgets {
 namespace {
@@ -66,6 +69,36 @@ struct RowStep {
     const char* what;
     std::function<void(MemTable&)> apply;
 };
+
+/// What a sum, average or count must read, from a pass over the rows the table shows (the row
+/// being edited with its unposted values); other items are not judged here.
+std::optional<std::string> Expected(const MemTable& table, const GridSummaryItem& item) {
+    if (item.kind == SummaryKind::Count)
+        return FormatSummary(item.format, double(table.RecordCount())).toStdString();
+    if (item.kind != SummaryKind::Sum && item.kind != SummaryKind::Average)
+        return std::nullopt;
+    const int column = table.FieldIndex(item.column->fieldName);
+    if (!IsNumericField(table.Def(column).type))
+        return "";
+    const bool money = table.Def(column).type == FieldType::Currency;
+    Currency currency;
+    double number = 0;
+    int count = 0;
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        const Variant& value = table.ValueAt(row, column);
+        if (value.IsNull())
+            continue;
+        ++count;
+        money ? void(currency += value.AsCurrency()) : void(number += value.AsDouble());
+    }
+    if (count == 0)
+        return "";
+    if (item.kind == SummaryKind::Sum)
+        return (money ? FormatSummary(item.format, currency) : FormatSummary(item.format, number))
+            .toStdString();
+    const double average = (money ? currency.ToDouble() : number) / count;
+    return FormatSummary(item.format, average).toStdString();
+}
 
 TEST_F(GridOverFees, TotalsUpdatedRowByRowMatchAFullComputation) {
     for (const char* field : {"AMOUNT", "PRICE", "QTY", "DAY"})
@@ -126,6 +159,40 @@ TEST_F(GridOverFees, TotalsUpdatedRowByRowMatchAFullComputation) {
              setRow("77", 7, "2027-01-01")(t);
              t.Cancel();
          }},
+        {"an edit left pending",
+         [&](MemTable& t) {
+             t.Last();
+             t.Edit();
+             setRow("12.3456", 4, "2026-05-05")(t);
+         }},
+        {"filter on the item",
+         [](MemTable& t) {
+             t.SetFilter([](const RowRef& row) { return row.Value("ITEM").AsText() != "挂号费"; });
+         }},
+        {"an edit the filter hides",
+         [&](MemTable& t) {
+             t.First();
+             t.Edit();
+             t.FieldByName("ITEM").SetAsString("挂号费");
+             setRow("40", 4, "2026-04-04")(t);
+             t.Post();
+         }},
+        {"an append the filter hides",
+         [&](MemTable& t) {
+             t.Append();
+             t.FieldByName("ITEM").SetAsString("挂号费");
+             setRow("1000", 10, "2028-01-01")(t);
+             t.Post();
+         }},
+        {"the filter removed", [](MemTable& t) { t.ClearFilter(); }},
+        {"sorted by amount", [](MemTable& t) { t.SortOn("AMOUNT", true); }},
+        {"emptied", [](MemTable& t) { t.EmptyTable(); }},
+        {"one row again",
+         [&](MemTable& t) {
+             t.Append();
+             setRow("0.1", 1, "2026-01-02")(t);
+             t.Post();
+         }},
     };
     const auto texts = [this] {
         std::vector<std::string> out;
@@ -138,6 +205,10 @@ TEST_F(GridOverFees, TotalsUpdatedRowByRowMatchAFullComputation) {
         SCOPED_TRACE(step.what);
         step.apply(table);
         const std::vector<std::string> updated = texts();
+        for (std::size_t i = 0; i < view.FooterItems().size(); ++i) {
+            const auto expected = Expected(table, view.FooterItems()[i]);
+            EXPECT_EQ(updated[i], expected.value_or(updated[i])) << "item " << i;
+        }
         view.InvalidateTotals();
         EXPECT_EQ(updated, texts());
     }

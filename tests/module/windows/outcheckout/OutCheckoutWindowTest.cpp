@@ -3,8 +3,8 @@
 #include "module/windows/outcheckout/OutCheckoutFixture.h"
 
 #include "grid/GridControl.h"
+#include "grid/MoneyColumnDelegate.h"
 #include "module/frame/ModalWindows.h"
-#include "windows/outcheckout/OutCheckoutMoneyDelegate.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
 #include <QAction>
@@ -265,7 +265,7 @@ TEST_P(OutCheckoutWindowTest, GridsShowMoneyWithTwoDecimalsAndTheRegistrationCol
             if (column.fieldName != field || column.sourceColumn < 0)
                 continue;
             const QModelIndex index = grid.TableView()->model()->index(row, column.sourceColumn);
-            if (auto* money = dynamic_cast<OutCheckoutMoneyDelegate*>(
+            if (auto* money = dynamic_cast<vx::widgets::MoneyColumnDelegate*>(
                     grid.TableView()->itemDelegateForIndex(index)))
                 return money->Text(index);
             return index.data(Qt::DisplayRole).toString();
