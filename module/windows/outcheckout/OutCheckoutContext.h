@@ -6,10 +6,7 @@
 // operation silently (the centre did not handle it).
 #include "commands/InsuranceCommands.h"
 #include "data/DataPort.h"
-#include "windows/WindowPorts.h"
-
-#include <functional>
-#include <string>
+#include "windows/common/ClerkContext.h"
 
 namespace vx::outcheckout {
 
@@ -30,45 +27,8 @@ inline constexpr int KindRegistration = 0, KindCharge = 1;
 
 enum class Page { Registration, Settlement };
 
-/// The clerk's side. Unset answers: Yes; unset messages and focus: nothing shown.
-struct Ui {
-    /// Yes/No question; true for Yes.
-    std::function<bool(const std::string& text)> confirm;
-    /// Information box (text, title).
-    std::function<void(const std::string& text, const std::string& title)> inform;
-    /// A warning the operation goes on after.
-    std::function<void(const std::string& text)> warn;
-    /// Puts the focus on a control ("cvg_Insure.IAA01", "cmbIAA01", …).
-    std::function<void(const std::string& control)> focus;
-    /// Runs what a list does by itself (loading the details of a new current row) so that a
-    /// failure is shown, never thrown into the caller. Unset: runs it as it is.
-    std::function<void(const std::function<void()>& handler)> guard;
-};
-
-/// The collaborators, by reference: the window's logic owns them and outlives its pages.
-class Context {
-public:
-    Context(vx::data::DataPort& data, vx::windows::InsuranceCentre& centre, const Ui& ui)
-        : m_data(data), m_centre(centre), m_ui(ui) {}
-
-    vx::data::DataPort& Data() const { return m_data; }
-    vx::windows::InsuranceCentre& Centre() const { return m_centre; }
-
-    /// Sends `command`; Done passes, NotHandled aborts silently, Failed raises the centre's
-    /// reason, anything else raises "not provided".
-    void Send(InsuranceCommand command, int institution, std::string& xml) const;
-    /// Raises what CheckResult raises for anything but Done.
-    void CheckResult(CommandResult result) const;
-    bool Confirm(const std::string& text) const;
-    void Inform(const std::string& text) const;
-    void Warn(const std::string& text) const;
-    void Focus(const std::string& control) const;
-    void Guard(const std::function<void()>& handler) const;
-
-private:
-    vx::data::DataPort& m_data;
-    vx::windows::InsuranceCentre& m_centre;
-    const Ui& m_ui;
-};
+/// The clerk's side and the collaborators every page receives.
+using Ui = windows::ClerkUi;
+using Context = windows::ClerkContext;
 
 } // namespace vx::outcheckout

@@ -10,7 +10,7 @@ using namespace outcheckout;
 OutCheckoutLogic::OutCheckoutLogic(Ui ui, std::unique_ptr<vx::windows::InsuranceCentre> centre,
                                    std::unique_ptr<vx::data::DataPort> data)
     : m_ui(std::move(ui)), m_centre(std::move(centre)), m_data(std::move(data)),
-      m_context(*m_data, *m_centre, m_ui), m_registration(m_context, kbmIAA1),
+      m_context(*m_data, *m_centre, m_ui, Caption), m_registration(m_context, kbmIAA1),
       m_settlement(m_context, kbmIAA1), m_refund(m_context) {}
 
 OutCheckoutLogic::~OutCheckoutLogic() = default;

@@ -1,11 +1,9 @@
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
 #include "frame/ActionGuard.h"
-#include "frame/msgbox/TMsgBoxEx.h"
 #include "grid/GridControl.h"
 #include "grid/MoneyColumnDelegate.h"
-#include "hostapi/Records.h"
-#include "windows/outcheckout/OutCheckoutPanelView.h"
+#include "windows/common/InsurancePanelView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,8 +83,7 @@ QDateEdit* MakeDate(QWidget* parent, const char* name) {
 TfrmOutCheckoutMgr_Alone::TfrmOutCheckoutMgr_Alone(
     QWidget* parent, std::unique_ptr<vx::windows::InsuranceCentre> centre,
     std::unique_ptr<vx::data::DataPort> data)
-    : TCForm(parent) {
-    setWindowTitle(QString::fromUtf8(OutCheckoutLogic::Caption));
+    : ClerkForm(parent, OutCheckoutLogic::Caption) {
     m_logic = std::make_unique<OutCheckoutLogic>(
         DefaultUi(), centre ? std::move(centre) : vx::windows::MakeAdapterCentre(),
         data ? std::move(data) : vx::windows::MakeHostDataPort());
@@ -113,70 +110,24 @@ void TfrmOutCheckoutMgr_Alone::AfterConstruction() {
     });
 }
 
-outcheckout::Ui TfrmOutCheckoutMgr_Alone::DefaultUi() {
-    outcheckout::Ui ui;
-    ui.confirm = [this](const std::string& text) {
-        return ShowMsgBoxOwned(this, text, {}, OutCheckoutLogic::Caption, {},
-                               vx::hostapi::MsgStyle::Question | vx::hostapi::MsgStyle::YesNo) ==
-               vx::hostapi::MsgResult::Yes;
-    };
-    ui.inform = [this](const std::string& text, const std::string& title) {
-        ShowMsgBoxOwned(this, text, {}, title, {}, vx::hostapi::MsgStyle::Information);
-    };
-    ui.warn = [this](const std::string& text) {
-        ShowMsgBoxOwned(this, text, {}, OutCheckoutLogic::Caption, {},
-                        vx::hostapi::MsgStyle::Warning);
-    };
-    ui.focus = [this](const std::string& control) {
-        if (control == "cmbIAA01") {
-            cmbIAA01->setFocus();
-            return;
-        }
-        const auto dot = control.find('.');
-        OutCheckoutPanelView* panel =
-            control.rfind("cvg_Insure_MZJS", 0) == 0 ? cvg_Insure_MZJS : cvg_Insure;
-        if (panel && dot != std::string::npos)
-            panel->FocusField(control.substr(dot + 1));
-    };
-    ui.guard = [this](const std::function<void()>& handler) { vx::RunGuarded(this, handler); };
-    return ui;
+void TfrmOutCheckoutMgr_Alone::FocusControl(const std::string& control) {
+    if (control == "cmbIAA01") {
+        cmbIAA01->setFocus();
+        return;
+    }
+    const auto dot = control.find('.');
+    windows::InsurancePanelView* panel =
+        control.rfind("cvg_Insure_MZJS", 0) == 0 ? cvg_Insure_MZJS : cvg_Insure;
+    if (panel && dot != std::string::npos)
+        panel->FocusField(control.substr(dot + 1));
 }
 
 void TfrmOutCheckoutMgr_Alone::SetUi(outcheckout::Ui ui) {
-    outcheckout::Ui merged = DefaultUi();
-    auto take = [](auto& into, auto& from) {
-        if (from)
-            into = std::move(from);
-    };
-    take(merged.confirm, ui.confirm);
-    take(merged.inform, ui.inform);
-    take(merged.warn, ui.warn);
-    take(merged.focus, ui.focus);
-    take(merged.guard, ui.guard);
     // The logic keeps its tables and collaborators; only the clerk's side is replaced.
-    m_logic->SetUi(std::move(merged));
+    m_logic->SetUi(MergedUi(std::move(ui)));
 }
 
-QAction* TfrmOutCheckoutMgr_Alone::AddCommand(QWidget* bar, const char* name, const char* caption,
-                                              std::function<void()> handler) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(name);
-    bar->addAction(action);
-    vx::ConnectAction(action, this, [this, handler = std::move(handler)] { Run(handler); });
-    return action;
-}
-
-void TfrmOutCheckoutMgr_Alone::Run(const std::function<void()>& operation) {
-    // Whatever the outcome, the window shows what the logic holds afterwards.
-    struct Refresh {
-        TfrmOutCheckoutMgr_Alone* window;
-        ~Refresh() { window->RefreshView(); }
-    } refresh{this};
-    TakeDates();
-    operation();
-}
-
-void TfrmOutCheckoutMgr_Alone::TakeDates() {
+void TfrmOutCheckoutMgr_Alone::TakeInput() {
     m_logic->RegistrationPage().regDate = FromQDate(dtRegDate_GH->date());
     outcheckout::SettlementPage& settlement = m_logic->SettlementPage();
     settlement.settleStart = FromQDate(dtRegDateStart_MZJS->date());
@@ -195,15 +146,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
     auto* bar = new QToolBar("门诊挂号", page);
     bar->setObjectName("barMZGH");
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_readCardGH = AddCommand(bar, "act_ReadCard_GH", "医保刷卡", [this] {
-        // The button stays disabled until the operation ends, whatever the outcome.
-        m_readCardGH->setEnabled(false);
-        struct Enable {
-            QAction* action;
-            ~Enable() { action->setEnabled(true); }
-        } enable{m_readCardGH};
-        m_logic->ReadCard(OutCheckoutLogic::Page::Registration);
-    });
+    AddExclusiveCommand(bar, "act_ReadCard_GH", "医保刷卡",
+                        [this] { m_logic->ReadCard(OutCheckoutLogic::Page::Registration); });
     AddCommand(bar, "act_Register_GH", "医保门诊挂号",
                [this] { m_logic->RegistrationPage().Register(); });
     AddCommand(bar, "act_Cancel_GH", "医保门诊退号",
@@ -241,8 +185,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
          {"BCE03A", "操作员"},  {"VAC45", "状态"},     {"VAC70", "结算状态"}, {"VAA34", "电话"},
          {"VAA35", "移动电话"}, {"VAA33", "住址"}});
     split->addWidget(Level(split, "挂号信息", m_gridMZGH));
-    cvg_Insure = new OutCheckoutPanelView(logic.Panel(OutCheckoutLogic::Page::Registration),
-                                          logic.kbmIAA1, split);
+    cvg_Insure = new windows::InsurancePanelView(logic.Panel(OutCheckoutLogic::Page::Registration),
+                                                 logic.kbmIAA1, split);
     cvg_Insure->setObjectName("cvg_Insure");
     cvg_Insure->onInstitution = [this](int id) {
         Run([this, id] { m_logic->ChangeInstitution(OutCheckoutLogic::Page::Registration, id); });
@@ -265,14 +209,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     auto* bar = new QToolBar("门诊结算", page);
     bar->setObjectName("barMZJS");
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_readCardMZJS = AddCommand(bar, "act_ReadCard_MZJS", "医保刷卡", [this] {
-        m_readCardMZJS->setEnabled(false);
-        struct Enable {
-            QAction* action;
-            ~Enable() { action->setEnabled(true); }
-        } enable{m_readCardMZJS};
-        m_logic->ReadCard(OutCheckoutLogic::Page::Settlement);
-    });
+    AddExclusiveCommand(bar, "act_ReadCard_MZJS", "医保刷卡",
+                        [this] { m_logic->ReadCard(OutCheckoutLogic::Page::Settlement); });
     AddCommand(bar, "act_Settle_MZJS", "医保门诊结算",
                [this] { m_logic->SettlementPage().Settle(); });
     AddCommand(bar, "act_DeleteCheckout_MZJS", "删除门诊结算单",
@@ -367,8 +305,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     m_gridVAJ1->View().Column(m_gridVAJ1->View().ColumnCount() - 1).showCaption = false;
     lists->addWidget(Level(lists, "费用明细", m_gridVAJ1));
     split->addWidget(lists);
-    cvg_Insure_MZJS = new OutCheckoutPanelView(logic.Panel(OutCheckoutLogic::Page::Settlement),
-                                               logic.kbmIAA1, split);
+    cvg_Insure_MZJS = new windows::InsurancePanelView(
+        logic.Panel(OutCheckoutLogic::Page::Settlement), logic.kbmIAA1, split);
     cvg_Insure_MZJS->setObjectName("cvg_Insure_MZJS");
     cvg_Insure_MZJS->onInstitution = [this](int id) {
         Run([this, id] { m_logic->ChangeInstitution(OutCheckoutLogic::Page::Settlement, id); });

@@ -3,7 +3,7 @@
 // existing hospital registration, insurance settlement of outpatient checkouts charged in the
 // hospital system, and refund of independent settlements. The rules live in OutCheckoutLogic;
 // this class lays out the three pages and runs every command through the frame's guard.
-#include "frame/forms/TCForm.h"
+#include "windows/common/ClerkForm.h"
 #include "windows/outcheckout/OutCheckoutLogic.h"
 
 #include <memory>
@@ -22,9 +22,11 @@ namespace widgets {
 class GridControl;
 }
 
-class OutCheckoutPanelView;
+namespace windows {
+class InsurancePanelView;
+}
 
-class TfrmOutCheckoutMgr_Alone : public TCForm {
+class TfrmOutCheckoutMgr_Alone : public windows::ClerkForm {
     Q_OBJECT
 public:
     static constexpr int CommandId = 14;
@@ -37,7 +39,7 @@ public:
 
     OutCheckoutLogic& Logic() { return *m_logic; }
     /// Shows what the logic holds: panels, dates, boxes.
-    void RefreshView();
+    void RefreshView() override;
     /// Replaces the clerk's answers (tests); unset ones stay the window's.
     void SetUi(outcheckout::Ui ui);
 
@@ -48,11 +50,9 @@ private:
     QWidget* BuildRegistrationPage();
     QWidget* BuildSettlementPage();
     QWidget* BuildRefundPage();
-    QAction* AddCommand(QWidget* bar, const char* name, const char* caption,
-                        std::function<void()> handler);
-    outcheckout::Ui DefaultUi();
-    void TakeDates();
-    void Run(const std::function<void()>& operation);
+    void FocusControl(const std::string& control) override;
+    /// The dates and the refund institution as the clerk set them.
+    void TakeInput() override;
     void FillInstitutionBox();
 
     std::unique_ptr<OutCheckoutLogic> m_logic;
@@ -66,14 +66,12 @@ private:
     QDateEdit* edtDateEnd = nullptr;
     QComboBox* cmbIAA01 = nullptr;
     QLineEdit* edtKeyWord = nullptr;
-    OutCheckoutPanelView* cvg_Insure = nullptr;
-    OutCheckoutPanelView* cvg_Insure_MZJS = nullptr;
+    windows::InsurancePanelView* cvg_Insure = nullptr;
+    windows::InsurancePanelView* cvg_Insure_MZJS = nullptr;
     vx::widgets::GridControl* m_gridMZGH = nullptr;
     vx::widgets::GridControl* m_gridVAK1 = nullptr;
     vx::widgets::GridControl* m_gridVAJ1 = nullptr;
     vx::widgets::GridControl* m_gridIAS1 = nullptr;
-    QAction* m_readCardGH = nullptr;
-    QAction* m_readCardMZJS = nullptr;
 };
 
 } // namespace vx

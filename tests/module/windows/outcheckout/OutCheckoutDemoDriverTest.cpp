@@ -15,49 +15,22 @@
 namespace vx::test {
 namespace {
 
-namespace fs = std::filesystem;
 class OutCheckoutDemoDriverTest : public OutCheckoutFixture {
 protected:
     void SetUp() override {
-        const fs::path built = BuiltFolder();
-        if (!fs::exists(built / "libVXInsurance.so") || !fs::exists(built / "libVXSI_Demo.so"))
-            GTEST_SKIP() << "module or demo driver not built in " << built;
+        std::string why;
+        if (!DemoCentreSession::Available(why))
+            GTEST_SKIP() << why;
         OutCheckoutFixture::SetUp();
         if (IsSkipped())
             return;
-        EnsureQtApplication();
-        m_home = fs::temp_directory_path() / ("vx_outcheckout_home_" + std::to_string(::getpid()));
-        fs::remove_all(m_home);
-        for (const char* folder : {"bin", "work", "config"})
-            fs::create_directories(m_home / folder);
-        // The host finds drivers in its program folder; the file only has to be there.
-        std::ofstream(m_home / "bin" / "libVXSI_Demo.so") << "driver";
-        host->pathInfo.BinPath = (m_home / "bin").string() + "/";
-        host->pathInfo.WorkPath = (m_home / "work").string() + "/";
-        host->pathInfo.ConfigPath = (m_home / "config").string() + "/";
+        m_session = std::make_unique<DemoCentreSession>(*host);
     }
     /// Loads the driver and the module library; the failure setting must be stored before.
-    void StartCentre() {
-        const fs::path built = BuiltFolder();
-        ASSERT_EQ(m_driver.Open(built / "libVXSI_Demo.so", host.Get()), "");
-        host->components["libVXSI_Demo.so"] = m_driver.component;
-        ASSERT_EQ(m_module.Open(built / "libVXInsurance.so", host.Get()), "");
-        host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(m_module.component.Get());
-        CreateSIAdapter();
-    }
+    void StartCentre() { m_session->Start(); }
     void TearDown() override {
-        if (SIAdapterPtr())
-            DestroySIAdapter();
-        if (host) {
-            host->extensionModules.clear();
-            host->components.clear();
-        }
-        // The driver outlives the module, which releases it while finalising.
-        m_module.Close();
-        m_driver.Close();
+        m_session.reset();
         OutCheckoutFixture::TearDown();
-        if (!m_home.empty())
-            fs::remove_all(m_home);
     }
     std::unique_ptr<OutCheckoutLogic> AdapterLogic() {
         return std::make_unique<OutCheckoutLogic>(TestUi(), windows::MakeAdapterCentre(),
@@ -65,9 +38,7 @@ protected:
     }
 
 private:
-    fs::path m_home;
-    LoadedLibrary m_driver;
-    LoadedLibrary m_module;
+    std::unique_ptr<DemoCentreSession> m_session;
 };
 
 TEST_P(OutCheckoutDemoDriverTest, RegistersSettlesAndRefundsWithTheDemoCentre) {

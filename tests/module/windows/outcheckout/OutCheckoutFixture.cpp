@@ -45,32 +45,12 @@ std::string Stamp(int hour, int minute = 0) {
 } // namespace
 
 void OutCheckoutFixture::SetUp() {
-    ModuleFixture::SetUp();
-    const std::string backend = GetParam();
-    m_database = TestDatabase::Create(backend);
-    if (!m_database)
-        GTEST_SKIP() << "VX_TEST_PG 未设置，跳过 PostgreSQL";
-    db = m_database->Shared();
+    OpenDatabase();
+    if (IsSkipped())
+        return;
     CreateSchema();
     InsertRows();
-    // The database's procedures as the host ships them (2194 saves through Insur_IAR1_Save).
-    host::RegisterHostProcedures();
-    host->Library().connectionMode = 1;
-    host->Library().connectionObject = core::MakeDbConnectionObject(db);
-    host->Library().userValues["DBVer"] = "2.20.1";
-    host->Library().userValues["Empid"] = "21";
-    host->Library().userValues["EmpName"] = "李医生";
-    LoadStatements();
-    BindAndConnect();
-    ConnectCoreDataModule();
-    ResetPaymentsHelper();
-}
-
-void OutCheckoutFixture::TearDown() {
-    ResetPaymentsHelper();
-    ModuleFixture::TearDown();
-    db.reset();
-    m_database.reset();
+    ConnectModule("2.20.1");
 }
 
 void OutCheckoutFixture::CreateSchema() {
@@ -156,70 +136,10 @@ void OutCheckoutFixture::InsertRows() {
         db->Execute(sql);
 }
 
-void OutCheckoutFixture::LoadStatements() {
-    const auto repository = host::SqlRepository::Load(host::SqlRepository::FindFile(""));
-    const db::SqlDialect dialect = db->Dialect();
-    for (int number : repository.Numbers())
-        host->Library().sqlTexts[number] = repository.Text(number, dialect);
-}
-
 std::unique_ptr<OutCheckoutLogic> OutCheckoutFixture::MakeLogic() {
     auto scripted = std::make_unique<ScriptedCentre>();
     centre = scripted.get();
     return std::make_unique<OutCheckoutLogic>(TestUi(), std::move(scripted), TestData());
-}
-
-outcheckout::Ui OutCheckoutFixture::TestUi() {
-    outcheckout::Ui ui;
-    ui.inform = [this](const std::string& text, const std::string&) { informed.push_back(text); };
-    ui.warn = [this](const std::string& text) { warned.push_back(text); };
-    ui.confirm = [this](const std::string& text) {
-        questions.push_back(text);
-        return answerYes;
-    };
-    return ui;
-}
-
-std::unique_ptr<data::DataPort> OutCheckoutFixture::TestData() {
-    return std::make_unique<data::CoreDataPort>(
-        [this](const data::PickRequest& pick, data::PickedRow& row) {
-            picks.push_back(pick);
-            const auto rows = PickerRows(pick);
-            if (pickRow <= 0 || pickRow > int(rows.size()))
-                return false;
-            for (const auto& [name, value] : rows[std::size_t(pickRow - 1)])
-                row[name] = value;
-            return true;
-        });
-}
-
-std::vector<std::map<std::string, std::string>>
-OutCheckoutFixture::PickerRows(const data::PickRequest& pick) {
-    db::Query query(*db);
-    query.SetText(host->Library().sqlTexts.at(pick.sqlNumber));
-    for (db::Parameter& p : query.Parameters()) {
-        if (SameTextIgnoringCase(p.name, "Text"))
-            p.value = pick.text;
-        else if (SameTextIgnoringCase(p.name, "TextLike"))
-            p.value = "%" + pick.text + "%";
-        else if ((p.name[0] == 'P' || p.name[0] == 'p') && p.name.size() > 1) {
-            const std::size_t index = std::size_t(std::stoi(p.name.substr(1)));
-            p.value = index < pick.args.size() ? pick.args[index] : Variant();
-        }
-    }
-    query.Open();
-    std::vector<std::map<std::string, std::string>> rows;
-    while (query.Next()) {
-        std::map<std::string, std::string> row;
-        for (int i = 0; i < query.ColumnCount(); ++i) {
-            std::string name = query.Column(i).name;
-            for (char& c : name)
-                c = char(std::toupper(static_cast<unsigned char>(c)));
-            row[name] = query.Value(i).AsText();
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 void OutCheckoutFixture::AnswerLikeACentre() {
@@ -295,20 +215,6 @@ void OutCheckoutFixture::AnswerLikeACentre() {
         xml = out.str();
         return CommandResult::Done;
     };
-}
-
-int OutCheckoutFixture::Scalar(const std::string& sql) {
-    db::Query query(*db);
-    query.SetText(sql);
-    query.Open();
-    return query.Next() ? query.Value(0).AsInt() : -1;
-}
-
-std::string OutCheckoutFixture::Text(const std::string& sql) {
-    db::Query query(*db);
-    query.SetText(sql);
-    query.Open();
-    return query.Next() ? query.Value(0).AsText() : std::string("(none)");
 }
 
 } // namespace vx::test

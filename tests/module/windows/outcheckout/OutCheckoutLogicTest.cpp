@@ -488,10 +488,6 @@ TEST_P(OutCheckoutLogicTest, CommandsRefuseWhatTheyCannotDo) {
 TEST_P(OutCheckoutLogicTest, TheDiseasePickerFillsCodeAndName) {
     auto logic = MakeLogic();
     logic->Open(DateTime::Now());
-    std::vector<std::string> focused;
-    outcheckout::Ui ui = TestUi();
-    ui.focus = [&](const std::string& control) { focused.push_back(control); };
-    logic->SetUi(ui);
     logic->PickDisease(OutCheckoutLogic::Page::Settlement, "  ");
     EXPECT_EQ(focused, std::vector<std::string>{"cvg_Insure_MZJS.IAD04"});
     logic->PickDisease(OutCheckoutLogic::Page::Settlement, "高血压");
@@ -530,8 +526,8 @@ TEST(OutCheckoutPanelTest, ClearingKeepsThePersonCategory) {
     EXPECT_EQ(panel.Text("IAK05"), "");
     EXPECT_EQ(panel.Value("IAR33").AsCurrency(), Currency());
     EXPECT_FALSE(panel.HasInsuranceNumber());
-    EXPECT_EQ(OutCheckoutPanel::Rows().size(), 19u);
-    EXPECT_EQ(OutCheckoutPanel::RowOf("iar01"), 18);
+    EXPECT_EQ(panel.Rows().size(), 19u);
+    EXPECT_EQ(panel.RowOf("iar01"), 18);
 }
 
 } // namespace
