@@ -5,6 +5,9 @@
 #include "hostapi/Records.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vx::windows {
 
@@ -45,20 +48,23 @@ ClerkUi ClerkForm::MergedUi(ClerkUi ui) {
     return merged;
 }
 
-QAction* ClerkForm::AddCommand(QWidget* bar, const char* name, const char* caption,
-                               std::function<void()> handler) {
+QAction* ClerkForm::NewAction(QWidget* bar, const char* name, const char* caption) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
     action->setObjectName(name);
     bar->addAction(action);
+    return action;
+}
+
+QAction* ClerkForm::AddCommand(QWidget* bar, const char* name, const char* caption,
+                               std::function<void()> handler) {
+    QAction* action = NewAction(bar, name, caption);
     ConnectAction(action, this, [this, handler = std::move(handler)] { Run(handler); });
     return action;
 }
 
 QAction* ClerkForm::AddExclusiveCommand(QWidget* bar, const char* name, const char* caption,
                                         std::function<void()> handler) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(name);
-    bar->addAction(action);
+    QAction* action = NewAction(bar, name, caption);
     ConnectAction(action, this, [this, action, handler = std::move(handler)] {
         action->setEnabled(false);
         struct Enable {
@@ -68,6 +74,28 @@ QAction* ClerkForm::AddExclusiveCommand(QWidget* bar, const char* name, const ch
         Run(handler);
     });
     return action;
+}
+
+QLineEdit* ClerkForm::AddSearchBox(QBoxLayout& row, const char* name, const char* hint) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setPlaceholderText(QString::fromUtf8(hint));
+    box->setToolTip(QString::fromUtf8(hint));
+    row.addWidget(box, 1);
+    return box;
+}
+
+QPushButton* ClerkForm::AddSearchButton(QBoxLayout& row, QLineEdit& box, const char* name,
+                                        const char* caption, std::function<void()> search,
+                                        bool onEnter) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setObjectName(name);
+    row.addWidget(button);
+    auto press = [this, search = std::move(search)] { Run(search); };
+    ConnectButton(button, this, press);
+    if (onEnter)
+        ConnectGuarded(&box, &QLineEdit::returnPressed, this, press);
+    return button;
 }
 
 void ClerkForm::Run(const std::function<void()>& operation) {

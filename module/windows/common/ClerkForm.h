@@ -9,6 +9,9 @@
 #include <string>
 
 class QAction;
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
 
 namespace vx::windows {
 
@@ -37,10 +40,18 @@ protected:
     /// As AddCommand; the command stays disabled until `handler` ends.
     QAction* AddExclusiveCommand(QWidget* bar, const char* name, const char* caption,
                                  std::function<void()> handler);
+    /// A search line `name` added to `row`, its hint as placeholder and tip.
+    QLineEdit* AddSearchBox(QBoxLayout& row, const char* name, const char* hint);
+    /// A button `name` added to `row` that runs `search` through Run; with `onEnter`, Enter in
+    /// `box` presses it.
+    QPushButton* AddSearchButton(QBoxLayout& row, QLineEdit& box, const char* name,
+                                 const char* caption, std::function<void()> search, bool onEnter);
     /// TakeInput, `operation`, then RefreshView even when the operation fails.
     void Run(const std::function<void()>& operation);
 
 private:
+    QAction* NewAction(QWidget* bar, const char* name, const char* caption);
+
     const std::string m_caption;
 };
 

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -142,19 +141,11 @@ QWidget* TfrmInCheckoutMgr_Alone::BuildPanelSide(QWidget* parent) {
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* search = new QHBoxLayout();
-    btnRegNoSearch_RYDJ = new QLineEdit(side);
-    btnRegNoSearch_RYDJ->setObjectName("btnRegNoSearch_RYDJ");
-    btnRegNoSearch_RYDJ->setPlaceholderText("请输入住院号、病人姓名检索住院记录");
-    btnRegNoSearch_RYDJ->setToolTip("请输入住院号、病人姓名检索住院记录");
-    search->addWidget(btnRegNoSearch_RYDJ, 1);
-    auto* find = new QPushButton("检索", side);
-    find->setObjectName("btnRegNoSearch_RYDJ_Find");
-    search->addWidget(find);
-    auto searchStay = [this] {
-        Run([this] { m_logic->Stay().Search(btnRegNoSearch_RYDJ->text().toStdString()); });
-    };
-    ConnectButton(find, this, searchStay);
-    ConnectGuarded(btnRegNoSearch_RYDJ, &QLineEdit::returnPressed, this, searchStay);
+    btnRegNoSearch_RYDJ =
+        AddSearchBox(*search, "btnRegNoSearch_RYDJ", "请输入住院号、病人姓名检索住院记录");
+    AddSearchButton(
+        *search, *btnRegNoSearch_RYDJ, "btnRegNoSearch_RYDJ_Find", "检索",
+        [this] { m_logic->Stay().Search(btnRegNoSearch_RYDJ->text().toStdString()); }, true);
     layout->addLayout(search);
 
     cvg_Insure = new windows::InsurancePanelView(m_logic->Stay().Panel(), m_logic->kbmIAA1, side);

@@ -158,21 +158,13 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
     search->addWidget(new QLabel("挂号日期", page));
     dtRegDate_GH = MakeDate(page, "dtRegDate_GH");
     search->addWidget(dtRegDate_GH);
-    btnRegNoSearch_GH = new QLineEdit(page);
-    btnRegNoSearch_GH->setObjectName("btnRegNoSearch_GH");
-    btnRegNoSearch_GH->setPlaceholderText("请输入门诊号检索挂号记录");
-    btnRegNoSearch_GH->setToolTip("请输入门诊号检索挂号记录");
-    search->addWidget(btnRegNoSearch_GH, 1);
-    auto* find = new QPushButton("检索", page);
-    find->setObjectName("btnRegNoSearch_GH_Find");
-    search->addWidget(find);
-    auto searchReg = [this] {
-        Run([this] {
+    btnRegNoSearch_GH = AddSearchBox(*search, "btnRegNoSearch_GH", "请输入门诊号检索挂号记录");
+    AddSearchButton(
+        *search, *btnRegNoSearch_GH, "btnRegNoSearch_GH_Find", "检索",
+        [this] {
             m_logic->RegistrationPage().SearchRegistration(btnRegNoSearch_GH->text().toStdString());
-        });
-    };
-    vx::ConnectButton(find, this, searchReg);
-    vx::ConnectGuarded(btnRegNoSearch_GH, &QLineEdit::returnPressed, this, searchReg);
+        },
+        true);
     layout->addLayout(search);
 
     auto* split = new QSplitter(Qt::Horizontal, page);
@@ -223,32 +215,18 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     dtRegDateEnd_MZJS = MakeDate(page, "dtRegDateEnd_MZJS");
     search->addWidget(dtRegDateStart_MZJS);
     search->addWidget(dtRegDateEnd_MZJS);
-    btnRegNoSearch_MZJS = new QLineEdit(page);
-    btnRegNoSearch_MZJS->setObjectName("btnRegNoSearch_MZJS");
-    btnRegNoSearch_MZJS->setPlaceholderText("请输入门诊号检索挂号记录");
-    btnRegNoSearch_MZJS->setToolTip("请输入门诊号检索挂号记录");
-    search->addWidget(btnRegNoSearch_MZJS, 1);
-    auto* main = new QPushButton("主单", page);
-    main->setObjectName("btnMain_MZJS");
-    main->setDefault(true);
-    auto* more = new QPushButton("追加", page);
-    more->setObjectName("btnAppend_MZJS");
-    search->addWidget(main);
-    search->addWidget(more);
-    auto searchMain = [this] {
-        Run([this] {
+    btnRegNoSearch_MZJS = AddSearchBox(*search, "btnRegNoSearch_MZJS", "请输入门诊号检索挂号记录");
+    auto searchCheckouts = [this](bool append) {
+        return [this, append] {
             m_logic->SettlementPage().SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(),
-                                                      false);
-        });
+                                                      append);
+        };
     };
-    vx::ConnectButton(main, this, searchMain);
-    vx::ConnectGuarded(btnRegNoSearch_MZJS, &QLineEdit::returnPressed, this, searchMain);
-    vx::ConnectButton(more, this, [this] {
-        Run([this] {
-            m_logic->SettlementPage().SearchCheckouts(btnRegNoSearch_MZJS->text().toStdString(),
-                                                      true);
-        });
-    });
+    AddSearchButton(*search, *btnRegNoSearch_MZJS, "btnMain_MZJS", "主单", searchCheckouts(false),
+                    true)
+        ->setDefault(true);
+    AddSearchButton(*search, *btnRegNoSearch_MZJS, "btnAppend_MZJS", "追加", searchCheckouts(true),
+                    false);
     layout->addLayout(search);
 
     auto* split = new QSplitter(Qt::Horizontal, page);
@@ -344,23 +322,16 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
     cmbIAA01->setMinimumWidth(140);
     search->addWidget(cmbIAA01);
     search->addWidget(new QLabel("病人检索", page));
-    edtKeyWord = new QLineEdit(page);
-    edtKeyWord->setObjectName("edtKeyWord");
-    edtKeyWord->setPlaceholderText("请输入门诊号或姓名拼音码检索病人起止时间段内结账记录");
-    edtKeyWord->setToolTip("请输入门诊号或姓名拼音码检索病人起止时间段内结账记录");
-    search->addWidget(edtKeyWord, 1);
-    auto* find = new QPushButton("检索", page);
-    find->setObjectName("btnKeyWord");
-    search->addWidget(find);
-    auto searchRefund = [this] {
-        Run([this] {
+    edtKeyWord =
+        AddSearchBox(*search, "edtKeyWord", "请输入门诊号或姓名拼音码检索病人起止时间段内结账记录");
+    AddSearchButton(
+        *search, *edtKeyWord, "btnKeyWord", "检索",
+        [this] {
             std::string text = edtKeyWord->text().toStdString();
             m_logic->RefundPage().SearchSettlements(text);
             edtKeyWord->setText(QString::fromStdString(text));
-        });
-    };
-    vx::ConnectButton(find, this, searchRefund);
-    vx::ConnectGuarded(edtKeyWord, &QLineEdit::returnPressed, this, searchRefund);
+        },
+        true);
     layout->addLayout(search);
 
     m_gridIAS1 = MakeGrid(page, "grdIAS1", logic.RefundPage().kbmIAS1,
