@@ -7,21 +7,29 @@ namespace vx {
 
 namespace {
 
-double NumberOf(const Variant& value) {
-    // Fields keep one alternative each (ToFieldValue): no conversion to look up.
-    if (const auto* d = std::get_if<double>(&value.Raw()))
-        return *d;
+// Fields keep one alternative each (ToFieldValue): no conversion to look up.
+std::int64_t IntegerOf(const Variant& value) {
     if (const auto* i = std::get_if<std::int32_t>(&value.Raw()))
         return *i;
     if (const auto* l = std::get_if<std::int64_t>(&value.Raw()))
-        return double(*l);
+        return *l;
+    return value.AsInt64();
+}
+
+double FloatOf(const Variant& value) {
+    if (const auto* d = std::get_if<double>(&value.Raw()))
+        return *d;
     return value.AsDouble();
 }
 
-Currency MoneyOf(const Variant& value) {
+std::int64_t ScaledMoneyOf(const Variant& value) {
     if (const auto* money = std::get_if<Currency>(&value.Raw()))
-        return *money;
-    return value.AsCurrency();
+        return money->Scaled();
+    return value.AsCurrency().Scaled();
+}
+
+std::uint64_t Added(std::uint64_t total, std::int64_t value, int sign) {
+    return sign > 0 ? total + std::uint64_t(value) : total - std::uint64_t(value);
 }
 
 } // namespace
@@ -35,7 +43,18 @@ void ColumnSums::Reset(const std::vector<FieldDef>& defs) {
         m_slotOf[i] = int(m_accumulators.size());
         Accumulator accumulator;
         accumulator.column = int(i);
-        accumulator.money = StorageKindOf(defs[i].type) == StorageKind::Currency;
+        switch (StorageKindOf(defs[i].type)) {
+        case StorageKind::Currency:
+            accumulator.kind = Kind::Money;
+            break;
+        case StorageKind::Int32:
+        case StorageKind::Int64:
+            accumulator.kind = Kind::Integer;
+            break;
+        default:
+            accumulator.kind = Kind::Float;
+            break;
+        }
         m_accumulators.push_back(accumulator);
     }
 }
@@ -43,10 +62,10 @@ void ColumnSums::Reset(const std::vector<FieldDef>& defs) {
 void ColumnSums::Clear() {
     for (Accumulator& accumulator : m_accumulators) {
         const int column = accumulator.column;
-        const bool money = accumulator.money;
+        const Kind kind = accumulator.kind;
         accumulator = Accumulator();
         accumulator.column = column;
-        accumulator.money = money;
+        accumulator.kind = kind;
     }
 }
 
@@ -75,22 +94,27 @@ void ColumnSums::Accumulator::Take(const Variant& value, int sign) {
     if (value.IsNull())
         return;
     count += sign;
-    if (count == 0 && !money) {
+    switch (kind) {
+    case Kind::Money:
+        exact = Added(exact, ScaledMoneyOf(value), sign);
+        return;
+    case Kind::Integer:
+        exact = Added(exact, IntegerOf(value), sign);
+        return;
+    case Kind::Float:
+        break;
+    }
+    if (count == 0) {
         // Nothing left: exactly zero, whatever rounding the values brought in and out.
         sum = compensation = 0;
         nans = positiveInfinities = negativeInfinities = 0;
         return;
     }
-    if (money) {
-        const auto amount = std::uint64_t(MoneyOf(value).Scaled());
-        scaled = sign > 0 ? scaled + amount : scaled - amount;
-        return;
-    }
-    const double x = NumberOf(value);
+    const double x = FloatOf(value);
     if (!std::isfinite(x)) {
-        std::int64_t& kind =
+        std::int64_t& counter =
             std::isnan(x) ? nans : (x > 0 ? positiveInfinities : negativeInfinities);
-        kind += sign;
+        counter += sign;
         return;
     }
     const double term = sign > 0 ? x : -x;
@@ -102,9 +126,13 @@ void ColumnSums::Accumulator::Take(const Variant& value, int sign) {
 ColumnSum ColumnSums::Accumulator::Result() const {
     ColumnSum result;
     result.count = count;
-    result.money = money;
-    if (money) {
-        result.currency = Currency::FromScaled(std::int64_t(scaled));
+    result.money = kind == Kind::Money;
+    if (kind == Kind::Money) {
+        result.currency = Currency::FromScaled(std::int64_t(exact));
+        return result;
+    }
+    if (kind == Kind::Integer) {
+        result.number = double(std::int64_t(exact));
         return result;
     }
     if (nans > 0 || (positiveInfinities > 0 && negativeInfinities > 0))

@@ -12,8 +12,8 @@
 
 namespace vx {
 
-/// The non-null values of one numeric field and their sum: money exactly, other numbers as
-/// doubles (integers exactly below 2^53).
+/// The non-null values of one numeric field and their sum: money exactly, other numbers as a
+/// double (integers are summed exactly, then given as the nearest double).
 struct ColumnSum {
     std::int64_t count = 0;
     bool money = false;
@@ -39,16 +39,17 @@ public:
     ColumnSum GetReplacing(int column, const Variant& stored, const Variant& shown) const;
 
 private:
+    enum class Kind : unsigned char { Money, Integer, Float };
     struct Accumulator {
         int column = -1;
-        bool money = false;
+        Kind kind = Kind::Float;
         std::int64_t count = 0;
-        // Money adds modulo 2^64: taking a value back undoes adding it exactly, and the sum is
-        // right whenever it fits, even if a partial sum on the way did not.
-        std::uint64_t scaled = 0;
-        // Other numbers: a compensated (Neumaier) sum, so that values added and taken back
-        // over a long session leave no drift; values that are not finite are counted apart,
-        // so that taking one back restores a finite sum.
+        // Money (scaled) and integers add modulo 2^64: taking a value back undoes adding it
+        // exactly, and the sum is right whenever it fits, even if a partial sum did not.
+        std::uint64_t exact = 0;
+        // Floats: a compensated (Neumaier) sum, so that values added and taken back over a
+        // long session leave no drift; values that are not finite are counted apart, so that
+        // taking one back restores a finite sum.
         double sum = 0;
         double compensation = 0;
         std::int64_t nans = 0;

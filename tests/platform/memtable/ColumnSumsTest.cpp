@@ -321,6 +321,28 @@ TEST(ColumnSums, MoneyIsExactAndWrapsBackWhenTheTotalFits) {
     EXPECT_EQ(table.SumOf(price).count, 3);
 }
 
+TEST(ColumnSums, IntegersAreSummedExactly) {
+    MemTable table;
+    DefineFees(table);
+    table.Open();
+    const int big = table.FieldIndex("BIG");
+    const auto append = [&](std::int64_t value) {
+        table.Append();
+        table.FieldByName("BIG").SetAsInteger(value);
+        table.Post();
+    };
+    // 2^53 + 1 is no double: summed as doubles, the 1s beside it would be lost.
+    append((std::int64_t(1) << 53) + 1);
+    append(1);
+    EXPECT_EQ(table.SumOf(big).number, double((std::int64_t(1) << 53) + 2));
+    // Past the range on the way, back inside at the end.
+    append(std::numeric_limits<std::int64_t>::max());
+    table.Last();
+    table.Delete();
+    EXPECT_EQ(table.SumOf(big).number, double((std::int64_t(1) << 53) + 2));
+    EXPECT_EQ(table.SumOf(big).count, 2);
+}
+
 TEST(ColumnSums, NumbersTakenBackLeaveNoDriftAndInfinitiesLeaveNoTrace) {
     MemTable table;
     DefineFees(table);
