@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace vx::test {
@@ -19,9 +20,11 @@ std::string UniqueSuffix() {
 std::unique_ptr<TestDatabase> TestDatabase::Create(const std::string& backend) {
     std::unique_ptr<TestDatabase> database(new TestDatabase());
     if (backend == SqliteBackend) {
-        database->m_folder =
-            (fs::temp_directory_path() / ("vxhost_test_" + UniqueSuffix())).string();
-        fs::create_directories(database->m_folder);
+        // A folder of its own, never one a crashed run left under a reused process id.
+        std::string pattern = (fs::temp_directory_path() / "vxhost_test_XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a test folder under " + pattern);
+        database->m_folder = pattern;
         database->m_text =
             "Provider=SQLite;Data Source=" + database->m_folder + "/demo.db;Initial Catalog=demo";
     } else {
@@ -31,6 +34,8 @@ std::unique_ptr<TestDatabase> TestDatabase::Create(const std::string& backend) {
         database->m_serverText = server;
         database->m_schema = "vxhost_t" + UniqueSuffix();
         db::Connection admin(server);
+        // A crashed run under the same process id may have left the schema behind.
+        admin.Execute("drop schema if exists " + database->m_schema + " cascade");
         admin.Execute("create schema " + database->m_schema);
         database->m_text = std::string(server) + ";Schema=" + database->m_schema;
     }
