@@ -63,6 +63,10 @@ void CoreDataPort::WriteLog(int level, const std::string& source, const std::str
         bridge->WriteLog(level, source, text, title);
 }
 
+std::string CoreDataPort::DatabaseName() {
+    return CoreDM().MainConnection().DatabaseName();
+}
+
 int CoreDataPort::CompareDBVersion(const std::string& version) {
     vx::core::IRecordServices* services = vx::core::RecordServicesPtr();
     return services ? services->CompareDBVersion(version) : 1;

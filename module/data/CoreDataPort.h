@@ -36,6 +36,8 @@ public:
     /// Nothing is written while no host is bound.
     void WriteLog(int level, const std::string& source, const std::string& text,
                   const std::string& title) override;
+    /// The main connection's database.
+    std::string DatabaseName() override;
     /// Without installed record services the database counts as the newest.
     int CompareDBVersion(const std::string& version) override;
     vx::DateTime ServerNow() override;

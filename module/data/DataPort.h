@@ -1,7 +1,7 @@
 #pragma once
 // What a window's logic needs of the database and the host's picker, as one small port: rows of
 // a statement by SQL number, rows of a statement text the module built, the data picker, the
-// database version, and the host's log. The window hands its logic the production port
+// database's name and version, and the host's log. The window hands its logic the production port
 // (CoreDataPort over CoreDM); tests hand theirs, so a logic class never reaches for a process-wide
 // singleton.
 //
@@ -49,6 +49,8 @@ public:
     /// One entry of the host's log: level (0 information … 5 error), source, text, title.
     virtual void WriteLog(int level, const std::string& source, const std::string& text,
                           const std::string& title) = 0;
+    /// The name of the database the statements run on.
+    virtual std::string DatabaseName() = 0;
     /// 1 when the database is newer than `version`, -1 older, 0 equal.
     virtual int CompareDBVersion(const std::string& version) = 0;
     /// The database server's current time.

@@ -145,6 +145,7 @@ public:
                   const std::string& title) override {
         m_log.push_back({level, source, text, title});
     }
+    std::string DatabaseName() override { return m_port.DatabaseName(); }
     int CompareDBVersion(const std::string& version) override {
         return m_port.CompareDBVersion(version);
     }
