@@ -1,5 +1,6 @@
 #include "services/PickedRow.h"
 
+#include "com/Boundary.h"
 #include "com/ComPtr.h"
 #include "text/Utf8.h"
 
@@ -21,22 +22,22 @@ public:
     HRESULT GetAsVariant(Variant& value) override { return Ok(value = m_value.value); }
     HRESULT SetAsVariant(const Variant&) override { return E_FAIL; }
     HRESULT GetAsWideString(std::string& value) override {
-        return Convert([&] { value = m_value.value.AsText(); });
+        return CallGuarded([&] { value = m_value.value.AsText(); });
     }
     HRESULT SetAsWideString(const std::string&) override { return E_FAIL; }
     HRESULT IsNull(VxBool16& isNull) override {
         return Ok(isNull = m_value.value.IsNull() ? VX_TRUE16 : VX_FALSE16);
     }
     HRESULT GetAsInteger(int& value) override {
-        return Convert([&] { value = m_value.value.AsInt(); });
+        return CallGuarded([&] { value = m_value.value.AsInt(); });
     }
     HRESULT SetAsInteger(int) override { return E_FAIL; }
     HRESULT GetAsFloat(double& value) override {
-        return Convert([&] { value = m_value.value.AsDouble(); });
+        return CallGuarded([&] { value = m_value.value.AsDouble(); });
     }
     HRESULT SetAsFloat(double) override { return E_FAIL; }
     HRESULT GetAsBoolean(VxBool16& value) override {
-        return Convert([&] { value = m_value.value.AsBool() ? VX_TRUE16 : VX_FALSE16; });
+        return CallGuarded([&] { value = m_value.value.AsBool() ? VX_TRUE16 : VX_FALSE16; });
     }
     HRESULT SetAsBoolean(VxBool16) override { return E_FAIL; }
 
@@ -49,14 +50,6 @@ protected:
 
 private:
     template <class T> static HRESULT Ok(const T&) { return S_OK; }
-    template <class F> static HRESULT Convert(F&& f) {
-        try {
-            f();
-            return S_OK;
-        } catch (...) {
-            return E_UNEXPECTED;
-        }
-    }
 
     PickedValue m_value;
     int m_number;

@@ -1,18 +1,18 @@
 #include "services/ServiceFactory.h"
 
+#include "com/Boundary.h"
+
 namespace vx::host {
 
 HRESULT HostServiceFactory::GetService(IUnknown** service, int, const std::string&, int& value) {
     if (!service)
         return E_POINTER;
     *service = nullptr;
-    try {
+    return CallGuarded([&] {
         CopyTo(m_creator(), service);
         value = 0;
         return *service ? S_OK : E_FAIL;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    });
 }
 
 void* HostServiceFactory::FindInterface(const GUID& iid) {

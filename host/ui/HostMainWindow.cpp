@@ -1,6 +1,7 @@
 #include "ui/HostMainWindow.h"
 
 #include "app/HostUi.h"
+#include "com/Boundary.h"
 #include "errors/VxError.h"
 #include "ui/OpenWindowList.h"
 #include "ui/WidgetHandles.h"
@@ -130,18 +131,15 @@ CommandOutcome HostMainWindow::Execute(int code, int param, std::string text) {
         outcome.error = "医保模块没有加载";
         return outcome;
     }
-    try {
+    // The module promises to catch everything; a slot must not let an exception out anyway, and
+    // not even an abort was meant to leave the module.
+    constexpr BoundaryRules ModuleCall{E_UNEXPECTED, "", /*abortFails*/ true};
+    const HRESULT status = CallGuarded(ModuleCall, outcome.error, outcome.result, [&] {
         outcome.hr = module->Execute(code, param, outcome.text, outcome.result);
         module->LastError(outcome.error);
-    } catch (const std::exception& e) {
-        // The module promises to catch everything; a slot must not let an exception out anyway.
-        outcome.hr = E_UNEXPECTED;
-        outcome.result = ResultFailed;
-        outcome.error = e.what();
-    } catch (...) {
-        outcome.hr = E_UNEXPECTED;
-        outcome.result = ResultFailed;
-    }
+    });
+    if (status != S_OK)
+        outcome.hr = status;
     return outcome;
 }
 

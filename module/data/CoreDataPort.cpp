@@ -1,6 +1,7 @@
 #include "data/CoreDataPort.h"
 
 #include "errors/VxError.h"
+#include "frame/TVxApplication.h"
 #include "records/RecordServices.h"
 
 namespace vx::data {
@@ -54,6 +55,16 @@ bool CoreDataPort::Pick(const PickRequest& request, PickedRow& row) {
     if (!m_pick)
         throw vx::VxError("公共检索窗口启动失败.");
     return m_pick(request, row);
+}
+
+void CoreDataPort::WriteLog(int level, const std::string& source, const std::string& text,
+                            const std::string& title) {
+    if (TVxApplication* bridge = AppBridgePtr())
+        bridge->WriteLog(level, source, text, title);
+}
+
+std::string CoreDataPort::DatabaseName() {
+    return CoreDM().MainConnection().DatabaseName();
 }
 
 int CoreDataPort::CompareDBVersion(const std::string& version) {

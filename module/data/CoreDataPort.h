@@ -1,7 +1,7 @@
 #pragma once
 // The production data port: statements through CoreDM, the database version through the
 // installed record services, the picker through the function the window layer gives (the data
-// layer cannot reach the host's picker itself).
+// layer cannot reach the host's picker itself), the log through the module's host bridge.
 #include "data/DataPort.h"
 #include "data/TCoreDM.h"
 
@@ -33,6 +33,11 @@ public:
     std::string StatementText(int sqlNumber, std::span<const SqlArg> args) override;
     void TextRows(const std::string& text, vx::MemTable& into) override;
     bool Pick(const PickRequest& request, PickedRow& row) override;
+    /// Nothing is written while no host is bound.
+    void WriteLog(int level, const std::string& source, const std::string& text,
+                  const std::string& title) override;
+    /// The main connection's database.
+    std::string DatabaseName() override;
     /// Without installed record services the database counts as the newest.
     int CompareDBVersion(const std::string& version) override;
     vx::DateTime ServerNow() override;

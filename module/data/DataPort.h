@@ -1,8 +1,9 @@
 #pragma once
 // What a window's logic needs of the database and the host's picker, as one small port: rows of
-// a statement by SQL number, rows of a statement text the module built, the data picker, and the
-// database version. The window hands its logic the production port (CoreDataPort over CoreDM);
-// tests hand theirs, so a logic class never reaches for a process-wide singleton.
+// a statement by SQL number, rows of a statement text the module built, the data picker, the
+// database's name and version, and the host's log. The window hands its logic the production port
+// (CoreDataPort over CoreDM); tests hand theirs, so a logic class never reaches for a process-wide
+// singleton.
 //
 // Every load replaces the table's fields and rows with the statement's. Database errors reach
 // the caller as vx::VxError; a picker the host cannot start ends the action silently (VxAbort).
@@ -45,6 +46,11 @@ public:
     virtual void TextRows(const std::string& text, vx::MemTable& into) = 0;
     /// The host's data picker; false when nothing was picked.
     virtual bool Pick(const PickRequest& request, PickedRow& row) = 0;
+    /// One entry of the host's log: level (0 information … 5 error), source, text, title.
+    virtual void WriteLog(int level, const std::string& source, const std::string& text,
+                          const std::string& title) = 0;
+    /// The name of the database the statements run on.
+    virtual std::string DatabaseName() = 0;
     /// 1 when the database is newer than `version`, -1 older, 0 equal.
     virtual int CompareDBVersion(const std::string& version) = 0;
     /// The database server's current time.

@@ -1,5 +1,6 @@
 #include "entry/ModuleEntry.h"
 
+#include "com/Boundary.h"
 #include "entry/ModuleWiring.h"
 #include "frame/TVxApplication.h"
 #include "insurance/TVXSIManager.h"
@@ -12,7 +13,7 @@ HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplicatio
         return E_POINTER;
     *extension = nullptr;
     ComPtr<TVXSIManager> manager;
-    try {
+    const HRESULT status = CallGuarded([&] {
         TVxApplication& bridge = CreateAppBridge();
         bridge.BindHost(application);
         manager = ComPtr<TVXSIManager>(new TVXSIManager());
@@ -22,13 +23,11 @@ HRESULT CreateInstance(hostapi::IVXExtention** extension, hostapi::IVxApplicatio
         SetSIManager(manager.Get());
         RegisterModuleWindows(*manager);
         *extension = manager.Detach();
-        return S_OK;
-    } catch (...) {
-        // The half-made object goes with `manager`; nobody may reach it any more.
-        if (manager && SIManager() == manager.Get())
-            SetSIManager(nullptr);
-        return E_UNEXPECTED;
-    }
+    });
+    // After a failure the half-made object goes with `manager`; nobody may reach it any more.
+    if (manager && SIManager() == manager.Get())
+        SetSIManager(nullptr);
+    return status;
 }
 
 int ReleaseInstance() {

@@ -1,8 +1,8 @@
 #pragma once
 // The collaborators a window's logic receives instead of reaching for the module's singletons:
 // the insurance centre (commands through the module's adapter) and the data port (statements
-// through CoreDM, the host's picker). A window builds the production ones here and hands them
-// to its logic; tests hand their own.
+// through CoreDM, the host's picker and log). A window builds the production ones here and hands
+// them to its logic; tests hand their own.
 #include "commands/InsuranceCommands.h"
 #include "data/DataPort.h"
 #include "memtable/MemTable.h"

@@ -6,12 +6,14 @@
 //   thrown by the body                 last error          command result   status
 //   nothing                            as the body left    as the body left S_OK
 //   VxAbort (nothing to show)          unchanged           as the body left S_OK
+//     ... where rules.abortFails       its message         3                rules.errorStatus
 //   VxError or another std::exception  its message         3                rules.errorStatus
 //   anything else                      rules.unknownText   3                E_UNEXPECTED
 #include "com/Com.h"
 #include "errors/VxError.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace vx {
@@ -26,6 +28,9 @@ struct BoundaryRules {
     HRESULT errorStatus = S_OK;
     /// The last error when what escaped is not even a std::exception; names the component.
     const char* unknownText = "";
+    /// A caller guarding a peer's entry (that promised to catch everything) counts an abort
+    /// escaping from it as a failure: only the component that raised an abort may swallow it.
+    bool abortFails = false;
 };
 
 namespace boundary_detail {
@@ -44,8 +49,11 @@ End Run(const BoundaryRules& rules, std::string& lastError, Body&& body) noexcep
     try {
         std::forward<Body>(body)();
         return End::Completed;
-    } catch (const VxAbort&) {
-        return End::Aborted;
+    } catch (const VxAbort& abort) {
+        if (!rules.abortFails)
+            return End::Aborted;
+        SetQuietly(lastError, abort.what());
+        return End::Failed;
     } catch (const std::exception& error) {
         SetQuietly(lastError, error.what());
         return End::Failed;
@@ -80,11 +88,17 @@ HRESULT CallGuarded(const BoundaryRules& rules, std::string& lastError, Body&& b
         boundary_detail::Run(rules, lastError, std::forward<Body>(body)), rules);
 }
 
-/// Runs an entry that has no last error to report to (CreateInstance): whatever escapes, an
-/// abort included, becomes E_UNEXPECTED; otherwise the body's own status is returned.
+/// Runs an entry that has no last error to report to (CreateInstance, a data adapter's
+/// method): whatever escapes, an abort included, becomes E_UNEXPECTED; otherwise the body's own
+/// status is returned, S_OK for a body that returns nothing.
 template <class Body> HRESULT CallGuarded(Body&& body) noexcept {
     try {
-        return std::forward<Body>(body)();
+        if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+            std::forward<Body>(body)();
+            return S_OK;
+        } else {
+            return std::forward<Body>(body)();
+        }
     } catch (...) {
         return E_UNEXPECTED;
     }

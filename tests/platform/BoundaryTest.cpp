@@ -11,6 +11,7 @@ namespace {
 
 constexpr BoundaryRules DriverLike{S_OK, "驱动发生未知错误"};
 constexpr BoundaryRules HostFacing{E_UNEXPECTED, "发生未知错误。"};
+constexpr BoundaryRules PeerCall{E_UNEXPECTED, "", true};
 
 struct BoundaryCase {
     const char* what;
@@ -34,6 +35,14 @@ TEST(BoundaryTest, EachKindOfFailureBecomesItsAnswer) {
              throw VxAbort();
          },
          HostFacing, S_OK, 2, "之前的错误"},
+        {"silent abort escaping from a peer",
+         [](int& r) {
+             r = 2;
+             throw VxAbort();
+         },
+         PeerCall, E_UNEXPECTED, 3, "operation aborted"},
+        {"VxError escaping from a peer", [](int&) { throw VxError("中心拒绝"); }, PeerCall,
+         E_UNEXPECTED, 3, "中心拒绝"},
         {"std::exception", [](int&) { throw std::runtime_error("disk full"); }, DriverLike, S_OK, 3,
          "disk full"},
         {"no std::exception, driver", [](int&) { throw 42; }, DriverLike, E_UNEXPECTED, 3,
@@ -73,6 +82,29 @@ TEST(BoundaryTest, AnEntryWithoutALastErrorAnswersEveryEscapeAsUnexpected) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CallGuarded(c.body), c.status) << c.what;
+}
+
+TEST(BoundaryTest, AnEntryWhoseBodyReturnsNothingAnswersOkUnlessSomethingEscapes) {
+    const struct {
+        const char* what;
+        std::function<void()> body;
+        HRESULT status;
+    } cases[] = {
+        {"done", [] {}, S_OK},
+        {"VxError", [] { throw VxError("x"); }, E_UNEXPECTED},
+        {"silent abort", [] { throw VxAbort(); }, E_UNEXPECTED},
+        {"anything", [] { throw 42; }, E_UNEXPECTED},
+    };
+    for (const auto& c : cases) {
+        bool ran = false;
+        EXPECT_EQ(CallGuarded([&] {
+                      ran = true;
+                      c.body();
+                  }),
+                  c.status)
+            << c.what;
+        EXPECT_TRUE(ran) << c.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/adapters/TVXDataSetAdapter.h"
 
+#include "com/Boundary.h"
 #include "com/ComPtr.h"
 #include "data/adapters/TVXFieldAdapter.h"
 #include "data/adapters/TextMatch.h"
@@ -143,10 +144,10 @@ void TVXDataSetAdapter::ApplyFilter() {
 }
 
 HRESULT TVXDataSetAdapter::Active(VxBool16& active) {
-    return AdapterCall([&] { active = m_table->Active() ? VX_TRUE16 : VX_FALSE16; });
+    return CallGuarded([&] { active = m_table->Active() ? VX_TRUE16 : VX_FALSE16; });
 }
 HRESULT TVXDataSetAdapter::GetFilter(std::string& filter) {
-    return AdapterCall([&] { filter = m_filterText; });
+    return CallGuarded([&] { filter = m_filterText; });
 }
 HRESULT TVXDataSetAdapter::SetFilter(const std::string& filter) {
     const std::string previous = std::exchange(m_filterText, filter);
@@ -159,7 +160,7 @@ HRESULT TVXDataSetAdapter::SetFilter(const std::string& filter) {
     return S_OK;
 }
 HRESULT TVXDataSetAdapter::GetFiltered(VxBool16& filtered) {
-    return AdapterCall([&] { filtered = m_filtered ? VX_TRUE16 : VX_FALSE16; });
+    return CallGuarded([&] { filtered = m_filtered ? VX_TRUE16 : VX_FALSE16; });
 }
 HRESULT TVXDataSetAdapter::SetFiltered(VxBool16 filtered) {
     const bool previous = std::exchange(m_filtered, filtered != 0);
@@ -171,75 +172,75 @@ HRESULT TVXDataSetAdapter::SetFiltered(VxBool16 filtered) {
     return S_OK;
 }
 HRESULT TVXDataSetAdapter::GetSQL(std::string& text) {
-    return AdapterCall([&] { text = m_query ? m_query->Text() : std::string(); });
+    return CallGuarded([&] { text = m_query ? m_query->Text() : std::string(); });
 }
 HRESULT TVXDataSetAdapter::SetSQL(const std::string& text) {
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         if (m_query)
             m_query->SetText(text);
     });
 }
 HRESULT TVXDataSetAdapter::GetRecNo(int& recNo) {
-    return AdapterCall([&] { recNo = m_table->RecNo(); });
+    return CallGuarded([&] { recNo = m_table->RecNo(); });
 }
 HRESULT TVXDataSetAdapter::SetRecNo(int recNo) {
-    return AdapterCall([&] { m_table->SetRecNo(recNo); });
+    return CallGuarded([&] { m_table->SetRecNo(recNo); });
 }
 HRESULT TVXDataSetAdapter::Fields(int index, hostapi::IVXField** field) {
     if (!field)
         return E_POINTER;
     *field = nullptr;
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         CopyTo(ComPtr<hostapi::IVXField>(new TVXFieldAdapter(m_table->Fields(index))), field);
     });
 }
 HRESULT TVXDataSetAdapter::GetFieldValues(const std::string& name, Variant& value) {
-    return AdapterCall([&] { value = m_table->FieldByName(name).Value(); });
+    return CallGuarded([&] { value = m_table->FieldByName(name).Value(); });
 }
 HRESULT TVXDataSetAdapter::SetFieldValues(const std::string& name, const Variant& value) {
-    return AdapterCall([&] { m_table->SetFieldValue(name, value); });
+    return CallGuarded([&] { m_table->SetFieldValue(name, value); });
 }
 HRESULT TVXDataSetAdapter::RecordCount(int& count) {
-    return AdapterCall([&] { count = m_table->RecordCount(); });
+    return CallGuarded([&] { count = m_table->RecordCount(); });
 }
 HRESULT TVXDataSetAdapter::Open() {
-    return AdapterCall([&] { m_table->Open(); });
+    return CallGuarded([&] { m_table->Open(); });
 }
 HRESULT TVXDataSetAdapter::ExecSQL(int& rowsAffected) {
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         m_table->Close();
         rowsAffected = m_query ? static_cast<int>(m_query->ExecSQL()) : -1;
     });
 }
 HRESULT TVXDataSetAdapter::Append() {
-    return AdapterCall([&] { m_table->Append(); });
+    return CallGuarded([&] { m_table->Append(); });
 }
 HRESULT TVXDataSetAdapter::Insert() {
-    return AdapterCall([&] { m_table->Insert(); });
+    return CallGuarded([&] { m_table->Insert(); });
 }
 HRESULT TVXDataSetAdapter::Cancel() {
-    return AdapterCall([&] { m_table->Cancel(); });
+    return CallGuarded([&] { m_table->Cancel(); });
 }
 HRESULT TVXDataSetAdapter::Close() {
-    return AdapterCall([&] { m_table->Close(); });
+    return CallGuarded([&] { m_table->Close(); });
 }
 HRESULT TVXDataSetAdapter::Delete() {
-    return AdapterCall([&] { m_table->Delete(); });
+    return CallGuarded([&] { m_table->Delete(); });
 }
 HRESULT TVXDataSetAdapter::Edit() {
-    return AdapterCall([&] { m_table->Edit(); });
+    return CallGuarded([&] { m_table->Edit(); });
 }
 HRESULT TVXDataSetAdapter::Post() {
-    return AdapterCall([&] { m_table->Post(); });
+    return CallGuarded([&] { m_table->Post(); });
 }
 HRESULT TVXDataSetAdapter::DisableControls() {
-    return AdapterCall([&] { m_table->DisableControls(); });
+    return CallGuarded([&] { m_table->DisableControls(); });
 }
 HRESULT TVXDataSetAdapter::EnableControls() {
-    return AdapterCall([&] { m_table->EnableControls(); });
+    return CallGuarded([&] { m_table->EnableControls(); });
 }
 HRESULT TVXDataSetAdapter::DisableScrollEvents() {
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         if (m_scrollEventsSaved)
             return; // a second call must not save the cleared handlers over the real ones
         MemTableHandlers& handlers = m_table->Handlers();
@@ -249,7 +250,7 @@ HRESULT TVXDataSetAdapter::DisableScrollEvents() {
     });
 }
 HRESULT TVXDataSetAdapter::EnableScrollEvents() {
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         if (!m_scrollEventsSaved)
             return;
         MemTableHandlers& handlers = m_table->Handlers();
@@ -259,7 +260,7 @@ HRESULT TVXDataSetAdapter::EnableScrollEvents() {
     });
 }
 HRESULT TVXDataSetAdapter::FireScrollEvents() {
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         if (m_savedBeforeScroll)
             m_savedBeforeScroll(*m_table);
         if (m_savedAfterScroll)
@@ -267,28 +268,28 @@ HRESULT TVXDataSetAdapter::FireScrollEvents() {
     });
 }
 HRESULT TVXDataSetAdapter::First() {
-    return AdapterCall([&] { m_table->First(); });
+    return CallGuarded([&] { m_table->First(); });
 }
 HRESULT TVXDataSetAdapter::Prior() {
-    return AdapterCall([&] { m_table->Prior(); });
+    return CallGuarded([&] { m_table->Prior(); });
 }
 HRESULT TVXDataSetAdapter::Next() {
-    return AdapterCall([&] { m_table->Next(); });
+    return CallGuarded([&] { m_table->Next(); });
 }
 HRESULT TVXDataSetAdapter::Last() {
-    return AdapterCall([&] { m_table->Last(); });
+    return CallGuarded([&] { m_table->Last(); });
 }
 HRESULT TVXDataSetAdapter::FieldCount(int& count) {
-    return AdapterCall([&] { count = m_table->FieldCount(); });
+    return CallGuarded([&] { count = m_table->FieldCount(); });
 }
 HRESULT TVXDataSetAdapter::Eof(VxBool16& eof) {
-    return AdapterCall([&] { eof = m_table->Eof() ? VX_TRUE16 : VX_FALSE16; });
+    return CallGuarded([&] { eof = m_table->Eof() ? VX_TRUE16 : VX_FALSE16; });
 }
 HRESULT TVXDataSetAdapter::Bof(VxBool16& bof) {
-    return AdapterCall([&] { bof = m_table->Bof() ? VX_TRUE16 : VX_FALSE16; });
+    return CallGuarded([&] { bof = m_table->Bof() ? VX_TRUE16 : VX_FALSE16; });
 }
 HRESULT TVXDataSetAdapter::IsEmpty(std::uint8_t& empty) {
-    return AdapterCall([&] { empty = m_table->IsEmpty() ? 1 : 0; });
+    return CallGuarded([&] { empty = m_table->IsEmpty() ? 1 : 0; });
 }
 HRESULT TVXDataSetAdapter::FieldByName(const std::string& name, hostapi::IVXField** field) {
     return FindField(name, field);
@@ -297,7 +298,7 @@ HRESULT TVXDataSetAdapter::FindField(const std::string& name, hostapi::IVXField*
     if (!field)
         return E_POINTER;
     *field = nullptr;
-    return AdapterCall([&] {
+    return CallGuarded([&] {
         if (Field* found = m_table->FindField(name))
             CopyTo(ComPtr<hostapi::IVXField>(new TVXFieldAdapter(*found)), field);
     });

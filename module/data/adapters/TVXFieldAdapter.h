@@ -1,6 +1,7 @@
 #pragma once
 // One memory-table field as the host's IVXField. The field is not owned: the adapter must not
-// outlive its table (the host releases it when its dialog closes).
+// outlive its table (the host releases it when its dialog closes). Whatever a method's body
+// throws is answered E_UNEXPECTED (CallGuarded), as the host expects of every adapter.
 #include "com/ComObject.h"
 #include "hostapi/DataSetInterfaces.h"
 #include "memtable/Field.h"
@@ -34,15 +35,5 @@ protected:
 private:
     vx::Field* m_field;
 };
-
-/// Runs `body` and turns any escaped exception into E_UNEXPECTED, as every adapter method must.
-template <class Body> vx::HRESULT AdapterCall(Body&& body) noexcept {
-    try {
-        body();
-        return vx::S_OK;
-    } catch (...) {
-        return vx::E_UNEXPECTED;
-    }
-}
 
 } // namespace vx

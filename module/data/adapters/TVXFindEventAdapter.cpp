@@ -1,5 +1,6 @@
 #include "data/adapters/TVXFindEventAdapter.h"
 
+#include "com/Boundary.h"
 #include "data/adapters/TextMatch.h"
 #include "errors/VxError.h"
 #include "frame/msgbox/TMsgBoxEx.h"
@@ -75,19 +76,17 @@ void* TVXFindEventAdapter::FindInterface(const GUID& iid) {
 
 HRESULT TVXFindEventAdapter::Find(const std::string& text, VxBool16 caseSensitive, VxBool16 forward,
                                   VxBool16 currentColumnOnly) {
-    try {
+    // The find dialog asks for no reason: a failed search is E_UNEXPECTED, an aborted one done.
+    constexpr BoundaryRules FindRules{E_UNEXPECTED, ""};
+    std::string unreported;
+    return CallGuarded(FindRules, unreported, [&] {
         if (m_procedure) {
             m_procedure(m_dataset, m_grid.data(), text, currentColumnOnly != 0, forward != 0,
                         caseSensitive != 0);
         } else if (m_grid) {
             FindInGridView(text, caseSensitive != 0, forward != 0, currentColumnOnly != 0);
         }
-        return S_OK;
-    } catch (const VxAbort&) {
-        return S_OK;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    });
 }
 
 void TVXFindEventAdapter::FindInGridView(const std::string& text, bool caseSensitive, bool forward,

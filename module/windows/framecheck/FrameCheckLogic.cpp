@@ -1,13 +1,16 @@
 #include "windows/framecheck/FrameCheckLogic.h"
 
-#include "data/TCoreDM.h"
+#include "data/DataPort.h"
 
 namespace vx {
 
+FrameCheckLogic::FrameCheckLogic(std::unique_ptr<data::DataPort> data) : m_data(std::move(data)) {}
+
+FrameCheckLogic::~FrameCheckLogic() = default;
+
 void FrameCheckLogic::Load() {
-    TCoreDM& dm = CoreDM();
-    m_database = dm.MainConnection().DatabaseName();
-    dm.OpenSQLNumberIntoMemTable(m_institutions, 2251, nullptr, false, true, false);
+    m_database = m_data->DatabaseName();
+    m_data->Rows(2251, {}, m_institutions);
 }
 
 std::string FrameCheckLogic::Summary() const {

@@ -3,6 +3,7 @@
 #include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
 #include "services/GridLayout.h"
+#include "windows/WindowPorts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,8 @@
 
 namespace vx {
 
-TfrmVxFrameCheck::TfrmVxFrameCheck(QWidget* parent) : TCForm(parent) {
+TfrmVxFrameCheck::TfrmVxFrameCheck(QWidget* parent)
+    : TCForm(parent), m_logic(windows::MakeHostDataPort()) {
     setWindowTitle("窗口框架检查");
     auto* layout = new QVBoxLayout(Body());
     m_summary = new QLabel(Body());

@@ -2,7 +2,6 @@
 
 #include "data/RowValues.h"
 #include "errors/VxError.h"
-#include "frame/TVxApplication.h"
 #include "records/TOutCheckoutParam.h"
 #include "records/TOutptRegParam.h"
 #include "records/TVXSIPayments.h"
@@ -178,8 +177,8 @@ void SettlementPage::OnCheckoutScrolled() {
     if (m_loadingCheckouts || !Loaded(kbmVAK1) || kbmVAK1.ControlsDisabled())
         return;
     const int id = CurrentInt(kbmVAK1, "VAK01");
-    if (TVxApplication* bridge = AppBridgePtr())
-        bridge->WriteLog(0, "医保公共程序", vx::Format("VAK01=%d", {vx::Variant(id)}), "加载明细");
+    m_context.Data().WriteLog(0, "医保公共程序", vx::Format("VAK01=%d", {vx::Variant(id)}),
+                              "加载明细");
     LoadDetails();
 }
 
@@ -438,8 +437,8 @@ void SettlementPage::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
                         vx::Variant(pay.FieldByName("VAI01C").AsString()),
                         vx::Variant(m_lastAmounts.reimbursed), vx::Variant(m_lastAmounts.account),
                         vx::Variant(m_lastAmounts.cash)});
-        if (TVxApplication* bridge = AppBridgePtr())
-            bridge->WriteLog(5, "医保公共程序", settled + "; " + e.what(), "医保结算本地保存失败");
+        m_context.Data().WriteLog(5, "医保公共程序", settled + "; " + e.what(),
+                                  "医保结算本地保存失败");
         ClearPage();
         throw VxError("医保结算已在保险中心完成(" + settled + ")，但本地保存医保登记失败：" +
                       e.what() + "\r\n请勿重复结算，请联系系统管理员核对！");

@@ -7,10 +7,13 @@
 #include "db/Query.h"
 #include "demo/DemoGenerator.h"
 #include "demo/DemoSchema.h"
+#include "errors/VxError.h"
 #include "services/DataPickerService.h"
 #include "services/FindDialogService.h"
+#include "services/PickedRow.h"
 #include "services/PrintService.h"
 #include "services/PrivilegeService.h"
+#include "services/ServiceFactory.h"
 #include "sql/HostProcedures.h"
 #include "ui/PickerDialog.h"
 
@@ -176,6 +179,43 @@ TEST_P(PickerStatementTest, ScriptedPickHandsTheRowBack) {
     host.Settings().Override("PickerAnswer", "0");
     ASSERT_EQ(picker->Execute(0, 1, 1, "", picked), S_OK);
     EXPECT_EQ(picked, VX_FALSE16);
+}
+
+TEST(PickedRowTest, AValueThatDoesNotConvertIsAnsweredUnexpected) {
+    ComPtr<IVXDataSet> row = MakePickedRow({{"NAME", 0, Variant("甲")}, {"ID", 0, Variant("42")}});
+    const struct {
+        const char* field;
+        HRESULT status;
+        int value;
+    } cases[] = {{"ID", S_OK, 42}, {"NAME", E_UNEXPECTED, -1}};
+    for (const auto& c : cases) {
+        ComPtr<IVXField> field;
+        ASSERT_EQ(row->FindField(c.field, field.Put()), S_OK) << c.field;
+        int value = -1;
+        EXPECT_EQ(field->GetAsInteger(value), c.status) << c.field;
+        EXPECT_EQ(value, c.value) << c.field;
+    }
+}
+
+TEST(ServiceFactoryTest, TheCreatorsFailureIsTheCallersStatus) {
+    const ComPtr<IUnknown> service = MakeSharedServiceFactory(nullptr);
+    const struct {
+        const char* what;
+        HostServiceFactory::Creator creator;
+        HRESULT status;
+    } cases[] = {
+        {"a service", [&] { return service; }, S_OK},
+        {"none", [] { return ComPtr<IUnknown>(); }, E_FAIL},
+        {"VxError", []() -> ComPtr<IUnknown> { throw VxError("服务不可用"); }, E_UNEXPECTED},
+        {"anything", []() -> ComPtr<IUnknown> { throw 42; }, E_UNEXPECTED},
+    };
+    for (const auto& c : cases) {
+        ComPtr<HostServiceFactory> factory(new HostServiceFactory(c.creator));
+        ComPtr<IUnknown> got;
+        int value = -1;
+        EXPECT_EQ(factory->GetService(got.Put(), 0, "X", value), c.status) << c.what;
+        EXPECT_EQ(got.Get() == service.Get(), c.status == S_OK) << c.what;
+    }
 }
 
 TEST(PickerDialogTest, EnterSearchesAgainAndTheCurrentRowIsChosen) {

@@ -3,6 +3,8 @@
 #include "ui/OpenWindowList.h"
 #include "ui/WidgetHandles.h"
 
+#include "errors/VxError.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -10,6 +12,8 @@
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vx::host {
 namespace {
@@ -103,6 +107,28 @@ TEST_F(HostMainWindowTest, FailedCommandShowsTheModuleErrorInTheHostBox) {
     module->results[1] = 1;
     ActionNamed(*window->ModuleMenu(), "moduleCommand_1")->trigger();
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(HostMainWindowTest, AnythingEscapingTheModuleBecomesAnUnexpectedFailedCommand) {
+    const struct {
+        const char* what;
+        std::function<void()> escape;
+        HRESULT hr;
+        int result;
+        const char* error;
+    } cases[] = {
+        {"nothing", [] {}, S_OK, 1, ""},
+        {"VxError", [] { throw VxError("中心拒绝"); }, E_UNEXPECTED, 3, "中心拒绝"},
+        {"silent abort", [] { throw VxAbort(); }, E_UNEXPECTED, 3, "operation aborted"},
+        {"anything", [] { throw 42; }, E_UNEXPECTED, 3, ""},
+    };
+    for (const auto& c : cases) {
+        module->onExecute = [&](int) { c.escape(); };
+        const CommandOutcome outcome = window->Execute(7, 0);
+        EXPECT_EQ(outcome.hr, c.hr) << c.what;
+        EXPECT_EQ(outcome.result, c.result) << c.what;
+        EXPECT_EQ(outcome.error, c.error) << c.what;
+    }
 }
 
 TEST_F(HostMainWindowTest, UnreadableOrEmptyWindowListLeavesAnEmptyMenu) {

@@ -351,4 +351,24 @@ TEST_F(FindAdapterTest, AProcedureDecidesEverything) {
     EXPECT_EQ(seen, "abc:grid:col:case");
 }
 
+TEST_F(FindAdapterTest, AFailingProcedureIsUnexpectedButAnAbortedOneIsDone) {
+    const struct {
+        const char* what;
+        std::function<void()> body;
+        HRESULT status;
+    } cases[] = {
+        {"found", [] {}, S_OK},
+        {"aborted", [] { throw VxAbort(); }, S_OK},
+        {"VxError", [] { throw VxError("查找失败"); }, E_UNEXPECTED},
+        {"anything", [] { throw 42; }, E_UNEXPECTED},
+    };
+    QTableView view;
+    for (const auto& c : cases) {
+        ComPtr<IVXFindEvent> event(new TVXFindEventAdapter(
+            nullptr, &view, "NAME",
+            [&](MemTable*, QTableView*, const std::string&, bool, bool, bool) { c.body(); }));
+        EXPECT_EQ(event->Find("abc", VX_TRUE16, VX_TRUE16, VX_FALSE16), c.status) << c.what;
+    }
+}
+
 } // namespace

@@ -68,6 +68,15 @@ TEST_F(CoreDataPortTest, BoundRowsBindOnlyTheParametersTheTextNames) {
     EXPECT_EQ(rows.Fields(0).Name(), "N");
 }
 
+TEST_F(CoreDataPortTest, LogEntriesGoToTheHostsLogWithSecretsMasked) {
+    port.WriteLog(5, "医保公共程序", "Password=geheim;结算失败", "医保结算本地保存失败");
+    ASSERT_TRUE(host->Library().HasLog(5, "医保结算本地保存失败"));
+    const auto& entry = host->Library().log.back();
+    EXPECT_EQ(entry.source, "医保公共程序");
+    EXPECT_EQ(entry.text.find("geheim"), std::string::npos) << entry.text;
+    EXPECT_NE(entry.text.find("结算失败"), std::string::npos) << entry.text;
+}
+
 TEST_F(CoreDataPortTest, APortWithoutAPickerRefusesToPick) {
     data::PickedRow row;
     EXPECT_THROW(port.Pick({700, "main", {}, {"NAME"}}, row), VxError);

@@ -1,6 +1,7 @@
 #include "module/ModuleFixture.h"
 
 #include "connection/DbConnectionObject.h"
+#include "data/CoreDataPort.h"
 #include "entry/CoreDataWiring.h"
 #include "windows/framecheck/FrameCheckLogic.h"
 
@@ -21,7 +22,7 @@ TEST(FrameCheckTest, ShowsTheInstitutionsOfTheSharedConnection) {
     bridge.Connect();
     ConnectCoreDataModule();
 
-    FrameCheckLogic logic;
+    FrameCheckLogic logic(std::make_unique<data::CoreDataPort>(nullptr));
     logic.Load();
     EXPECT_EQ(logic.Institutions().RecordCount(), 2);
     EXPECT_EQ(logic.Institutions().FieldByName("iaa03").AsString(), "城镇职工");

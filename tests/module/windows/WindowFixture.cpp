@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -118,8 +119,53 @@ void WindowFixture::TearDown() {
     m_database.reset();
 }
 
+namespace {
+
+/// The production port for statements and the picker; the log entries stay with the test.
+class RecordingLogPort final : public data::DataPort {
+public:
+    RecordingLogPort(data::CoreDataPort::PickFunction pick, std::vector<LoggedEntry>& log)
+        : m_port(std::move(pick)), m_log(log) {}
+
+    void Rows(int sqlNumber, std::span<const SqlArg> args, MemTable& into) override {
+        m_port.Rows(sqlNumber, args, into);
+    }
+    void BoundRows(int sqlNumber, const std::map<std::string, Variant>& params, MemTable& into,
+                   const std::string& remark) override {
+        m_port.BoundRows(sqlNumber, params, into, remark);
+    }
+    std::string StatementText(int sqlNumber, std::span<const SqlArg> args) override {
+        return m_port.StatementText(sqlNumber, args);
+    }
+    void TextRows(const std::string& text, MemTable& into) override { m_port.TextRows(text, into); }
+    bool Pick(const data::PickRequest& request, data::PickedRow& row) override {
+        return m_port.Pick(request, row);
+    }
+    void WriteLog(int level, const std::string& source, const std::string& text,
+                  const std::string& title) override {
+        m_log.push_back({level, source, text, title});
+    }
+    std::string DatabaseName() override { return m_port.DatabaseName(); }
+    int CompareDBVersion(const std::string& version) override {
+        return m_port.CompareDBVersion(version);
+    }
+    DateTime ServerNow() override { return m_port.ServerNow(); }
+
+private:
+    data::CoreDataPort m_port;
+    std::vector<LoggedEntry>& m_log;
+};
+
+} // namespace
+
+bool WindowFixture::Logged(int level, const std::string& title) const {
+    return std::any_of(logged.begin(), logged.end(), [&](const LoggedEntry& entry) {
+        return entry.level == level && entry.title == title;
+    });
+}
+
 std::unique_ptr<data::DataPort> WindowFixture::TestData() {
-    return std::make_unique<data::CoreDataPort>(
+    return std::make_unique<RecordingLogPort>(
         [this](const data::PickRequest& pick, data::PickedRow& row) {
             picks.push_back(pick);
             const auto rows = PickerRows(pick);
@@ -135,7 +181,8 @@ std::unique_ptr<data::DataPort> WindowFixture::TestData() {
                 row[field] = found == picked.end() ? std::string() : found->second;
             }
             return true;
-        });
+        },
+        logged);
 }
 
 std::vector<std::map<std::string, std::string>>

@@ -57,6 +57,12 @@ public:
     int Count(InsuranceCommand code) const;
 };
 
+/// A host log entry a window's logic wrote through its data port.
+struct LoggedEntry {
+    int level;
+    std::string source, text, title;
+};
+
 class WindowFixture : public ModuleFixture, public ::testing::WithParamInterface<std::string> {
 protected:
     /// Opens the database of the backend (GetParam()); skips when it is not available.
@@ -66,8 +72,11 @@ protected:
     void TearDown() override;
 
     /// The module's statements through CoreDM, the host's picker replaced by one that runs the
-    /// statement with the request's values bound and takes row `pickRow` (0: nothing picked).
+    /// statement with the request's values bound and takes row `pickRow` (0: nothing picked);
+    /// the log entries go to `logged`, not to the host.
     std::unique_ptr<data::DataPort> TestData();
+    /// Whether the logic logged an entry with this level and title through its data port.
+    bool Logged(int level, const std::string& title) const;
     /// Runs a picker statement as the host does and returns its rows' values as text.
     std::vector<std::map<std::string, std::string>> PickerRows(const data::PickRequest& pick);
     /// Records messages, questions and focus moves; answers `answerYes`.
@@ -79,6 +88,7 @@ protected:
     std::shared_ptr<db::Connection> db;
     int pickRow = 1;
     std::vector<data::PickRequest> picks;
+    std::vector<LoggedEntry> logged;
     std::vector<std::string> informed, warned, questions, focused;
     bool answerYes = true;
 

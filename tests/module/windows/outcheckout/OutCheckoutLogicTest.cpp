@@ -382,13 +382,14 @@ TEST_P(OutCheckoutLogicTest, TheSettlementListFollowsItsCurrentRowAndAppendsOnly
     ASSERT_EQ(logic->SettlementPage().kbmVAK1.RecordCount(), 3);
     EXPECT_EQ(logic->SettlementPage().kbmVAK1.FieldByName("VAK01").AsInteger(), CheckoutA);
     EXPECT_EQ(logic->SettlementPage().kbmVAJ1.RecordCount(), 2);
-    host->Library().log.clear();
+    logged.clear();
     ASSERT_TRUE(logic->SettlementPage().kbmVAK1.Locate("VAK01", Variant(CheckoutArchived)));
     // The archived checkout's details come from the archive tables.
     ASSERT_EQ(logic->SettlementPage().kbmVAJ1.RecordCount(), 1);
     EXPECT_EQ(logic->SettlementPage().kbmVAJ1.FieldByName("VAJ57").AsString(), "归档");
     EXPECT_EQ(logic->SettlementPage().kbmVAJ1.FieldByName("VAI04").AsString(), "SF321");
-    EXPECT_TRUE(host->Library().HasLog(0, "加载明细"));
+    EXPECT_TRUE(Logged(0, "加载明细"));
+    EXPECT_FALSE(host->Library().HasLog(0, "加载明细")) << "only through the data port";
 
     logic->SettlementPage().SearchCheckouts("MZ0001", true);
     EXPECT_EQ(logic->SettlementPage().kbmVAK1.RecordCount(), 3);

@@ -36,8 +36,9 @@ public:
     using OutCheckoutFixture::AnswerLikeACentre;
     using OutCheckoutFixture::centre;
     using OutCheckoutFixture::db;
-    using OutCheckoutFixture::host;
     using OutCheckoutFixture::informed;
+    using OutCheckoutFixture::Logged;
+    using OutCheckoutFixture::logged;
     using OutCheckoutFixture::MakeLogic;
     using OutCheckoutFixture::Scalar;
     using OutCheckoutFixture::Text;
@@ -255,7 +256,7 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
                      t.db->Execute("alter table IAR1 rename to IAR1_GONE");
                      return result;
                  };
-             t.host->Library().log.clear();
+             t.logged.clear();
              t.lastOutcome = Outcome([&] { logic.SettlementPage().Settle(); });
              t.db->Execute("alter table IAR1_GONE rename to IAR1");
              if (!t.lastOutcome.empty())
@@ -265,7 +266,7 @@ TEST_P(OutCheckoutSequenceTest, EachSequenceKeepsRecordsAndMoneyWhole) {
          [](OutCheckoutSequenceTest& t, OutCheckoutLogic& logic) {
              EXPECT_NE(t.lastOutcome.find("请勿重复结算"), std::string::npos);
              EXPECT_TRUE(logic.SettlementPage().kbmVAK1.IsEmpty());
-             EXPECT_TRUE(t.host->Library().HasLog(5, "医保结算本地保存失败"));
+             EXPECT_TRUE(t.Logged(5, "医保结算本地保存失败"));
              EXPECT_EQ(t.Calls(InsuranceCommand::OutpatientSettled), 0);
              // The centre's settlement is in IAS1: its checkouts are not offered again ...
              logic.SettlementPage().SearchCheckouts("MZ0001", false);
