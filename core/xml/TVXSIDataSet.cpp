@@ -4,9 +4,14 @@
 #include "xml/DataSetXmlReader.h"
 #include "xml/DataSetXmlWriter.h"
 
-TVXSIDataSet::TVXSIDataSet() : m_xmlPath(DefaultXmlPath) {}
+// An exchange document's rows show in no footer until someone asks: loading them keeps no sums.
+TVXSIDataSet::TVXSIDataSet() : m_xmlPath(DefaultXmlPath) {
+    m_table.SetKeepsSums(false);
+}
 
-TVXSIDataSet::TVXSIDataSet(std::string xmlPath) : m_xmlPath(std::move(xmlPath)) {}
+TVXSIDataSet::TVXSIDataSet(std::string xmlPath) : m_xmlPath(std::move(xmlPath)) {
+    m_table.SetKeepsSums(false);
+}
 
 TVXSIDataSet::~TVXSIDataSet() = default;
 

@@ -193,10 +193,36 @@ ColumnSum MemTable::SumOf(int column) const {
         none.money = StorageKindOf(m_defs[std::size_t(column)].type) == StorageKind::Currency;
         return none;
     }
+    if (!m_keepSums) {
+        m_keepSums = true;
+        m_sums.Clear();
+        for (Slot slot : View())
+            AddToSums(slot);
+    }
     if (m_state == TableState::Edit && m_cur >= 0)
         return m_sums.GetReplacing(column, CellsOf(View()[std::size_t(m_cur)])[column],
                                    m_buffer[std::size_t(column)]);
     return m_sums.Get(column);
+}
+
+void MemTable::SetKeepsSums(bool keep) {
+    if (keep == m_keepSums)
+        return;
+    m_keepSums = keep;
+    m_sums.Clear();
+    if (keep)
+        for (Slot slot : View())
+            AddToSums(slot);
+}
+
+void MemTable::AddToSums(Slot slot) const {
+    if (m_keepSums)
+        m_sums.Add(CellsOf(slot));
+}
+
+void MemTable::SubtractFromSums(Slot slot) const {
+    if (m_keepSums)
+        m_sums.Subtract(CellsOf(slot));
 }
 
 RowRef MemTable::RowAt(int row) const {

@@ -215,6 +215,10 @@ public:
     /// are loaded, posted, deleted and filtered: reading it costs the same at any size.
     /// Throws VxError for a field that is not numeric.
     ColumnSum SumOf(int column) const;
+    /// Whether the sums are kept as rows change (the default). A table that shows in no
+    /// footer (an exchange document's rows) can save loading the cost; SumOf then makes them
+    /// with one pass and keeps them from there on.
+    void SetKeepsSums(bool keep);
 
     // --- loading ---
     /// Rebuild and StructureOnly replace the fields; Append keeps them and leaves unmatched
@@ -250,6 +254,9 @@ private:
     void PostEdit();
     void CheckRequired() const;
     void RemoveCurrentRow();
+    /// The row's values into the sums, or out of them, when the table keeps its sums.
+    void AddToSums(Slot slot) const;
+    void SubtractFromSums(Slot slot) const;
     void ApplyFilter(RowFilter filter);
     void AppendRows(IRowSource& source, bool ignoreErrors, bool byPosition);
     std::vector<int> ResolveFields(std::string_view fieldNames) const;
@@ -277,7 +284,8 @@ private:
     // generation from a counter that never goes back, so a bookmark to a deleted row fails
     // even after its slot is reused or the table emptied.
     CellStore m_store;
-    ColumnSums m_sums; ///< over View()'s rows as stored (not the edit buffer)
+    mutable ColumnSums m_sums; ///< over View()'s rows as stored (not the edit buffer)
+    mutable bool m_keepSums = true;
     std::vector<std::uint64_t> m_generations;
     std::uint64_t m_lastGeneration = 0;
     std::vector<std::uint8_t> m_hidden;

@@ -181,7 +181,7 @@ void MemTable::PostInsert() {
         m_view.insert(m_view.begin() + viewRow, slot);
     if (!visible)
         return; // saved but hidden by the filter; the cursor stays
-    m_sums.Add(CellsOf(slot));
+    AddToSums(slot);
     NotifyInserted(viewRow, 1);
     m_bof = m_eof = false;
     m_notifiedCur = -2; // same row number, another row
@@ -190,9 +190,9 @@ void MemTable::PostInsert() {
 
 void MemTable::PostEdit() {
     const Slot slot = View()[std::size_t(m_cur)];
-    m_sums.Subtract(CellsOf(slot));
+    SubtractFromSums(slot);
     std::move(m_buffer.begin(), m_buffer.end(), CellsOf(slot));
-    m_sums.Add(CellsOf(slot));
+    AddToSums(slot);
     m_buffer.clear();
     m_modified = false;
     m_state = TableState::Browse;
@@ -200,7 +200,7 @@ void MemTable::PostEdit() {
         m_hidden[slot] = 1;
         const int row = m_cur;
         NotifyAboutToRemove(row, 1);
-        m_sums.Subtract(CellsOf(slot));
+        SubtractFromSums(slot);
         m_view.erase(m_view.begin() + row);
         NotifyRemoved(row, 1);
         const int count = RecordCount();
@@ -255,7 +255,7 @@ void MemTable::RemoveCurrentRow() {
     const Slot slot = View()[std::size_t(row)];
     const bool wasLast = row == RecordCount() - 1;
     NotifyAboutToRemove(row, 1);
-    m_sums.Subtract(CellsOf(slot));
+    SubtractFromSums(slot);
     if (m_filter) {
         m_view.erase(m_view.begin() + row);
         m_order.erase(std::find(m_order.begin(), m_order.end(), slot));

@@ -86,7 +86,7 @@ void MemTable::AppendRows(IRowSource& source, bool ignoreErrors, bool byPosition
                 if (m_filter && !m_hidden[slot])
                     m_view.push_back(slot);
                 if (!m_hidden[slot])
-                    m_sums.Add(CellsOf(slot));
+                    AddToSums(slot);
             }
         } catch (...) {
             m_cur = RecordCount() > 0 ? 0 : -1;

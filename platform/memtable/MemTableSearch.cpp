@@ -272,7 +272,7 @@ void MemTable::ApplyFilter(RowFilter filter) {
     for (Slot slot : m_order) {
         if (filter && !filter(RowRef(*this, CellsOf(slot))))
             hidden[slot] = 1;
-        else
+        else if (m_keepSums)
             sums.Add(CellsOf(slot));
     }
     const Bookmark current = GetBookmark();

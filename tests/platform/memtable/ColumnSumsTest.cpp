@@ -224,6 +224,36 @@ TEST(ColumnSums, EveryChangeKeepsTheSumsOfTheShownRows) {
     }
 }
 
+TEST(ColumnSums, ATableThatKeepsNoSumsMakesThemWhenFirstAskedAndKeepsThemThen) {
+    MemTable table;
+    table.SetKeepsSums(false);
+    auto rows = FeeRows({{"挂号费", 1, Currency::FromScaled(1000), 0.1, 3, "2026-03-01"},
+                         {"青霉素", 2, Currency::FromScaled(2001), 0.2, Variant(), "2026-03-02"},
+                         {"检查费", 4, Currency::FromScaled(333333), 0.3, 9, "2026-03-04"}});
+    table.LoadFromRowSource(rows, LoadMode::Rebuild);
+    table.Append();
+    SetFee(table, 7, "12.5", 1.5);
+    table.Post();
+    table.SetFilter([](const RowRef& row) { return row.Value("QTY").AsInt() != 2; });
+    table.SetRecNo(1);
+    table.Delete();
+    ExpectSumsAsAScan(table); // one pass, then kept
+    table.SetRecNo(1);
+    table.Edit();
+    SetFee(table, 100, "1000", 10.0);
+    ExpectSumsAsAScan(table);
+    table.Post();
+    table.SetFilter({});
+    ExpectSumsAsAScan(table);
+    // Switched off again and back on: made anew from the rows.
+    table.SetKeepsSums(false);
+    table.Append();
+    SetFee(table, 5, "3.3", 0.25);
+    table.Post();
+    table.SetKeepsSums(true);
+    ExpectSumsAsAScan(table);
+}
+
 TEST(ColumnSums, ARandomSessionKeepsThemAsAScan) {
     MemTable table;
     DefineFees(table);
