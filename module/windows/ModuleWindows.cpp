@@ -10,7 +10,12 @@ namespace {
 
 TDllRegFormClass Window(int id, const char* formClass, const char* caption,
                         FormFactory factory = {}) {
-    return {id, formClass, std::move(factory), caption};
+    TDllRegFormClass window;
+    window.Id = id;
+    window.FormClass = formClass;
+    window.Factory = std::move(factory);
+    window.Caption = caption;
+    return window;
 }
 
 } // namespace
