@@ -2,7 +2,7 @@
 
 #include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
-#include "grid/MoneyColumnDelegate.h"
+#include "windows/common/ClerkGrids.h"
 #include "windows/common/InsurancePanelView.h"
 
 #include <QAction>
@@ -16,34 +16,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <set>
-
 namespace vx {
-namespace {
 
-using widgets::GridControl;
-
-struct ColumnSpec {
-    const char* field;
-    const char* caption;
-};
-
-/// A titled box around a grid: the grid's level caption.
-QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(content);
-    return box;
-}
-
-/// Amounts with two decimals in `grid`'s money columns.
-void ShowMoney(GridControl& grid, MemTable& table, std::set<std::string> money) {
-    grid.TableView()->setItemDelegate(
-        new widgets::MoneyColumnDelegate(table, std::move(money), grid.TableView()));
-}
-
-} // namespace
+using windows::Level;
 
 TfrmInCheckoutMgr_Alone::TfrmInCheckoutMgr_Alone(QWidget* parent,
                                                  std::unique_ptr<windows::InsuranceCentre> centre,
@@ -107,31 +82,25 @@ QToolBar* TfrmInCheckoutMgr_Alone::BuildToolBar() {
 QWidget* TfrmInCheckoutMgr_Alone::BuildLists(QWidget* parent) {
     incheckout::Stay& stay = m_logic->Stay();
     auto* lists = new QSplitter(Qt::Vertical, parent);
-    m_gridVAK1 = new GridControl(lists);
-    m_gridVAK1->setObjectName("grdVAK1");
-    m_gridVAK1->SetDataSet(&stay.kbmVAK1);
-    for (const ColumnSpec& c : std::initializer_list<ColumnSpec>{{"VAI04", "结账单据号"},
-                                                                 {"FAB03", "票据号"},
-                                                                 {"VAK21", "全额"},
-                                                                 {"VAK23", "应收金额"},
-                                                                 {"VAK08", "结账金额"},
-                                                                 {"VAK07", "尾数金额"},
-                                                                 {"yhje", "打折优惠"},
-                                                                 {"jmyh", "减免优惠"},
-                                                                 {"BCE03A", "操作员"},
-                                                                 {"VAK13", "结账时间"},
-                                                                 {"VAK17", "说明"}})
-        m_gridVAK1->View().AddColumn(c.field, QString::fromUtf8(c.caption)).editing = false;
-    m_gridVAK1->View().NotifyChanged();
-    ShowMoney(*m_gridVAK1, stay.kbmVAK1, {"VAK21", "VAK23", "VAK08", "VAK07", "yhje", "jmyh"});
+    m_gridVAK1 = windows::MakeReadOnlyGrid(lists, "grdVAK1", stay.kbmVAK1,
+                                           {{"VAI04", "结账单据号"},
+                                            {"FAB03", "票据号"},
+                                            {"VAK21", "全额"},
+                                            {"VAK23", "应收金额"},
+                                            {"VAK08", "结账金额"},
+                                            {"VAK07", "尾数金额"},
+                                            {"yhje", "打折优惠"},
+                                            {"jmyh", "减免优惠"},
+                                            {"BCE03A", "操作员"},
+                                            {"VAK13", "结账时间"},
+                                            {"VAK17", "说明"}},
+                                           {"VAK21", "VAK23", "VAK08", "VAK07", "yhje", "jmyh"});
     lists->addWidget(Level(lists, "医院结算信息", m_gridVAK1));
 
     // No fixed columns: they come from the rows of the institution's statement.
-    m_gridIAS1 = new GridControl(lists);
-    m_gridIAS1->setObjectName("grdIAS1");
-    m_gridIAS1->SetDataSet(&stay.kbm_IAS1);
-    ShowMoney(*m_gridIAS1, stay.kbm_IAS1,
-              {"本次结算总额", "医保返回费用总额", "统筹支付", "个人账户支付", "现金支付"});
+    m_gridIAS1 = windows::MakeReadOnlyGrid(
+        lists, "grdIAS1", stay.kbm_IAS1, {},
+        {"本次结算总额", "医保返回费用总额", "统筹支付", "个人账户支付", "现金支付"});
     lists->addWidget(Level(lists, "医保结算信息", m_gridIAS1));
     return lists;
 }

@@ -2,7 +2,7 @@
 
 #include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
-#include "grid/MoneyColumnDelegate.h"
+#include "windows/common/ClerkGrids.h"
 #include "windows/common/InsurancePanelView.h"
 
 #include <QAction>
@@ -29,37 +29,7 @@ namespace {
 
 using vx::widgets::GridControl;
 
-struct ColumnSpec {
-    const char* field;
-    const char* caption;
-};
-
-/// A read-only grid over `table`; the `money` columns show two decimals.
-GridControl* MakeGrid(QWidget* parent, const char* name, vx::MemTable& table,
-                      std::initializer_list<ColumnSpec> columns, std::set<std::string> money = {}) {
-    auto* grid = new GridControl(parent);
-    grid->setObjectName(name);
-    grid->SetDataSet(&table);
-    for (const ColumnSpec& c : columns) {
-        vx::widgets::GridColumn& column =
-            grid->View().AddColumn(c.field, QString::fromUtf8(c.caption));
-        column.editing = false;
-    }
-    grid->View().NotifyChanged();
-    if (!money.empty())
-        grid->TableView()->setItemDelegate(
-            new vx::widgets::MoneyColumnDelegate(table, std::move(money), grid->TableView()));
-    return grid;
-}
-
-/// A titled box around a grid: the grid's level caption.
-QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(content);
-    return box;
-}
+using windows::Level;
 
 vx::DateTime FromQDate(const QDate& date) {
     return date.isValid() ? vx::DateTime::FromParts(date.year(), date.month(), date.day())
@@ -168,7 +138,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
     layout->addLayout(search);
 
     auto* split = new QSplitter(Qt::Horizontal, page);
-    m_gridMZGH = MakeGrid(
+    m_gridMZGH = windows::MakeReadOnlyGrid(
         split, "grdMZGH", logic.RegistrationPage().kbmMZGH,
         {{"VAC02", "就诊号"},   {"BCB02", "号别"},     {"BAO02", "号类"},     {"BCB03", "类别"},
          {"VAC06", "复诊"},     {"BBY05", "项目"},     {"BCK03", "科室"},     {"BCE03A", "医生"},
@@ -231,18 +201,18 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
 
     auto* split = new QSplitter(Qt::Horizontal, page);
     auto* lists = new QSplitter(Qt::Vertical, split);
-    m_gridVAK1 = MakeGrid(lists, "grdVAK1", logic.SettlementPage().kbmVAK1,
-                          {{"Selected", "医保结算"},
-                           {"VAA03", "门诊号"},
-                           {"BCB02", "号别"},
-                           {"BCK03A", "就诊科室"},
-                           {"VAA05", "姓名"},
-                           {"ABW01", "性别"},
-                           {"VAA10", "年龄"},
-                           {"VAI04", "结账单据号"},
-                           {"VAK08", "结账金额"},
-                           {"VAK13", "结帐时间"}},
-                          {"VAK08"});
+    m_gridVAK1 = windows::MakeReadOnlyGrid(lists, "grdVAK1", logic.SettlementPage().kbmVAK1,
+                                           {{"Selected", "医保结算"},
+                                            {"VAA03", "门诊号"},
+                                            {"BCB02", "号别"},
+                                            {"BCK03A", "就诊科室"},
+                                            {"VAA05", "姓名"},
+                                            {"ABW01", "性别"},
+                                            {"VAA10", "年龄"},
+                                            {"VAI04", "结账单据号"},
+                                            {"VAK08", "结账金额"},
+                                            {"VAK13", "结帐时间"}},
+                                           {"VAK08"});
     m_gridVAK1->View().Column(0).editing = true;
     m_gridVAK1->View().NotifyChanged();
     auto* menu = new QMenu(m_gridVAK1);
@@ -255,31 +225,32 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     vx::ConnectGuarded(m_gridVAK1->TableView(), &QWidget::customContextMenuRequested, this,
                        [menu] { menu->popup(QCursor::pos()); });
     lists->addWidget(Level(lists, "门诊结算单", m_gridVAK1));
-    m_gridVAJ1 = MakeGrid(lists, "grdVAJ1", logic.SettlementPage().kbmVAJ1,
-                          {{"VAI04", "单据号"},
-                           {"BDN02", "类别"},
-                           {"BBY05", "名称"},
-                           {"BBY06", "规格"},
-                           {"ABF02", "费别"},
-                           {"VAJ35", "单位"},
-                           {"BBY08", "单位"},
-                           {"CountNexts", "数次"},
-                           {"VAJ25", "总量"},
-                           {"VAJ33", "单价"},
-                           {"SuitMoney", "应收金额"},
-                           {"FactMoney", "实收金额"},
-                           {"VAJ36", "全额"},
-                           {"VAJ38", "结账金额"},
-                           {"yhje", "打折优惠"},
-                           {"jmyh", "减免优惠"},
-                           {"BCK03", "开单科室"},
-                           {"BCE03B", "医生"},
-                           {"BCK03A", "执行科室"},
-                           {"ABC02", "类型"},
-                           {"BCE03A", "划价人"},
-                           {"VAJ57", "摘要"},
-                           {"VAJ05", ""}},
-                          {"VAJ33", "SuitMoney", "FactMoney", "VAJ36", "VAJ38", "yhje", "jmyh"});
+    m_gridVAJ1 = windows::MakeReadOnlyGrid(
+        lists, "grdVAJ1", logic.SettlementPage().kbmVAJ1,
+        {{"VAI04", "单据号"},
+         {"BDN02", "类别"},
+         {"BBY05", "名称"},
+         {"BBY06", "规格"},
+         {"ABF02", "费别"},
+         {"VAJ35", "单位"},
+         {"BBY08", "单位"},
+         {"CountNexts", "数次"},
+         {"VAJ25", "总量"},
+         {"VAJ33", "单价"},
+         {"SuitMoney", "应收金额"},
+         {"FactMoney", "实收金额"},
+         {"VAJ36", "全额"},
+         {"VAJ38", "结账金额"},
+         {"yhje", "打折优惠"},
+         {"jmyh", "减免优惠"},
+         {"BCK03", "开单科室"},
+         {"BCE03B", "医生"},
+         {"BCK03A", "执行科室"},
+         {"ABC02", "类型"},
+         {"BCE03A", "划价人"},
+         {"VAJ57", "摘要"},
+         {"VAJ05", ""}},
+        {"VAJ33", "SuitMoney", "FactMoney", "VAJ36", "VAJ38", "yhje", "jmyh"});
     m_gridVAJ1->View().Column(m_gridVAJ1->View().ColumnCount() - 1).showCaption = false;
     lists->addWidget(Level(lists, "费用明细", m_gridVAJ1));
     split->addWidget(lists);
@@ -334,27 +305,27 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
         true);
     layout->addLayout(search);
 
-    m_gridIAS1 = MakeGrid(page, "grdIAS1", logic.RefundPage().kbmIAS1,
-                          {{"VAA03", "门诊号"},
-                           {"IAR25", "社保登记号"},
-                           {"IAI03", "医疗类别"},
-                           {"VAA05", "姓名"},
-                           {"ABW01", "性别"},
-                           {"VAA10", "年龄"},
-                           {"VAA15", "身份证号"},
-                           {"IAS37", "总金额"},
-                           {"IAS39", "医保返回总额"},
-                           {"IAS40", "现金"},
-                           {"IAS45", "赔付总额"},
-                           {"IAS46", "个人账户支付"},
-                           {"IAS28", "结算时间"},
-                           {"BCE03A", "医生"},
-                           {"BCK03", "就诊科室"},
-                           {"IAK04", "医保卡号"},
-                           {"IAK05", "保险号"},
-                           {"IAS12", "中心结算流水号"},
-                           {"IAS31", "状态"}},
-                          {"IAS37", "IAS39", "IAS40", "IAS45", "IAS46"});
+    m_gridIAS1 = windows::MakeReadOnlyGrid(page, "grdIAS1", logic.RefundPage().kbmIAS1,
+                                           {{"VAA03", "门诊号"},
+                                            {"IAR25", "社保登记号"},
+                                            {"IAI03", "医疗类别"},
+                                            {"VAA05", "姓名"},
+                                            {"ABW01", "性别"},
+                                            {"VAA10", "年龄"},
+                                            {"VAA15", "身份证号"},
+                                            {"IAS37", "总金额"},
+                                            {"IAS39", "医保返回总额"},
+                                            {"IAS40", "现金"},
+                                            {"IAS45", "赔付总额"},
+                                            {"IAS46", "个人账户支付"},
+                                            {"IAS28", "结算时间"},
+                                            {"BCE03A", "医生"},
+                                            {"BCK03", "就诊科室"},
+                                            {"IAK04", "医保卡号"},
+                                            {"IAK05", "保险号"},
+                                            {"IAS12", "中心结算流水号"},
+                                            {"IAS31", "状态"}},
+                                           {"IAS37", "IAS39", "IAS40", "IAS45", "IAS46"});
     layout->addWidget(m_gridIAS1, 1);
     return page;
 }
