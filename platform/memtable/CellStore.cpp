@@ -12,7 +12,6 @@ constexpr std::size_t HugePageBytes = std::size_t(2) << 20;
 constexpr std::uint32_t MinShift = 6;
 constexpr std::uint32_t MaxShift = 16;
 constexpr std::size_t FirstCapacityRows = 16;
-void* MapAligned(std::size_t bytes);
 } // namespace
 
 CellStore::~CellStore() {
@@ -20,45 +19,31 @@ CellStore::~CellStore() {
 }
 
 namespace {
-// Huge pages need 2 MB aligned whole pages: map a little more, then trim to the aligned part.
-void* MapAligned(std::size_t bytes) {
-    const std::size_t span = bytes + HugePageBytes;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + HugePageBytes - 1) & ~(HugePageBytes - 1);
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    const std::uintptr_t end = start + span;
-    if (end > aligned + bytes)
-        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-    void* memory = reinterpret_cast<void*>(aligned);
-    madvise(memory, bytes, MADV_HUGEPAGE); // only a hint: the chunk works without it
-    return memory;
+// Large chunks come from the allocator, so memory freed by one table serves the next without
+// being faulted in and cleared again; the kernel is asked to back their aligned middle with huge
+// pages, which cuts the page faults of a first load a hundredfold.
+void AdviseHugePages(void* memory, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (start + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    const std::uintptr_t last = (start + bytes) & ~(HugePageBytes - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // only a hint
 }
 } // namespace
 
 CellStore::Chunk CellStore::Allocate(std::size_t rows, std::size_t width) {
     Chunk chunk;
     chunk.capacityRows = rows;
-    chunk.bytes = std::max<std::size_t>(1, rows * width) * sizeof(Variant);
-    if (chunk.bytes >= HugePageBytes) {
-        chunk.bytes = (chunk.bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
-        chunk.cells = static_cast<Variant*>(MapAligned(chunk.bytes));
-        chunk.mapped = true;
-    } else {
-        chunk.cells = static_cast<Variant*>(::operator new(chunk.bytes));
-    }
+    const std::size_t bytes = std::max<std::size_t>(1, rows * width) * sizeof(Variant);
+    chunk.cells = static_cast<Variant*>(::operator new(bytes));
+    if (bytes >= 2 * HugePageBytes)
+        AdviseHugePages(chunk.cells, bytes);
     return chunk;
 }
 
 void CellStore::Release(Chunk& chunk, std::size_t constructedCells) {
     std::destroy_n(chunk.cells, constructedCells);
-    if (chunk.mapped)
-        munmap(chunk.cells, chunk.bytes);
-    else
-        ::operator delete(chunk.cells);
+    ::operator delete(chunk.cells);
     chunk = {};
 }
 

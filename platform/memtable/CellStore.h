@@ -36,8 +36,6 @@ private:
     struct Chunk {
         Variant* cells = nullptr;
         std::size_t capacityRows = 0;
-        std::size_t bytes = 0;
-        bool mapped = false;
     };
     static Chunk Allocate(std::size_t rows, std::size_t width);
     static void Release(Chunk& chunk, std::size_t constructedCells);
