@@ -29,18 +29,49 @@ void CoreDataPort::Rows(int sqlNumber, std::span<const SqlArg> args, vx::MemTabl
     LoadNumber(dm, into, sqlNumber, args);
 }
 
-void CoreDataPort::BoundRows(int sqlNumber, const std::map<std::string, vx::Variant>& params,
-                             vx::MemTable& into, const std::string& remark) {
-    TCoreDM& dm = CoreDM();
+namespace {
+
+constexpr int StatementLogLevel = 4;
+
+/// Runs `text` with the parameters it names bound; the others are left out.
+std::unique_ptr<db::Query> RunBound(TCoreDM& dm, const std::string& text,
+                                    const std::map<std::string, vx::Variant>& params,
+                                    const std::string& remark, bool open) {
     auto query = dm.NewQuery(true);
-    query->SetText(dm.GetSQL(sqlNumber));
+    query->SetText(text);
     for (const auto& [name, value] : params)
         if (query->FindParam(name))
             query->SetParam(name, value);
-    constexpr int StatementLogLevel = 4;
-    dm.ExecuteDataSet(*query, /*open*/ true, StatementLogLevel, remark, /*logDetail*/ true,
-                      /*rollbackOnError*/ false, /*useConnectionExecute*/ false);
+    dm.ExecuteDataSet(*query, open, StatementLogLevel, remark, /*logDetail*/ true,
+                      /*rollbackOnError*/ !open, /*useConnectionExecute*/ false);
+    return query;
+}
+
+} // namespace
+
+void CoreDataPort::BoundRows(int sqlNumber, const std::map<std::string, vx::Variant>& params,
+                             vx::MemTable& into, const std::string& remark) {
+    TCoreDM& dm = CoreDM();
+    BoundTextRows(dm.GetSQL(sqlNumber), params, into, remark);
+}
+
+void CoreDataPort::BoundTextRows(const std::string& text,
+                                 const std::map<std::string, vx::Variant>& params,
+                                 vx::MemTable& into, const std::string& remark) {
+    auto query = RunBound(CoreDM(), text, params, remark, /*open*/ true);
     into.LoadFromRowSource(*query, vx::LoadMode::Rebuild, true);
+}
+
+void CoreDataPort::Execute(int sqlNumber, std::span<const SqlArg> args) {
+    TCoreDM& dm = CoreDM();
+    auto query = dm.NewQuery(false);
+    dm.RunSQLNumber(*query, sqlNumber, args, /*execute*/ 2);
+}
+
+void CoreDataPort::BoundExecute(int sqlNumber, const std::map<std::string, vx::Variant>& params,
+                                const std::string& remark) {
+    TCoreDM& dm = CoreDM();
+    RunBound(dm, dm.GetSQL(sqlNumber), params, remark, /*open*/ false);
 }
 
 std::string CoreDataPort::StatementText(int sqlNumber, std::span<const SqlArg> args) {

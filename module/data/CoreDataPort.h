@@ -30,6 +30,11 @@ public:
     void Rows(int sqlNumber, std::span<const SqlArg> args, vx::MemTable& into) override;
     void BoundRows(int sqlNumber, const std::map<std::string, vx::Variant>& params,
                    vx::MemTable& into, const std::string& remark) override;
+    void BoundTextRows(const std::string& text, const std::map<std::string, vx::Variant>& params,
+                       vx::MemTable& into, const std::string& remark) override;
+    void Execute(int sqlNumber, std::span<const SqlArg> args) override;
+    void BoundExecute(int sqlNumber, const std::map<std::string, vx::Variant>& params,
+                      const std::string& remark) override;
     std::string StatementText(int sqlNumber, std::span<const SqlArg> args) override;
     void TextRows(const std::string& text, vx::MemTable& into) override;
     bool Pick(const PickRequest& request, PickedRow& row) override;

@@ -40,6 +40,15 @@ public:
     /// left out); `remark` names the load in the statement log.
     virtual void BoundRows(int sqlNumber, const std::map<std::string, vx::Variant>& params,
                            vx::MemTable& into, const std::string& remark) = 0;
+    /// A statement text the module built from fixed fragments, its named parameters bound.
+    virtual void BoundTextRows(const std::string& text,
+                               const std::map<std::string, vx::Variant>& params, vx::MemTable& into,
+                               const std::string& remark) = 0;
+    /// Runs statement `sqlNumber` with `args` formatted in, rolled back when it fails.
+    virtual void Execute(int sqlNumber, std::span<const SqlArg> args) = 0;
+    /// Runs statement `sqlNumber` with its named parameters bound, rolled back when it fails.
+    virtual void BoundExecute(int sqlNumber, const std::map<std::string, vx::Variant>& params,
+                              const std::string& remark) = 0;
     /// The text of statement `sqlNumber` with `args` in, for a caller that adapts it further.
     virtual std::string StatementText(int sqlNumber, std::span<const SqlArg> args) = 0;
     /// A statement text that module code built (never user text).

@@ -17,6 +17,10 @@ public:
     int DefaultInstitution(vx::MemTable& institutions) override {
         return SIAdapter().DefaultInstitution(&institutions);
     }
+    bool Implements(core::InsuranceCommand command, int institution) override {
+        return SIAdapter().IsImplemented(institution, core::CodeOf(command));
+    }
+    TIAJ1Reader* Params(int institution) override { return SIAdapter().GetParams(institution); }
 };
 
 bool PickWithHostPicker(const data::PickRequest& request, data::PickedRow& row) {

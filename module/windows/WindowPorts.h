@@ -5,6 +5,7 @@
 // them to its logic; tests hand their own.
 #include "commands/InsuranceCommands.h"
 #include "data/DataPort.h"
+#include "insurance/TIAJ1Reader.h"
 #include "memtable/MemTable.h"
 
 #include <memory>
@@ -23,6 +24,11 @@ public:
     virtual std::string LastError() const = 0;
     /// The default institution of the list, 0 when there is none.
     virtual int DefaultInstitution(vx::MemTable& institutions) = 0;
+    /// Whether the institution's driver offers `command`; any failure is false.
+    virtual bool Implements(core::InsuranceCommand command, int institution) = 0;
+    /// The institution's interface parameters, null when the driver cannot give them. The
+    /// reader belongs to the centre and the next call may replace its rows.
+    virtual TIAJ1Reader* Params(int institution) = 0;
 };
 
 /// The module's insurance adapter (SIAdapter()).

@@ -134,6 +134,17 @@ public:
                    const std::string& remark) override {
         m_port.BoundRows(sqlNumber, params, into, remark);
     }
+    void BoundTextRows(const std::string& text, const std::map<std::string, Variant>& params,
+                       MemTable& into, const std::string& remark) override {
+        m_port.BoundTextRows(text, params, into, remark);
+    }
+    void Execute(int sqlNumber, std::span<const SqlArg> args) override {
+        m_port.Execute(sqlNumber, args);
+    }
+    void BoundExecute(int sqlNumber, const std::map<std::string, Variant>& params,
+                      const std::string& remark) override {
+        m_port.BoundExecute(sqlNumber, params, remark);
+    }
     std::string StatementText(int sqlNumber, std::span<const SqlArg> args) override {
         return m_port.StatementText(sqlNumber, args);
     }

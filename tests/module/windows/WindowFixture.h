@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,16 @@ public:
     CommandResult Execute(InsuranceCommand code, int institution, std::string& xml) override;
     std::string LastError() const override { return lastError; }
     int DefaultInstitution(vx::MemTable&) override { return defaultInstitution; }
+    /// Every command but those in `notImplemented`.
+    bool Implements(InsuranceCommand code, int) override { return notImplemented.count(code) == 0; }
+    TIAJ1Reader* Params(int) override { return params; }
 
     std::map<InsuranceCommand, Answer> answers; ///< missing: Done, the request as reply
     std::vector<Call> calls;
     std::string lastError;
     int defaultInstitution = 1; ///< as the adapter answers for the demo rows (ROWNR 1)
+    std::set<InsuranceCommand> notImplemented;
+    TIAJ1Reader* params = nullptr; ///< what Params answers
 
     const Call* Last(InsuranceCommand code) const;
     int Count(InsuranceCommand code) const;
