@@ -241,8 +241,17 @@ QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_source || m_placeholders)
         return {};
     const int source = SourceRow(index.row());
-    if (source >= 0)
-        return m_source->index(source, index.column()).data(role);
+    if (source >= 0) {
+        if (m_rowLook && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+            QVariant look = m_rowLook(source, role);
+            if (look.isValid())
+                return look;
+        }
+        QVariant value = m_source->index(source, index.column()).data(role);
+        if (m_cellText && role == Qt::DisplayRole)
+            return m_cellText(source, index.column(), value.toString());
+        return value;
+    }
     const Group& group = m_groups[std::size_t(-m_rows[std::size_t(index.row())] - 1)];
     switch (role) {
     case Qt::DisplayRole:

@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
 namespace vx::widgets {
@@ -39,6 +40,15 @@ public:
     /// The grid column shown in a source column; null when none.
     const GridColumn* ColumnAt(int section) const;
 
+    /// The text a cell shows, from the source row, the source column and the source's text
+    /// (a code shown by its name from a list).
+    using CellText = std::function<QString(int sourceRow, int column, const QString& text)>;
+    void SetCellText(CellText cellText) { m_cellText = std::move(cellText); }
+    /// A row's background (Qt::BackgroundRole) and font colour (Qt::ForegroundRole); an invalid
+    /// answer leaves the source's.
+    using RowLook = std::function<QVariant(int sourceRow, int role)>;
+    void SetRowLook(RowLook look) { m_rowLook = std::move(look); }
+
 private:
     struct Group {
         int level = 0;
@@ -62,6 +72,8 @@ private:
     std::vector<const GridColumn*> m_columnOf; ///< by source column
     int m_firstVisibleSource = 0;
     bool m_placeholders = false; ///< columns are the view's, the source has none
+    CellText m_cellText;
+    RowLook m_rowLook;
 };
 
 } // namespace vx::widgets
