@@ -530,12 +530,12 @@ order by VAE1.VAE11 desc, VAE1.VAE01 desc
 -- The condition may name VAJ1 (the stay's fee rows), BBY1 (the charge item), IAM1 (its match at
 -- the institution), IAH1 (the matched centre item), IAQ1 (upload flags) and VAJ46; it stands in
 -- both halves. IAH04C shows the 不上传 mark; VAJ38B is what the row books (0 once refunded).
-select VAJ1.VAJ01, VAJ1.VAJ39, BBY1.BBY04, BBY1.BBY05, BBY1.BBY06, coalesce(IAQ1.IAQ02, 0) as IAQ02,
+select VAJ1.VAJ01 as VAJ01, VAJ1.VAJ39, BBY1.BBY04, BBY1.BBY05, BBY1.BBY06, coalesce(IAQ1.IAQ02, 0) as IAQ02,
        IAQ1.IAQ07, IAQ1.IAQ08, IAQ1.IAQ09, f.ABF02, BBY1.AAS01, BBY1.BAP02, VAJ1.VAJ23, VAJ1.VAJ24,
        VAJ1.VAJ25, VAJ1.VAJ35,
        case when VAJ1.VAJ05 < 3 then VAJ1.VAJ38 else cast(0 as numeric(18,4)) end as VAJ38B,
        VAJ1.VAJ38, eb.BCE03 as BCE03B, ec.BCE03 as BCE03C, kc.BCK03 as BCK03C,
-       kd.BCK03 as BCK03D, VAJ1.VAJ46, IAH1.IAH04, IAH1.IAH05, IAH1.IAF03, IAH1.IAE03,
+       kd.BCK03 as BCK03D, VAJ1.VAJ46 as VAJ46, IAH1.IAH04, IAH1.IAH05, IAH1.IAF03, IAH1.IAE03,
        cast(case when IAQ1.IAH04 = '不上传' then IAQ1.IAH04 else '' end as varchar(50)) as IAH04C
 from VAJ1 VAJ1
 join BBY1 BBY1 on BBY1.BBY01 = VAJ1.BBY01

@@ -2,12 +2,12 @@
 // stays in hospital and discharged, the fee rows of a stay under the window's conditions, the
 // own-pay flags, the upload flags and clearing a stay's insurance data.
 #include "HostTestDatabase.h"
-#include "app/HostDatabase.h"
 #include "db/Query.h"
 #include "demo/DemoGenerator.h"
 #include "demo/DemoSchema.h"
 #include "services/DataPickerService.h"
 #include "sql/HostProcedures.h"
+#include "sql/SqlRepository.h"
 #include "text/Format.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +33,9 @@ protected:
         demo::DemoOptions options;
         options.today = DateTime::FromParts(2025, 3, 14);
         demo::GenerateDemoDatabase(Db(), demo::DemoSchema::Load(SchemaDirectory()), options);
-        m_host = std::make_unique<HostDatabase>(Database().ConnectionText(), "", "");
     }
 
-    std::string Text(int number) { return m_host->SqlText(number); }
+    std::string Text(int number) { return m_repository.Text(number, Db().Dialect()); }
 
     /// Rows of `sql`, by column name; `columns` receives the column names when given.
     std::vector<Row> Rows(const std::string& sql, const std::map<std::string, Variant>& bound = {},
@@ -69,7 +68,7 @@ protected:
         return Rows(Format(Text(2277), {institution, stay, condition}), bound);
     }
 
-    std::unique_ptr<HostDatabase> m_host;
+    const SqlRepository m_repository = SqlRepository::Load(SqlRepository::FindFile(""));
 };
 
 TEST_P(InpatientManageStatementsTest, PatientStatementsListInsuredStaysWithTheWindowsColumns) {
@@ -254,12 +253,14 @@ TEST_P(InpatientManageStatementsTest, OwnPayAndUploadFlagsOfFeeRows) {
         const std::int64_t id = Count("select min(q.VAJ01) from IAQ1 q join VAJ1 j on j.VAJ01 = "
                                       "q.VAJ01 where " +
                                       f.where);
-        const std::vector<Row> rows = Rows(Format(Text(2390), {Variant(id)}));
+        const std::vector<Row> rows = Rows(Format(Text(2390), {int(id)}));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].at("IAQ02"), f.IAQ02) << f.where;
         EXPECT_EQ(rows[0].at("IAS01") != "0", f.settled) << f.where;
     }
-    const std::vector<Row> none = Rows(Format(Text(2390), {Variant(fee)}));
+    const int unflagged = int(Count("select min(VAJ01) from VAJ1 where VAA07 = 900005 and VAJ01 "
+                                    "not in (select VAJ01 from IAQ1)"));
+    const std::vector<Row> none = Rows(Format(Text(2390), {unflagged}));
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].at("IAQ02"), "0");
     EXPECT_EQ(none[0].at("IAS01"), "0");
@@ -281,7 +282,7 @@ TEST_P(InpatientManageStatementsTest, ClearingAStaysInsuranceDataDropsItFromTheL
                          Count("select VAA01 from VAE1 where VAE01 = " + std::to_string(stay))};
     };
     auto clear = [&](std::int64_t registration, int stay, std::int64_t patient) {
-        Db().Execute(Format(Text(2243), {Variant(registration), stay, Variant(patient)}));
+        Db().Execute(Format(Text(2243), {int(registration), stay, int(patient)}));
     };
     const auto [registration, patient] = ids(RichStay);
     const auto [settledRegistration, settledPatient] = ids(SettledStay);
