@@ -201,28 +201,33 @@ StayFees UploadedStayFees(DemoState& state, int institution, int stay) {
     return fees;
 }
 
-Currency CheckedUploadTotal(DemoState& state, int institution, int stay) {
+FeeComparison CompareStayFees(DemoState& state, int institution, int stay) {
     const StayFees hospital = HospitalStayFees(state, stay);
     const StayFees uploaded = UploadedStayFees(state, institution, stay);
-    int missing = 0, stale = 0;
+    FeeComparison comparison;
     for (const auto& [fee, amount] : hospital) {
         const auto found = uploaded.find(fee);
-        missing += found == uploaded.end() || found->second != amount ? 1 : 0;
+        comparison.missing += found == uploaded.end() || found->second != amount ? 1 : 0;
     }
-    for (const auto& [fee, amount] : uploaded)
-        stale += hospital.contains(fee) ? 0 : 1;
-    if (missing > 0)
+    for (const auto& [fee, amount] : uploaded) {
+        comparison.stale += hospital.contains(fee) ? 0 : 1;
+        comparison.total += amount;
+    }
+    comparison.held = int(uploaded.size());
+    return comparison;
+}
+
+Currency CheckedUploadTotal(DemoState& state, int institution, int stay) {
+    const FeeComparison fees = CompareStayFees(state, institution, stay);
+    if (fees.missing > 0)
         throw VxError(Format("该住院(VAE01=%d)有%d条费用明细尚未上传到医保中心，请先上传费用！",
-                             {stay, missing}));
-    if (stale > 0)
+                             {stay, fees.missing}));
+    if (fees.stale > 0)
         throw VxError(Format("该住院(VAE01=%d)有%d条已上传的费用明细在医院已退费，请先撤销后重传！",
-                             {stay, stale}));
-    if (uploaded.empty())
+                             {stay, fees.stale}));
+    if (fees.held == 0)
         throw VxError(Format("该住院(VAE01=%d)没有上传任何费用明细，不能结算！", {stay}));
-    Currency total;
-    for (const auto& [fee, amount] : uploaded)
-        total += amount;
-    return total;
+    return fees.total;
 }
 
 void MarkHospitalFeesSettled(db::Connection& db, int stay, std::int64_t settlement) {

@@ -50,6 +50,8 @@ std::optional<StayRegistration> OpenStayRegistration(DemoState& state, int insti
 /// Throws VxError "该住院(VAE01=..)未在医保中心入院登记或登记已取消！" when there is none.
 StayRegistration RegistrationOf(DemoState& state, int institution, int stay,
                                 const Exchange& request);
+/// The request's stay when the centre holds an open registration of it (RegistrationOf).
+int RegisteredStay(DemoCall& call, DemoState& state, const Exchange& request);
 
 /// Fee id (VAJ01) to amount (VAJ38).
 using StayFees = std::map<int, Currency>;
@@ -65,6 +67,15 @@ std::vector<int> WithdrawStayFees(DemoState& state, int institution, int stay,
                                   const std::vector<int>& fees);
 /// The stay's fee rows the centre holds.
 StayFees UploadedStayFees(DemoState& state, int institution, int stay);
+
+/// How the fees the centre holds of a stay stand against the hospital's.
+struct FeeComparison {
+    int held = 0;    ///< rows the centre holds
+    int missing = 0; ///< hospital rows not uploaded, or uploaded with another amount
+    int stale = 0;   ///< rows held that the hospital no longer counts
+    Currency total;  ///< of the rows held
+};
+FeeComparison CompareStayFees(DemoState& state, int institution, int stay);
 
 /// The total of the uploaded fees when they are exactly the hospital's valid rows of the stay;
 /// throws VxError naming how many rows are not uploaded or no longer valid.

@@ -46,6 +46,12 @@ StayRegistration RegistrationOf(DemoState& state, int institution, int stay,
     return *registration;
 }
 
+int RegisteredStay(DemoCall& call, DemoState& state, const Exchange& request) {
+    const int stay = StayOf(request);
+    RegistrationOf(state, call.institution, stay, request);
+    return stay;
+}
+
 namespace {
 
 constexpr int InpatientKind = 2;

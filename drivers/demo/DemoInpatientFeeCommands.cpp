@@ -9,11 +9,10 @@
 
 #include "db/Query.h"
 #include "errors/VxError.h"
-#include "text/Format.h"
 
 #include <pugixml.hpp>
 
-#include <set>
+#include <optional>
 
 namespace vx::demo {
 
@@ -33,13 +32,6 @@ constexpr FeeField CentreFeeFields[] = {
     {"VAJ25", "数量", 7, 0},           {"Amount", "金额", 7, 0},     {"VAJ46", "记账时间", 1, 20},
     {"UploadTime", "上传时间", 1, 20},
 };
-
-/// The stay's open registration, refused when the centre does not know the stay.
-int RegisteredStay(DemoCall& call, DemoState& state, const Exchange& request) {
-    const int stay = StayOf(request);
-    RegistrationOf(state, call.institution, stay, request);
-    return stay;
-}
 
 int UploadFeesAgain(DemoCall& call) {
     return UploadStayFees(call, true);

@@ -37,12 +37,6 @@ constexpr DemoMethod Methods[] = {
     {"DemoCountFees", "演示接口", "统计所选费用", 1},
 };
 
-int RegisteredStay(DemoCall& call, DemoState& state, const Exchange& request) {
-    const int stay = StayOf(request);
-    RegistrationOf(state, call.institution, stay, request);
-    return stay;
-}
-
 /// Cancels the stay's registration with every fee row the centre holds of it; refused while
 /// the stay has a settlement.
 int ToSelfPaying(DemoCall& call) {
@@ -138,19 +132,11 @@ int ListMethods(DemoCall& call) {
 }
 
 std::string CheckFees(DemoCall& call, DemoState& state, int stay) {
-    const StayFees held = UploadedStayFees(state, call.institution, stay);
-    const StayFees hospital = HospitalStayFees(state, stay);
-    int missing = 0, stale = 0;
-    for (const auto& [fee, amount] : hospital) {
-        const auto found = held.find(fee);
-        missing += found == held.end() || found->second != amount ? 1 : 0;
-    }
-    for (const auto& [fee, amount] : held)
-        stale += hospital.contains(fee) ? 0 : 1;
-    if (missing == 0 && stale == 0)
-        return Format("中心费用与医院一致，共%d条", {int(held.size())});
+    const FeeComparison fees = CompareStayFees(state, call.institution, stay);
+    if (fees.missing == 0 && fees.stale == 0)
+        return Format("中心费用与医院一致，共%d条", {fees.held});
     return Format("中心已有%d条，未上传或已变更%d条，医院已退费%d条",
-                  {int(held.size()), missing, stale});
+                  {fees.held, fees.missing, fees.stale});
 }
 
 std::string CountFees(const Exchange& request) {
