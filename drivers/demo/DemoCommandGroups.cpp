@@ -7,6 +7,8 @@ void AddAllCommandGroups(CommandTable& table) {
     AddBaseCommands(table);
     AddOutpatientCommands(table);
     AddInpatientCommands(table);
+    AddInpatientFeeCommands(table);
+    AddInpatientRecordCommands(table);
 }
 
 } // namespace vx::demo

@@ -58,6 +58,14 @@ void AddOutpatientCommands(CommandTable& table);
 /// (DemoInpatientCommands.cpp).
 void AddInpatientCommands(CommandTable& table);
 
+/// The inpatient management window's fee commands: upload again, the centre's fee list and
+/// withdrawing fees (DemoInpatientFeeCommands.cpp).
+void AddInpatientFeeCommands(CommandTable& table);
+
+/// Change to self-paying, orders, stay information and front sheet uploads, the driver's menu
+/// methods (DemoInpatientRecordCommands.cpp).
+void AddInpatientRecordCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

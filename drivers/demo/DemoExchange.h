@@ -16,6 +16,7 @@ class Exchange {
 public:
     /// Throws VxError for text that is not XML or has no Root element.
     explicit Exchange(const std::string& xml);
+    pugi::xml_node Root() const { return m_document.child("Root"); }
     pugi::xml_node Section(const char* section) const;
     /// The first row of a section; an empty node when the request has none.
     pugi::xml_node Row(const char* section) const { return Section(section).child("Ie"); }

@@ -4,6 +4,8 @@
 #include "errors/VxError.h"
 #include "text/Format.h"
 
+#include <algorithm>
+
 namespace vx::demo {
 
 namespace {
@@ -85,6 +87,86 @@ void PrepareInpatientTables(DemoState& state) {
     });
 }
 
+namespace {
+
+/// The hospital's registered stays still in hospital that the centre does not know, with the
+/// persons it lacks and the rows already uploaded.
+void TakeOverRegisteredStays(DemoState& state) {
+    db::Connection& db = state.Db();
+    const std::string now = NowText();
+    db::Query stays(db);
+    stays.SetText(state.Sql(
+        "insert into {DemoInptReg} (RegNo, IAA01, VAE01, IDNumber, State, At) "
+        "select r.IAR25, r.IAA01, r.VAA07, a.VAA15, 1, :At from IAR1 r "
+        "join VAA1 a on a.VAA01 = r.VAA01 join VAE1 e on e.VAE01 = r.VAA07 "
+        "where r.ACF01 = 2 and r.IAR32 = 1 and coalesce(r.IAR25, '') <> '' "
+        "and coalesce(a.VAA15, '') <> '' and e.VAE44 < 3 "
+        "and r.IAR01 = (select max(x.IAR01) from IAR1 x where x.VAA07 = r.VAA07 and x.ACF01 = 2) "
+        "and not exists (select 1 from {DemoInptReg} g where g.RegNo = r.IAR25 "
+        "or (g.IAA01 = r.IAA01 and g.VAE01 = r.VAA07 and g.State = 1))"));
+    stays.SetParam("At", Variant(now));
+    stays.ExecSQL();
+    db::Query persons(db);
+    persons.SetText(state.Sql(
+        "insert into {DemoInsured} (IDNumber, CardNo, InsuranceNo, Name, Sex, BirthDay, Address, "
+        "Category, Employer, IAA01, Balance) "
+        "select a.VAA15, coalesce(r.IAK04, ''), coalesce(r.IAK05, ''), a.VAA05, "
+        "case when a.ABW01 = '2' then 2 else 1 end, null, a.VAA33, r.IAR43, r.IAR13, r.IAA01, 0 "
+        "from {DemoInptReg} g join IAR1 r on r.IAR25 = g.RegNo and r.VAA07 = g.VAE01 "
+        "join VAA1 a on a.VAA01 = r.VAA01 "
+        "where g.State = 1 and not exists (select 1 from {DemoInsured} p "
+        "where p.IDNumber = a.VAA15) "
+        "on conflict (IDNumber) do nothing"));
+    persons.ExecSQL();
+    db::Query fees(db);
+    fees.SetText(state.Sql(
+        "insert into {DemoInptFee} (IAA01, VAE01, VAJ01, Amount, At) "
+        "select g.IAA01, g.VAE01, j.VAJ01, cast(round(j.VAJ38 * 100) as bigint) * 100, :At "
+        "from {DemoInptReg} g join V_VAJ_2 j on j.VAA07 = g.VAE01 "
+        "join IAQ1 q on q.VAJ01 = j.VAJ01 and q.IAQ02 = 1 "
+        "where g.State = 1 and not exists (select 1 from {DemoInptFee} f "
+        "where f.IAA01 = g.IAA01 and f.VAJ01 = j.VAJ01)"));
+    fees.SetParam("At", Variant(now));
+    fees.ExecSQL();
+}
+
+} // namespace
+
+void PrepareManagedStayTables(DemoState& state) {
+    state.Prepare("DemoInptRecord", [&state] {
+        state.Db().Execute(state.Sql(
+            "create table if not exists {DemoInptRecord} (IAA01 integer not null, VAE01 integer "
+            "not null, IAR46 varchar(10) not null, At varchar(20), primary key (IAA01, VAE01))"));
+        if (state.ReachesHospital())
+            TakeOverRegisteredStays(state);
+    });
+}
+
+std::vector<int> WithdrawStayFees(DemoState& state, int institution, int stay,
+                                  const std::vector<int>& fees) {
+    std::vector<int> dropped;
+    const StayFees held = UploadedStayFees(state, institution, stay);
+    for (const auto& [fee, amount] : held)
+        if (fees.empty() || std::find(fees.begin(), fees.end(), fee) != fees.end())
+            dropped.push_back(fee);
+    for (const int fee : dropped) {
+        db::Query drop(state.Db());
+        drop.SetText(state.Sql("delete from {DemoInptFee} where IAA01 = :IAA01 and VAE01 = "
+                               ":VAE01 and VAJ01 = :VAJ01"));
+        drop.SetParam("IAA01", Variant(institution))
+            .SetParam("VAE01", Variant(stay))
+            .SetParam("VAJ01", Variant(fee));
+        drop.ExecSQL();
+        if (!state.ReachesHospital())
+            continue;
+        db::Query flag(state.Db());
+        flag.SetText("update IAQ1 set IAQ02 = 0 where VAJ01 = :VAJ01");
+        flag.SetParam("VAJ01", Variant(fee));
+        flag.ExecSQL();
+    }
+    return dropped;
+}
+
 std::optional<StayRegistration> OpenStayRegistration(DemoState& state, int institution, int stay) {
     db::Query find(state.Db());
     find.SetText(state.Sql("select RegNo, IDNumber from {DemoInptReg} where IAA01 = :IAA01 and "
@@ -100,7 +182,9 @@ StayFees HospitalStayFees(DemoState& state, int stay) {
     if (!state.ReachesHospital())
         throw VxError("演示医保中心读不到医院数据库，无法取得住院费用明细");
     db::Query query(state.Db());
-    query.SetText("select VAJ01, VAJ38 from V_VAJ_2 where VAA07 = :VAE01 and VAJ05 < 3");
+    query.SetText("select j.VAJ01, j.VAJ38 from V_VAJ_2 j left join IAQ1 q on q.VAJ01 = j.VAJ01 "
+                  "where j.VAA07 = :VAE01 and j.VAJ05 < 3 and coalesce(q.IAH04, '') <> :NotSent");
+    query.SetParam("NotSent", Variant("不上传"));
     query.SetParam("VAE01", Variant(stay));
     return ReadFees(query);
 }
@@ -117,28 +201,33 @@ StayFees UploadedStayFees(DemoState& state, int institution, int stay) {
     return fees;
 }
 
-Currency CheckedUploadTotal(DemoState& state, int institution, int stay) {
+FeeComparison CompareStayFees(DemoState& state, int institution, int stay) {
     const StayFees hospital = HospitalStayFees(state, stay);
     const StayFees uploaded = UploadedStayFees(state, institution, stay);
-    int missing = 0, stale = 0;
+    FeeComparison comparison;
     for (const auto& [fee, amount] : hospital) {
         const auto found = uploaded.find(fee);
-        missing += found == uploaded.end() || found->second != amount ? 1 : 0;
+        comparison.missing += found == uploaded.end() || found->second != amount ? 1 : 0;
     }
-    for (const auto& [fee, amount] : uploaded)
-        stale += hospital.contains(fee) ? 0 : 1;
-    if (missing > 0)
+    for (const auto& [fee, amount] : uploaded) {
+        comparison.stale += hospital.contains(fee) ? 0 : 1;
+        comparison.total += amount;
+    }
+    comparison.held = int(uploaded.size());
+    return comparison;
+}
+
+Currency CheckedUploadTotal(DemoState& state, int institution, int stay) {
+    const FeeComparison fees = CompareStayFees(state, institution, stay);
+    if (fees.missing > 0)
         throw VxError(Format("该住院(VAE01=%d)有%d条费用明细尚未上传到医保中心，请先上传费用！",
-                             {stay, missing}));
-    if (stale > 0)
+                             {stay, fees.missing}));
+    if (fees.stale > 0)
         throw VxError(Format("该住院(VAE01=%d)有%d条已上传的费用明细在医院已退费，请先撤销后重传！",
-                             {stay, stale}));
-    if (uploaded.empty())
+                             {stay, fees.stale}));
+    if (fees.held == 0)
         throw VxError(Format("该住院(VAE01=%d)没有上传任何费用明细，不能结算！", {stay}));
-    Currency total;
-    for (const auto& [fee, amount] : uploaded)
-        total += amount;
-    return total;
+    return fees.total;
 }
 
 void MarkHospitalFeesSettled(db::Connection& db, int stay, std::int64_t settlement) {

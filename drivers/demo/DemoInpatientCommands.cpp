@@ -19,15 +19,10 @@
 
 namespace vx::demo {
 
-namespace {
-
-constexpr int InpatientKind = 2;
-constexpr const char* InpatientCategory = "21"; // 普通住院
-
-/// The centre of the call with its inpatient tables.
 DemoState& InpatientState(DemoCall& call) {
     DemoState& state = call.driver.State(call.institution);
     PrepareInpatientTables(state);
+    PrepareManagedStayTables(state);
     return state;
 }
 
@@ -38,14 +33,6 @@ int StayOf(const Exchange& request) {
     return RequiredId(registration, "VAE01", "住院登记ID(VAE01)");
 }
 
-/// The person a registration request names: card, insurance number or the patient's ID number.
-InsuredPerson RequestedPerson(DemoCall& call, DemoState& state, const Exchange& request) {
-    const pugi::xml_node iar1 = request.Row("IAR1");
-    return FindInsuredPerson(state, call.institution, Attr(request.Row("RegInfo"), "VAA15"),
-                             Attr(iar1, "IAK04"), Attr(iar1, "IAK05"));
-}
-
-/// The stay's open registration; a registration number in the request must be that one.
 StayRegistration RegistrationOf(DemoState& state, int institution, int stay,
                                 const Exchange& request) {
     const std::optional<StayRegistration> registration =
@@ -57,6 +44,24 @@ StayRegistration RegistrationOf(DemoState& state, int institution, int stay,
         throw VxError(Format("社保登记号(%s)与医保中心该住院的登记号(%s)不符！",
                              {asked, registration->regNo}));
     return *registration;
+}
+
+int RegisteredStay(DemoCall& call, DemoState& state, const Exchange& request) {
+    const int stay = StayOf(request);
+    RegistrationOf(state, call.institution, stay, request);
+    return stay;
+}
+
+namespace {
+
+constexpr int InpatientKind = 2;
+constexpr const char* InpatientCategory = "21"; // 普通住院
+
+/// The person a registration request names: card, insurance number or the patient's ID number.
+InsuredPerson RequestedPerson(DemoCall& call, DemoState& state, const Exchange& request) {
+    const pugi::xml_node iar1 = request.Row("IAR1");
+    return FindInsuredPerson(state, call.institution, Attr(request.Row("RegInfo"), "VAA15"),
+                             Attr(iar1, "IAK04"), Attr(iar1, "IAK05"));
 }
 
 InsuredPerson PersonOfRegistration(DemoState& state, const StayRegistration& registration) {
@@ -149,9 +154,9 @@ void StoreFee(DemoState& state, int institution, int stay, int fee, Currency amo
     flag.ExecSQL();
 }
 
-/// Brings the centre's fee rows of the stay to the hospital's valid ones: new and changed rows
-/// are sent, rows the hospital refunded are withdrawn, rows already there are left alone.
-int UploadFees(DemoCall& call) {
+} // namespace
+
+int UploadStayFees(DemoCall& call, bool anew) {
     Exchange request(call.xml);
     const int stay = StayOf(request);
     DemoState& state = InpatientState(call);
@@ -161,6 +166,8 @@ int UploadFees(DemoCall& call) {
     db::Transaction transaction(state.Db());
     // Again inside the transaction: a settlement may have come while the lock was taken.
     RefuseSettledStay(state, call.institution, stay);
+    if (anew)
+        WithdrawStayFees(state, call.institution, stay, {});
     const StayFees uploaded = UploadedStayFees(state, call.institution, stay);
     const StayFees hospital = HospitalStayFees(state, stay);
     const std::string now = NowText();
@@ -169,17 +176,24 @@ int UploadFees(DemoCall& call) {
         if (found == uploaded.end() || found->second != amount)
             StoreFee(state, call.institution, stay, fee, amount, now);
     }
-    for (const auto& [fee, amount] : uploaded) {
-        if (hospital.contains(fee))
-            continue;
-        db::Query withdraw(state.Db());
-        withdraw.SetText(state.Sql("delete from {DemoInptFee} where IAA01 = :IAA01 and "
-                                   "VAJ01 = :VAJ01"));
-        withdraw.SetParam("IAA01", Variant(call.institution)).SetParam("VAJ01", Variant(fee));
-        withdraw.ExecSQL();
-    }
+    std::vector<int> refunded;
+    for (const auto& [fee, amount] : uploaded)
+        if (!hospital.contains(fee))
+            refunded.push_back(fee);
+    if (!refunded.empty())
+        WithdrawStayFees(state, call.institution, stay, refunded);
     transaction.Commit();
     return hostapi::ExecResult::Done;
+}
+
+namespace {
+
+/// Brings the centre's fee rows of the stay to the hospital's valid ones: new and changed rows
+/// are sent, rows the hospital refunded or set not to be uploaded are withdrawn, rows already
+/// there are left alone. The management window's automatic run marks its request with
+/// "/Root/ParamEx"@isAuto = "1"; the centre uploads the same either way.
+int UploadFees(DemoCall& call) {
+    return UploadStayFees(call, false);
 }
 
 void AddFieldDef(pugi::xml_node defs, int number, const char* name, const char* caption, int type) {

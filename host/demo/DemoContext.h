@@ -58,7 +58,11 @@ struct DemoItem {
     Currency price;
     std::string unit;
     int insuranceClass = 1;
+    std::string nationalCode; ///< BBY10, the code the centre's catalogue uses for base items
 };
+
+/// Base charge items 1 .. MatchedChargeItems are matched at the first institution.
+inline constexpr int MatchedChargeItems = 40;
 
 struct DemoContext {
     DemoContext(db::Connection& connection, const DemoOptions& options, std::uint64_t seed)
@@ -125,6 +129,16 @@ void WriteArchivedVisit(DemoContext& context);
 void WriteInsuredPatients(DemoContext& context);
 /// Inpatient stays of those patients for the inpatient settlement (after them).
 void WriteInsuredStays(DemoContext& context);
+/// Insured stays of the inpatient management window: in hospital with fees of every kind, one
+/// discharged and settled, and in the large database hundreds for the automatic upload (after
+/// the insured stays).
+void WriteManagedStays(DemoContext& context);
+
+/// One above the largest `column` of `table` and, when given, of its archive table.
+int NextId(db::Connection& connection, const char* column, const char* table, const char* archive);
+/// Writes `rows` into `table` and counts them.
+void WriteRows(DemoContext& context, const char* table, std::vector<std::string> columns,
+               std::vector<std::vector<Variant>>& rows);
 void WriteInsurance(DemoContext& context);
 void WriteHostTables(DemoContext& context);
 

@@ -224,7 +224,8 @@ void WriteChargeItems(DemoContext& context) {
                    drug ? Variant(Currency::FromInt(1)) : Variant(),
                    std::string(base.initials),
                    1});
-        context.items.push_back({id, kind, price, std::string(base.unit), base.insuranceClass});
+        context.items.push_back(
+            {id, kind, price, std::string(base.unit), base.insuranceClass, national});
         context.itemsByKind[kind].push_back(id);
         if (id % 20000 == 0)
             context.Progress("收费项目 " + std::to_string(id) + "/" + std::to_string(total));
@@ -293,6 +294,7 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     WriteArchivedVisit(context);
     WriteInsuredPatients(context);
     WriteInsuredStays(context);
+    WriteManagedStays(context);
     context.Progress("写入保险机构与医保目录...");
     WriteInsurance(context);
     WriteHostTables(context);

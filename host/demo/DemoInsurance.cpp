@@ -13,7 +13,6 @@ namespace vx::host::demo {
 namespace {
 
 constexpr int InstitutionCount = 2;
-constexpr int MatchedItems = 40;
 constexpr int MatchedDiseases = 20;
 
 struct Institution {
@@ -237,7 +236,7 @@ void WriteMatches(DemoContext& context) {
     BatchInserter history = context.Inserter("IAM2", columns);
     const int clerk = context.staff.insuranceClerk;
     const DateTime matchedAt = context.today.AddDays(-30).AddMs(10 * 3600000);
-    for (int n = 0; n < MatchedItems && n < int(catalogue.size()); ++n) {
+    for (int n = 0; n < MatchedChargeItems && n < int(catalogue.size()); ++n) {
         const ChargeItem& item = catalogue[n];
         const int kind = item.kind[0] - '0';
         const int classIndex = item.insuranceClass - 1;

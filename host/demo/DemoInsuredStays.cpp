@@ -54,12 +54,6 @@ int Largest(db::Connection& connection, const std::string& column, const std::st
     return query.Next() ? query.Value(0).AsInt() : 0;
 }
 
-int NextId(db::Connection& connection, const char* column, const char* table, const char* archive) {
-    return std::max(Largest(connection, column, table),
-                    archive ? Largest(connection, column, archive) : 0) +
-           1;
-}
-
 int PatientOf(db::Connection& connection, const char* idNumber) {
     db::Query query(connection);
     query.SetText("select VAA01 from VAA1 where VAA15 = :VAA15");
@@ -78,13 +72,6 @@ using Rows = std::vector<std::vector<Variant>>;
 struct StayWriters {
     Rows stays, bills, fees, checkouts, registrations, settlements, uploads;
 };
-
-void Write(DemoContext& context, const char* table, std::vector<std::string> columns, Rows& rows) {
-    BatchInserter inserter = context.Inserter(table, std::move(columns));
-    for (std::vector<Variant>& row : rows)
-        inserter.Add(std::move(row));
-    context.Finish(inserter);
-}
 
 /// One day's fee rows of a stay; returns their total.
 Currency WriteDay(DemoContext& context, StayWriters& w, Ids& ids, const InsuredStay& s, int stay,
@@ -179,6 +166,20 @@ void WriteStay(DemoContext& context, StayWriters& w, Ids& ids, const InsuredStay
 
 } // namespace
 
+int NextId(db::Connection& connection, const char* column, const char* table, const char* archive) {
+    return std::max(Largest(connection, column, table),
+                    archive ? Largest(connection, column, archive) : 0) +
+           1;
+}
+
+void WriteRows(DemoContext& context, const char* table, std::vector<std::string> columns,
+               std::vector<std::vector<Variant>>& rows) {
+    BatchInserter inserter = context.Inserter(table, std::move(columns));
+    for (std::vector<Variant>& row : rows)
+        inserter.Add(std::move(row));
+    context.Finish(inserter);
+}
+
 void WriteInsuredStays(DemoContext& context) {
     db::Connection& connection = context.connection;
     Ids ids{NextId(connection, "VAI01", "VAI1", "VAI1_2"),
@@ -194,32 +195,32 @@ void WriteInsuredStays(DemoContext& context) {
                   context.wards[i % context.wards.size()]);
     }
     // Parents before children: the rows refer to the stays, checkouts and bills.
-    Write(context, "VAE1",
-          {"VAE01", "VAA01", "VAE11", "VAE26", "VAE27", "VAE44", "VAE46", "VAE84", "VAE94",
-           "BCK01A", "BCK01B", "BCE01A", "BCQ04B"},
-          w.stays);
-    Write(context, "VAK1",
-          {"VAK01", "VAA01", "VAA07", "ACF01", "FAB03", "VAK07", "VAK08", "VAK13", "VAK17", "VAK21",
-           "VAK23", "BCE01"},
-          w.checkouts);
-    Write(context, "VAI1",
-          {"VAI01", "VAA01", "VAA07", "ACF01", "VAI04", "VAI13", "VAI16", "VAI18", "VAI22", "BCK01",
-           "BCE01", "VAK01"},
-          w.bills);
-    Write(context, "VAJ1",
-          {"VAJ01", "VAI01",  "VAA01",  "VAA07",  "ACF01",  "BBY01", "VAJ05", "VAJ23",
-           "VAJ24", "VAJ25",  "VAJ27",  "VAJ33",  "VAJ35",  "VAJ36", "VAJ38", "VAJ39",
-           "VAJ46", "BCE01A", "BCE01B", "BCE01C", "BCK01C", "BCK01D"},
-          w.fees);
-    Write(context, "IAR1",
-          {"IAR01", "ACF01", "VAA01", "VAA07", "IAA01", "IAB02", "IAK04", "IAK05", "IAI03", "IAR25",
-           "IAR32", "IAR43", "IAR45"},
-          w.registrations);
-    Write(context, "IAS1",
-          {"IAS01", "IAR01", "ACF01", "IAA01", "IAB02", "IAI03", "IAK05", "IAR25", "IAS12", "VAK01",
-           "IAS28", "IAS31", "IAS37", "IAS39", "IAS40", "IAS45", "IAS46", "IsSuccess"},
-          w.settlements);
-    Write(context, "IAQ1", {"VAJ01", "IAQ02", "IAS01"}, w.uploads);
+    WriteRows(context, "VAE1",
+              {"VAE01", "VAA01", "VAE11", "VAE26", "VAE27", "VAE44", "VAE46", "VAE84", "VAE94",
+               "BCK01A", "BCK01B", "BCE01A", "BCQ04B"},
+              w.stays);
+    WriteRows(context, "VAK1",
+              {"VAK01", "VAA01", "VAA07", "ACF01", "FAB03", "VAK07", "VAK08", "VAK13", "VAK17",
+               "VAK21", "VAK23", "BCE01"},
+              w.checkouts);
+    WriteRows(context, "VAI1",
+              {"VAI01", "VAA01", "VAA07", "ACF01", "VAI04", "VAI13", "VAI16", "VAI18", "VAI22",
+               "BCK01", "BCE01", "VAK01"},
+              w.bills);
+    WriteRows(context, "VAJ1",
+              {"VAJ01", "VAI01",  "VAA01",  "VAA07",  "ACF01",  "BBY01", "VAJ05", "VAJ23",
+               "VAJ24", "VAJ25",  "VAJ27",  "VAJ33",  "VAJ35",  "VAJ36", "VAJ38", "VAJ39",
+               "VAJ46", "BCE01A", "BCE01B", "BCE01C", "BCK01C", "BCK01D"},
+              w.fees);
+    WriteRows(context, "IAR1",
+              {"IAR01", "ACF01", "VAA01", "VAA07", "IAA01", "IAB02", "IAK04", "IAK05", "IAI03",
+               "IAR25", "IAR32", "IAR43", "IAR45"},
+              w.registrations);
+    WriteRows(context, "IAS1",
+              {"IAS01", "IAR01", "ACF01", "IAA01", "IAB02", "IAI03", "IAK05", "IAR25", "IAS12",
+               "VAK01", "IAS28", "IAS31", "IAS37", "IAS39", "IAS40", "IAS45", "IAS46", "IsSuccess"},
+              w.settlements);
+    WriteRows(context, "IAQ1", {"VAJ01", "IAQ02", "IAS01"}, w.uploads);
 }
 
 } // namespace vx::host::demo

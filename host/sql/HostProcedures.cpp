@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/RowSet.h"
 #include "errors/VxError.h"
+#include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
 #include "text/Utf8.h"
 
@@ -101,6 +102,7 @@ void RegisterHostProcedures() {
     db::ProcedureRegistry& registry = db::ProcedureRegistry::Global();
     registry.RegisterProcedure("Core_NewID", CoreNewId);
     RegisterInsuranceProcedures(registry);
+    RegisterInpatientProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

@@ -107,10 +107,12 @@ exec Insur_IAF1_Save :Operation, :IAF01, :IAA01, :IAF03, :IAF04, :ABBRP, :ABBRW,
 -- @2219 保存保险类别(命名参数); 操作: 1/2 新增或修改, 3 删除
 exec Insur_IAY1_Save :Operation, :IAY01, :IAA01, :IAY03, :IAY04
 
--- @2232 撤销一次住院已上传的费用明细, 参数: VAE01, 原上传状态, 新上传状态
+-- @2232 撤销一次就诊已上传的费用明细(在用表与归档表), 参数: 就诊ID VAA07, 业务类别 ACF01(2 住院), 新上传状态
+-- The management window sends (VAE01, 2, 0) once the centre dropped every fee of the stay; rows
+-- that belong to an insurance settlement keep their state.
 update IAQ1 set IAQ02 = %2:d
-where IAQ02 = %1:d
-  and VAJ01 in (select VAJ01 from VAJ1 where VAA07 = %0:d and ACF01 = 2)
+where coalesce(IAS01, 0) = 0
+  and VAJ01 in (select VAJ01 from V_VAJ_FULL where VAA07 = %0:d and ACF01 = %1:d)
 
 -- @2251 保险机构(选择框与接口加载), 按次序
 select IAA01, IAA02, IAA03, IAA04, IAA05, IAA06, IAA07, ROWNR, IAA01A, ENABL, RONLY
@@ -391,3 +393,195 @@ from IAS1 s
 join IAR1 r on r.IAR01 = s.IAR01
 where s.IAA01 = %d and r.VAA07 = %d and r.ACF01 = 2 and s.ACF01 = 2 and s.IAS31 in (0, 1)
 order by s.IAS28, s.IAS01
+
+-- @2231 在院社保病人(未出院结账; 数据库版本 2.19.6 之前), 参数: IAA01(0 所有保险机构, -1 无行, 只取结构)
+-- The window appends " and VAE1.VAE01=%d" to fix the list on one stay, so the text ends with
+-- its where clause. A stay is insured by its latest IAR1 row that is not cancelled.
+select a.VAA04 as VAA04,
+       cast(case VAE1.VAE44 when 1 then '在院' when 2 then '出院' else '出院结账' end
+            as varchar(20)) as Status,
+       a.VAA05, a.ABW01, r.IAK05, r.IAR25, r.IAR46, VAE1.VAE84, a.BDP02, d.BCK03 as InDept,
+       w.BCK03 as InWard, VAE1.BCQ04B, r.IAA01,
+       (select min(i.IAI04) from IAI1 i where i.IAA01 = r.IAA01 and i.IAI03 = r.IAI03) as IAI04,
+       (select min(b.IAB03) from IAB1 b where b.IAA01 = r.IAA01 and b.IAB02 = r.IAB02) as IAB03,
+       VAE1.VAE11, VAE1.VAE26, VAE1.VAE01, r.IAR43, r.IAR13, a.VAA15, a.VAA01, r.IAR01,
+       r.ACF01, r.VAA07, r.IAB02, r.IAK04, r.IAK06, r.IAR10, r.IAR11, r.IAR12, r.IAR14, r.IAR15,
+       r.IAR16, r.IAR17, r.IAR18, r.IAR19, r.IAR20, r.IAR21, r.IAR22, r.IAI03, r.IAR24, r.IAR26,
+       r.IAR27, r.IAR28, r.IAR29, r.IAR30, r.IAR31, r.IAR32, r.IAR33, r.IAR34, r.IAR35, r.IAC02,
+       r.IAC03, r.IAD03, r.IAD04, r.IAR40, r.IAR41, r.IAK22, r.IAR44, r.IAR45, r.Memo,
+       r.Cli_IAI03, r.IAR47, r.IAR48, r.IAR49, r.IAR50, r.IAR51, r.IAR52, r.IAR53, r.IAR54,
+       r.IAR55, r.IAR56, r.IAR57, r.IAR58, r.IAR59, r.IAR60, r.IAR61, r.IAR62, r.IAR63, r.IAR64,
+       r.IAR65, r.IAR66, r.IAR67, r.IAR68, r.IAR69, r.IAR70, r.IAR71, r.IAR72, r.IAR73, r.IAR74,
+       r.IAR75
+from VAE1
+join VAA1 a on a.VAA01 = VAE1.VAA01
+join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x
+                          where x.VAA07 = VAE1.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2)
+left join BCK1 d on d.BCK01 = VAE1.BCK01A
+left join BCK1 w on w.BCK01 = VAE1.BCK01B
+where VAE1.VAE44 < 3 and (%0:d = 0 or r.IAA01 = %0:d)
+
+-- @2485 在院社保病人(未出院结账; 数据库版本 2.19.6 起, 住院号为 VAE94), 参数: IAA01(0 所有保险机构, -1 无行, 只取结构)
+-- The window appends " and VAE1.VAE01=%d" to fix the list on one stay, so the text ends with
+-- its where clause. A stay is insured by its latest IAR1 row that is not cancelled.
+select coalesce(VAE1.VAE94, a.VAA04) as VAA04,
+       cast(case VAE1.VAE44 when 1 then '在院' when 2 then '出院' else '出院结账' end
+            as varchar(20)) as Status,
+       a.VAA05, a.ABW01, r.IAK05, r.IAR25, r.IAR46, VAE1.VAE84, a.BDP02, d.BCK03 as InDept,
+       w.BCK03 as InWard, VAE1.BCQ04B, r.IAA01,
+       (select min(i.IAI04) from IAI1 i where i.IAA01 = r.IAA01 and i.IAI03 = r.IAI03) as IAI04,
+       (select min(b.IAB03) from IAB1 b where b.IAA01 = r.IAA01 and b.IAB02 = r.IAB02) as IAB03,
+       VAE1.VAE11, VAE1.VAE26, VAE1.VAE01, r.IAR43, r.IAR13, a.VAA15, a.VAA01, r.IAR01,
+       r.ACF01, r.VAA07, r.IAB02, r.IAK04, r.IAK06, r.IAR10, r.IAR11, r.IAR12, r.IAR14, r.IAR15,
+       r.IAR16, r.IAR17, r.IAR18, r.IAR19, r.IAR20, r.IAR21, r.IAR22, r.IAI03, r.IAR24, r.IAR26,
+       r.IAR27, r.IAR28, r.IAR29, r.IAR30, r.IAR31, r.IAR32, r.IAR33, r.IAR34, r.IAR35, r.IAC02,
+       r.IAC03, r.IAD03, r.IAD04, r.IAR40, r.IAR41, r.IAK22, r.IAR44, r.IAR45, r.Memo,
+       r.Cli_IAI03, r.IAR47, r.IAR48, r.IAR49, r.IAR50, r.IAR51, r.IAR52, r.IAR53, r.IAR54,
+       r.IAR55, r.IAR56, r.IAR57, r.IAR58, r.IAR59, r.IAR60, r.IAR61, r.IAR62, r.IAR63, r.IAR64,
+       r.IAR65, r.IAR66, r.IAR67, r.IAR68, r.IAR69, r.IAR70, r.IAR71, r.IAR72, r.IAR73, r.IAR74,
+       r.IAR75
+from VAE1
+join VAA1 a on a.VAA01 = VAE1.VAA01
+join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x
+                          where x.VAA07 = VAE1.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2)
+left join BCK1 d on d.BCK01 = VAE1.BCK01A
+left join BCK1 w on w.BCK01 = VAE1.BCK01B
+where VAE1.VAE44 < 3 and (%0:d = 0 or r.IAA01 = %0:d)
+
+-- @2295 出院结账的社保病人(数据库版本 2.19.6 之前), 参数: IAA01(0 所有保险机构), 条件(模块生成, 如 "and VAE1.VAE26 Between '2026-12-01 0:00:00' and '2026-12-13 23:59:59'")
+select a.VAA04 as VAA04,
+       cast(case VAE1.VAE44 when 1 then '在院' when 2 then '出院' else '出院结账' end
+            as varchar(20)) as Status,
+       a.VAA05, a.ABW01, r.IAK05, r.IAR25, r.IAR46, VAE1.VAE84, a.BDP02, d.BCK03 as InDept,
+       w.BCK03 as InWard, VAE1.BCQ04B, r.IAA01,
+       (select min(i.IAI04) from IAI1 i where i.IAA01 = r.IAA01 and i.IAI03 = r.IAI03) as IAI04,
+       (select min(b.IAB03) from IAB1 b where b.IAA01 = r.IAA01 and b.IAB02 = r.IAB02) as IAB03,
+       VAE1.VAE11, VAE1.VAE26, VAE1.VAE01, r.IAR43, r.IAR13, a.VAA15, a.VAA01, r.IAR01,
+       r.ACF01, r.VAA07, r.IAB02, r.IAK04, r.IAK06, r.IAR10, r.IAR11, r.IAR12, r.IAR14, r.IAR15,
+       r.IAR16, r.IAR17, r.IAR18, r.IAR19, r.IAR20, r.IAR21, r.IAR22, r.IAI03, r.IAR24, r.IAR26,
+       r.IAR27, r.IAR28, r.IAR29, r.IAR30, r.IAR31, r.IAR32, r.IAR33, r.IAR34, r.IAR35, r.IAC02,
+       r.IAC03, r.IAD03, r.IAD04, r.IAR40, r.IAR41, r.IAK22, r.IAR44, r.IAR45, r.Memo,
+       r.Cli_IAI03, r.IAR47, r.IAR48, r.IAR49, r.IAR50, r.IAR51, r.IAR52, r.IAR53, r.IAR54,
+       r.IAR55, r.IAR56, r.IAR57, r.IAR58, r.IAR59, r.IAR60, r.IAR61, r.IAR62, r.IAR63, r.IAR64,
+       r.IAR65, r.IAR66, r.IAR67, r.IAR68, r.IAR69, r.IAR70, r.IAR71, r.IAR72, r.IAR73, r.IAR74,
+       r.IAR75
+from VAE1
+join VAA1 a on a.VAA01 = VAE1.VAA01
+join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x
+                          where x.VAA07 = VAE1.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2)
+left join BCK1 d on d.BCK01 = VAE1.BCK01A
+left join BCK1 w on w.BCK01 = VAE1.BCK01B
+where VAE1.VAE44 = 3 and (%0:d = 0 or r.IAA01 = %0:d) %1:s
+
+-- @2486 出院结账的社保病人(数据库版本 2.19.6 起, 住院号为 VAE94), 参数: IAA01(0 所有保险机构), 条件(模块生成, 如 "and VAE1.VAE85 Between ...")
+select coalesce(VAE1.VAE94, a.VAA04) as VAA04,
+       cast(case VAE1.VAE44 when 1 then '在院' when 2 then '出院' else '出院结账' end
+            as varchar(20)) as Status,
+       a.VAA05, a.ABW01, r.IAK05, r.IAR25, r.IAR46, VAE1.VAE84, a.BDP02, d.BCK03 as InDept,
+       w.BCK03 as InWard, VAE1.BCQ04B, r.IAA01,
+       (select min(i.IAI04) from IAI1 i where i.IAA01 = r.IAA01 and i.IAI03 = r.IAI03) as IAI04,
+       (select min(b.IAB03) from IAB1 b where b.IAA01 = r.IAA01 and b.IAB02 = r.IAB02) as IAB03,
+       VAE1.VAE11, VAE1.VAE26, VAE1.VAE01, r.IAR43, r.IAR13, a.VAA15, a.VAA01, r.IAR01,
+       r.ACF01, r.VAA07, r.IAB02, r.IAK04, r.IAK06, r.IAR10, r.IAR11, r.IAR12, r.IAR14, r.IAR15,
+       r.IAR16, r.IAR17, r.IAR18, r.IAR19, r.IAR20, r.IAR21, r.IAR22, r.IAI03, r.IAR24, r.IAR26,
+       r.IAR27, r.IAR28, r.IAR29, r.IAR30, r.IAR31, r.IAR32, r.IAR33, r.IAR34, r.IAR35, r.IAC02,
+       r.IAC03, r.IAD03, r.IAD04, r.IAR40, r.IAR41, r.IAK22, r.IAR44, r.IAR45, r.Memo,
+       r.Cli_IAI03, r.IAR47, r.IAR48, r.IAR49, r.IAR50, r.IAR51, r.IAR52, r.IAR53, r.IAR54,
+       r.IAR55, r.IAR56, r.IAR57, r.IAR58, r.IAR59, r.IAR60, r.IAR61, r.IAR62, r.IAR63, r.IAR64,
+       r.IAR65, r.IAR66, r.IAR67, r.IAR68, r.IAR69, r.IAR70, r.IAR71, r.IAR72, r.IAR73, r.IAR74,
+       r.IAR75
+from VAE1
+join VAA1 a on a.VAA01 = VAE1.VAA01
+join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x
+                          where x.VAA07 = VAE1.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2)
+left join BCK1 d on d.BCK01 = VAE1.BCK01A
+left join BCK1 w on w.BCK01 = VAE1.BCK01B
+where VAE1.VAE44 = 3 and (%0:d = 0 or r.IAA01 = %0:d) %1:s
+
+-- @2487 社保病人检索(在院或出院结账; 数据选择): 绑定 :P0 保险机构(0 或空为所有)与检索文本 :TextLike; 列同 2485
+select coalesce(VAE1.VAE94, a.VAA04) as VAA04,
+       cast(case VAE1.VAE44 when 1 then '在院' when 2 then '出院' else '出院结账' end
+            as varchar(20)) as Status,
+       a.VAA05, a.ABW01, r.IAK05, r.IAR25, r.IAR46, VAE1.VAE84, a.BDP02, d.BCK03 as InDept,
+       w.BCK03 as InWard, VAE1.BCQ04B, r.IAA01,
+       (select min(i.IAI04) from IAI1 i where i.IAA01 = r.IAA01 and i.IAI03 = r.IAI03) as IAI04,
+       (select min(b.IAB03) from IAB1 b where b.IAA01 = r.IAA01 and b.IAB02 = r.IAB02) as IAB03,
+       VAE1.VAE11, VAE1.VAE26, VAE1.VAE01, r.IAR43, r.IAR13, a.VAA15, a.VAA01, r.IAR01,
+       r.ACF01, r.VAA07, r.IAB02, r.IAK04, r.IAK06, r.IAR10, r.IAR11, r.IAR12, r.IAR14, r.IAR15,
+       r.IAR16, r.IAR17, r.IAR18, r.IAR19, r.IAR20, r.IAR21, r.IAR22, r.IAI03, r.IAR24, r.IAR26,
+       r.IAR27, r.IAR28, r.IAR29, r.IAR30, r.IAR31, r.IAR32, r.IAR33, r.IAR34, r.IAR35, r.IAC02,
+       r.IAC03, r.IAD03, r.IAD04, r.IAR40, r.IAR41, r.IAK22, r.IAR44, r.IAR45, r.Memo,
+       r.Cli_IAI03, r.IAR47, r.IAR48, r.IAR49, r.IAR50, r.IAR51, r.IAR52, r.IAR53, r.IAR54,
+       r.IAR55, r.IAR56, r.IAR57, r.IAR58, r.IAR59, r.IAR60, r.IAR61, r.IAR62, r.IAR63, r.IAR64,
+       r.IAR65, r.IAR66, r.IAR67, r.IAR68, r.IAR69, r.IAR70, r.IAR71, r.IAR72, r.IAR73, r.IAR74,
+       r.IAR75
+from VAE1
+join VAA1 a on a.VAA01 = VAE1.VAA01
+join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x
+                          where x.VAA07 = VAE1.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2)
+left join BCK1 d on d.BCK01 = VAE1.BCK01A
+left join BCK1 w on w.BCK01 = VAE1.BCK01B
+where (coalesce(:P0, 0) = 0 or r.IAA01 = :P0)
+  and (VAE1.VAE94 like :TextLike or a.VAA04 like :TextLike or a.VAA05 like :TextLike
+       or a.ABBRP like :TextLike or r.IAK05 like :TextLike or r.IAR25 like :TextLike)
+order by VAE1.VAE11 desc, VAE1.VAE01 desc
+
+-- @2277 一次住院的费用明细(在用表与归档表), 参数: 费用所用保险机构(IAA01 或其 IAA01A), VAE01, 条件(模块生成, 用命名参数, 如 "VAJ46 Between :FeeBegin and :FeeEnd and VAJ1.VAJ05 < 3")
+-- The condition may name VAJ1 (the stay's fee rows), BBY1 (the charge item), IAM1 (its match at
+-- the institution), IAH1 (the matched centre item), IAQ1 (upload flags) and VAJ46; it stands in
+-- both halves. IAH04C shows the 不上传 mark; VAJ38B is what the row books (0 once refunded).
+select VAJ1.VAJ01 as VAJ01, VAJ1.VAJ39, BBY1.BBY04, BBY1.BBY05, BBY1.BBY06, coalesce(IAQ1.IAQ02, 0) as IAQ02,
+       IAQ1.IAQ07, IAQ1.IAQ08, IAQ1.IAQ09, f.ABF02, BBY1.AAS01, BBY1.BAP02, VAJ1.VAJ23, VAJ1.VAJ24,
+       VAJ1.VAJ25, VAJ1.VAJ35,
+       case when VAJ1.VAJ05 < 3 then VAJ1.VAJ38 else cast(0 as numeric(18,4)) end as VAJ38B,
+       VAJ1.VAJ38, eb.BCE03 as BCE03B, ec.BCE03 as BCE03C, kc.BCK03 as BCK03C,
+       kd.BCK03 as BCK03D, VAJ1.VAJ46 as VAJ46, IAH1.IAH04, IAH1.IAH05, IAH1.IAF03, IAH1.IAE03,
+       cast(case when IAQ1.IAH04 = '不上传' then IAQ1.IAH04 else '' end as varchar(50)) as IAH04C
+from VAJ1 VAJ1
+join BBY1 BBY1 on BBY1.BBY01 = VAJ1.BBY01
+left join IAM1 IAM1 on IAM1.IAA01 = %0:d and IAM1.BBY01 = VAJ1.BBY01
+left join IAH1 IAH1 on IAH1.IAH01 = IAM1.IAH01
+left join IAQ1 IAQ1 on IAQ1.VAJ01 = VAJ1.VAJ01
+left join ABF1 f on f.ABF01 = BBY1.ABF01
+left join BCE1 eb on eb.BCE01 = VAJ1.BCE01B
+left join BCE1 ec on ec.BCE01 = VAJ1.BCE01C
+left join BCK1 kc on kc.BCK01 = VAJ1.BCK01C
+left join BCK1 kd on kd.BCK01 = VAJ1.BCK01D
+where VAJ1.VAA07 = %1:d and VAJ1.ACF01 = 2 and (%2:s)
+union all
+select VAJ1.VAJ01, VAJ1.VAJ39, BBY1.BBY04, BBY1.BBY05, BBY1.BBY06, coalesce(IAQ1.IAQ02, 0) as IAQ02,
+       IAQ1.IAQ07, IAQ1.IAQ08, IAQ1.IAQ09, f.ABF02, BBY1.AAS01, BBY1.BAP02, VAJ1.VAJ23, VAJ1.VAJ24,
+       VAJ1.VAJ25, VAJ1.VAJ35,
+       case when VAJ1.VAJ05 < 3 then VAJ1.VAJ38 else cast(0 as numeric(18,4)) end as VAJ38B,
+       VAJ1.VAJ38, eb.BCE03 as BCE03B, ec.BCE03 as BCE03C, kc.BCK03 as BCK03C,
+       kd.BCK03 as BCK03D, VAJ1.VAJ46, IAH1.IAH04, IAH1.IAH05, IAH1.IAF03, IAH1.IAE03,
+       cast(case when IAQ1.IAH04 = '不上传' then IAQ1.IAH04 else '' end as varchar(50)) as IAH04C
+from VAJ1_2 VAJ1
+join BBY1 BBY1 on BBY1.BBY01 = VAJ1.BBY01
+left join IAM1 IAM1 on IAM1.IAA01 = %0:d and IAM1.BBY01 = VAJ1.BBY01
+left join IAH1 IAH1 on IAH1.IAH01 = IAM1.IAH01
+left join IAQ1 IAQ1 on IAQ1.VAJ01 = VAJ1.VAJ01
+left join ABF1 f on f.ABF01 = BBY1.ABF01
+left join BCE1 eb on eb.BCE01 = VAJ1.BCE01B
+left join BCE1 ec on ec.BCE01 = VAJ1.BCE01C
+left join BCK1 kc on kc.BCK01 = VAJ1.BCK01C
+left join BCK1 kd on kd.BCK01 = VAJ1.BCK01D
+where VAJ1.VAA07 = %1:d and VAJ1.ACF01 = 2 and (%2:s)
+order by VAJ46, VAJ01
+
+-- @2390 一条费用明细的上传状态(总有一行; 无记录时为 0), 参数: VAJ01
+select coalesce(max(IAQ02), 0) as IAQ02, coalesce(max(IAS01), 0) as IAS01 from IAQ1 where VAJ01 = %d
+
+-- @2279 保存费用自费标志: XML文档(Root/VAJ1/Ie, 属性 VAJ01 与 IsOwnPay "0"/"1")绑定为 :Document
+exec Insur_VAJ1_OwnPay :Document
+
+-- @134 偿付类别
+select AAS01, AAS02 from AAS1 order by AAS01
+
+-- @135 收据费别检索(数据选择): 绑定检索文本 :TextLike
+select ABF01, ABF02 from ABF1
+where ABF01 like :TextLike or ABF02 like :TextLike
+order by ROWNR, ABF01
+
+-- @2243 清除一次住院的本地医保信息(转自费), 参数: IAR01, VAE01, VAA01; 已有医保结算的住院拒绝
+exec Insur_Inpatient_Clear %d, %d, %d

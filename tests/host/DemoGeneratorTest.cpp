@@ -50,7 +50,7 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         {"IAB1", 2},
         {"IAJ1", 20},
         {"Core_Users", 2},
-        {"VAE1", 9},
+        {"VAE1", 13},
         {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
     };
     for (const auto& e : expected) {

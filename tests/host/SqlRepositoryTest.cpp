@@ -126,11 +126,15 @@ TEST_P(ShippedStatementsTest, EveryStatementRunsOnTheDemoDatabase) {
     for (int number : repository.Numbers()) {
         SCOPED_TRACE(number);
         const std::string text = repository.Text(number, Db().Dialect());
-        // A bare %s is a fragment the module builds: left empty here.
+        // A bare %s is a fragment the module builds: left empty here, or a condition that
+        // holds where it stands alone in parentheses.
         std::vector<Variant> values;
         for (char kind : PlaceholderKinds(text)) {
+            const std::string alone = "(%" + std::to_string(values.size()) + ":s)";
             if (kind == 'q')
                 values.emplace_back(std::string("2025-03-14 00:00:00"));
+            else if (kind == 's' && text.find(alone) != std::string::npos)
+                values.emplace_back(std::string("1 = 1"));
             else if (kind == 's')
                 values.emplace_back(std::string());
             else if (kind == 'f')

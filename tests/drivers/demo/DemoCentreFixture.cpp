@@ -126,7 +126,12 @@ std::string StayRequest::Xml(InsuranceCommand code) const {
         {"/Root/IAR1", insurance},
         {"/Root/RefundInfo", refund},
         {"/Root/CheckoutInfo", checkout}};
-    const std::span<const std::string_view> sections = core::RequestSections(code);
+    std::span<const std::string_view> sections = core::RequestSections(code);
+    // The management window's other commands carry what its upload carries.
+    static constexpr std::string_view Management[] = {"/Root/IAR1", "/Root/RegInfo"};
+    if (sections.empty() && core::CodeOf(code) > core::CodeOf(InsuranceCommand::UploadFees) &&
+        core::CodeOf(code) <= core::CodeOf(InsuranceCommand::UndoMedicalRecord))
+        sections = Management;
     if (sections.empty())
         throw std::logic_error("no request sections for command " +
                                std::to_string(core::CodeOf(code)));
