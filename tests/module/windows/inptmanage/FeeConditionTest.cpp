@@ -139,8 +139,10 @@ TEST(FeeConditionTest, PeriodIsBoundToTheSecond) {
     query.begin = At(2026, 3, 1, 8, 30, 15, 999);
     query.end = At(2026, 3, 2, 23, 59, 59, 1);
     const SqlCondition condition = FeeQueryCondition(query);
-    EXPECT_EQ(condition.params.at("FeeBegin"), Variant(At(2026, 3, 1, 8, 30, 15)));
-    EXPECT_EQ(condition.params.at("FeeEnd"), Variant(At(2026, 3, 2, 23, 59, 59)));
+    EXPECT_EQ(condition.params.at("FeeBegin").AsDateTime().ToExchangeText(),
+              "2026-03-01 08:30:15:000");
+    EXPECT_EQ(condition.params.at("FeeEnd").AsDateTime().ToExchangeText(),
+              "2026-03-02 23:59:59:000");
 }
 
 TEST(FeeConditionTest, ItemSearchTakesNamesByTheirNonAsciiBytesAndCodesOtherwise) {
@@ -160,7 +162,7 @@ TEST(FeeConditionTest, ItemSearchTakesNamesByTheirNonAsciiBytesAndCodesOtherwise
                   std::string("VAJ1.VAJ05 < 3 AND BBY1.") + c.field + " like :ItemLike ESCAPE '!'")
             << c.typed;
         ASSERT_EQ(condition.params.size(), 1u) << c.typed;
-        EXPECT_EQ(condition.params.at("ItemLike"), Variant(c.pattern)) << c.typed;
+        EXPECT_EQ(condition.params.at("ItemLike").AsText(), c.pattern) << c.typed;
     }
 }
 
