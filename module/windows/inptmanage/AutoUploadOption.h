@@ -4,6 +4,7 @@
 // 住院费用自动上传设置 command of the management window.
 #include "windows/common/ClerkContext.h"
 #include "windows/inptmanage/AutoUploadSettings.h"
+#include "windows/inptmanage/InptManageSupport.h"
 
 #include <functional>
 #include <string>
@@ -42,8 +43,6 @@ TInptAutoUpLoadInfoSet ApplyValues(const OptionValues& values, TInptAutoUpLoadIn
 
 inline constexpr const char* SettingsChangedMessage =
     "配置已更改，如需立即生效，请重新启动VANTORIX系统！";
-/// The control the window focuses when no institution is chosen.
-inline constexpr const char* InstitutionControl = "IAA01";
 
 /// Shows the dialog for `settings` (changed in place); true for OK.
 using OptionDialog = std::function<bool(TInptAutoUpLoadInfoSet& settings)>;

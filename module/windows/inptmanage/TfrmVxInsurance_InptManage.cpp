@@ -1,6 +1,7 @@
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
 
 #include "data/RowValues.h"
+#include "errors/VxError.h"
 #include "frame/ActionGuard.h"
 #include "frame/TVxApplication.h"
 #include "frame/msgbox/TMsgBoxEx.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -542,13 +544,13 @@ void TfrmVxInsurance_InptManage::AddGridMenu(widgets::GridControl& grid,
     QTableView* table = grid.TableView();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     ConnectGuarded(table, &QWidget::customContextMenuRequested, this,
-                   [this, &grid, exportName](const QPoint& pos) {
+                   [this, &grid, exportName] {
                        QMenu menu(this);
                        QAction* exportAction = menu.addAction(Q("导出到EXCEL文件(&E)"));
                        QAction* edit = menu.addAction(Q("设置表格属性(&S)"));
                        QAction* remove = menu.addAction(Q("删除表格属性(&D)"));
                        QAction* find = menu.addAction(Q("查找(&F)"));
-                       QAction* chosen = menu.exec(grid.TableView()->viewport()->mapToGlobal(pos));
+                       QAction* chosen = menu.exec(QCursor::pos());
                        if (chosen == exportAction)
                            module::ExportGrid(grid, exportName);
                        else if (chosen == edit)
