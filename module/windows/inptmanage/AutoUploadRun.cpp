@@ -105,12 +105,18 @@ void AutoUploadRun::Run(TInptAutoUpLoadInfoSet& entry) {
     Point("2");
     m_window.SetBusy(true);
     std::unique_ptr<TVXSIMemTable> budget;
-    const auto giveBack = [&] {
+    const auto giveBack = [&](bool failing) {
         m_window.EnableUploadCommands(true);
         budget.reset();
         m_window.SetBusy(false);
         Point("While kbmPt");
-        m_window.RestoreCurrentPatient();
+        try {
+            m_window.RestoreCurrentPatient();
+        } catch (...) {
+            // The run's own error is the one to report.
+            if (!failing)
+                throw;
+        }
     };
     try {
         const bool stayInfo =
@@ -137,10 +143,10 @@ void AutoUploadRun::Run(TInptAutoUpLoadInfoSet& entry) {
         }
         Point("While kbmPt循环结束");
     } catch (...) {
-        giveBack();
+        giveBack(true);
         throw;
     }
-    giveBack();
+    giveBack(false);
     Point("函数出口");
 }
 
