@@ -1,6 +1,7 @@
 #include "windows/inptmanage/AutoUploadRun.h"
 
 #include "data/RowValues.h"
+#include "data/TCoreDM.h"
 #include "errors/VxError.h"
 #include "records/TInptRegInfo.h"
 #include "text/Format.h"
@@ -17,6 +18,12 @@ constexpr const char* PointTitle = "调试点";
 constexpr int OldInpatientStatement = 2231;
 constexpr int NewInpatientStatement = 2485;
 
+/// The module's own connection, when no other state is given.
+bool CoreConnectionOpen() {
+    TCoreDM* dm = CoreDMPtr();
+    return dm && dm->MainConnection().IsOpen();
+}
+
 } // namespace
 
 int InpatientStatement(data::DataPort& data) {
@@ -27,7 +34,10 @@ int InpatientStatement(data::DataPort& data) {
 AutoUploadRun::AutoUploadRun(const windows::ClerkContext& context, AutoUploadWindow& window,
                              InsuranceLog insuranceLog, Clock now, ConnectionState connectionOpen)
     : m_context(context), m_window(window), m_insuranceLog(std::move(insuranceLog)),
-      m_now(std::move(now)), m_connectionOpen(std::move(connectionOpen)) {}
+      m_now(std::move(now)), m_connectionOpen(std::move(connectionOpen)) {
+    if (!m_connectionOpen)
+        m_connectionOpen = CoreConnectionOpen;
+}
 
 void AutoUploadRun::Point(const std::string& text) {
     m_context.Data().WriteLog(0, PointSource, text, PointTitle);

@@ -250,18 +250,36 @@ TEST_P(AutoUploadRunTest, ThePreCheckoutLogsItsResultAndStoresTheAmountsThatCame
 
 TEST_P(AutoUploadRunTest, AnErrorRaisedEndsTheRunAndGivesTheWindowBack) {
     InsureInHospitalStays(1);
-    ShowInGrid(1, StayB);
-    centre.answers[InsuranceCommand::UploadFees] = [](int, std::string&) {
-        return CommandResult::NotProvided;
+    struct Case {
+        InsuranceCommand missing;
+        const char* error;
     };
+    for (const Case& c :
+         {Case{InsuranceCommand::UploadFees, "未提供住院费用上传接口！"},
+          Case{InsuranceCommand::UploadInpatientInfo, "未提供住院信息上传接口！"}}) {
+        SCOPED_TRACE(c.error);
+        ShowInGrid(1, StayB);
+        window.busy.clear();
+        window.commandsEnabled.clear();
+        centre.calls.clear();
+        centre.answers.clear();
+        centre.answers[c.missing] = [](int, std::string&) { return CommandResult::NotProvided; };
+        TInptAutoUpLoadInfoSet entry = Entry(DailyUpload);
+        EXPECT_EQ(Outcome([&] { Run(entry); }), c.error);
+        EXPECT_EQ(centre.Count(c.missing), 1);
+        EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 1);
+        EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(window.commandsEnabled, (std::vector<bool>{false, true}));
+        EXPECT_EQ(window.patient.StayId(), StayB);
+    }
+    // A driver without the stay information upload is not asked for it.
+    centre.answers.clear();
+    centre.calls.clear();
     centre.notImplemented.insert(InsuranceCommand::UploadInpatientInfo);
     TInptAutoUpLoadInfoSet entry = Entry(DailyUpload);
-    EXPECT_EQ(Outcome([&] { Run(entry); }), "未提供住院费用上传接口！");
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 1);
+    Run(entry);
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), Patients(1));
     EXPECT_EQ(centre.Count(InsuranceCommand::UploadInpatientInfo), 0);
-    EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
-    EXPECT_EQ(window.commandsEnabled, (std::vector<bool>{false, true}));
-    EXPECT_EQ(window.patient.StayId(), StayB);
 }
 
 TEST_P(AutoUploadRunTest, NoPatientsOrAListThatCannotLoadEndTheRunQuietly) {
