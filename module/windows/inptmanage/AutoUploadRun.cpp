@@ -1,6 +1,7 @@
 #include "windows/inptmanage/AutoUploadRun.h"
 
 #include "data/RowValues.h"
+#include "data/TCoreDM.h"
 #include "errors/VxError.h"
 #include "records/TInptRegInfo.h"
 #include "text/Format.h"
@@ -17,6 +18,12 @@ constexpr const char* PointTitle = "调试点";
 constexpr int OldInpatientStatement = 2231;
 constexpr int NewInpatientStatement = 2485;
 
+/// The module's own connection, when no other state is given.
+bool CoreConnectionOpen() {
+    TCoreDM* dm = CoreDMPtr();
+    return dm && dm->MainConnection().IsOpen();
+}
+
 } // namespace
 
 int InpatientStatement(data::DataPort& data) {
@@ -27,7 +34,10 @@ int InpatientStatement(data::DataPort& data) {
 AutoUploadRun::AutoUploadRun(const windows::ClerkContext& context, AutoUploadWindow& window,
                              InsuranceLog insuranceLog, Clock now, ConnectionState connectionOpen)
     : m_context(context), m_window(window), m_insuranceLog(std::move(insuranceLog)),
-      m_now(std::move(now)), m_connectionOpen(std::move(connectionOpen)) {}
+      m_now(std::move(now)), m_connectionOpen(std::move(connectionOpen)) {
+    if (!m_connectionOpen)
+        m_connectionOpen = CoreConnectionOpen;
+}
 
 void AutoUploadRun::Point(const std::string& text) {
     m_context.Data().WriteLog(0, PointSource, text, PointTitle);
@@ -105,12 +115,18 @@ void AutoUploadRun::Run(TInptAutoUpLoadInfoSet& entry) {
     Point("2");
     m_window.SetBusy(true);
     std::unique_ptr<TVXSIMemTable> budget;
-    const auto giveBack = [&] {
+    const auto giveBack = [&](bool failing) {
         m_window.EnableUploadCommands(true);
         budget.reset();
         m_window.SetBusy(false);
         Point("While kbmPt");
-        m_window.RestoreCurrentPatient();
+        try {
+            m_window.RestoreCurrentPatient();
+        } catch (...) {
+            // The run's own error is the one to report.
+            if (!failing)
+                throw;
+        }
     };
     try {
         const bool stayInfo =
@@ -137,10 +153,10 @@ void AutoUploadRun::Run(TInptAutoUpLoadInfoSet& entry) {
         }
         Point("While kbmPt循环结束");
     } catch (...) {
-        giveBack();
+        giveBack(true);
         throw;
     }
-    giveBack();
+    giveBack(false);
     Point("函数出口");
 }
 

@@ -41,7 +41,8 @@ int InpatientStatement(data::DataPort& data);
 class AutoUploadRun {
 public:
     using Clock = std::function<vx::DateTime()>;
-    /// Whether the database connection is open, for the log of a failed patient list.
+    /// Whether the database connection is open, for the log of a failed patient list; unset:
+    /// the module's connection.
     using ConnectionState = std::function<bool()>;
 
     AutoUploadRun(const windows::ClerkContext& context, AutoUploadWindow& window,

@@ -49,4 +49,11 @@ bool IsUploadHost(const std::string& hostIp, const Workstation& workstation, dat
     return false;
 }
 
+std::function<bool(const std::string&)> UploadHostTest(Workstation workstation,
+                                                       data::DataPort& log) {
+    return [workstation = std::move(workstation), &log](const std::string& hostIp) {
+        return IsUploadHost(hostIp, workstation, log);
+    };
+}
+
 } // namespace vx::inptmanage

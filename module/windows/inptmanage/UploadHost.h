@@ -22,4 +22,8 @@ std::vector<std::string> ResolveAddresses(const std::string& name);
 bool IsUploadHost(const std::string& hostIp, const Workstation& workstation, data::DataPort& log,
                   const AddressResolver& resolve = ResolveAddresses);
 
+/// IsUploadHost for `workstation`, logging to `log`, as a test of one address.
+std::function<bool(const std::string&)> UploadHostTest(Workstation workstation,
+                                                       data::DataPort& log);
+
 } // namespace vx::inptmanage

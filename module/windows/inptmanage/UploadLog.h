@@ -13,7 +13,8 @@ class UploadLog {
 public:
     static constexpr std::size_t MaxLines = 1000;
     using Clock = std::function<vx::DateTime()>;
-    /// Told after each line: whether the log was emptied first, and the line added.
+    /// Told after each line: whether the log was emptied first, and the line added; Clear
+    /// tells (true, "").
     using ChangeHandler = std::function<void(bool emptied, const std::string& line)>;
 
     explicit UploadLog(Clock now = vx::DateTime::Now) : m_now(std::move(now)) {}

@@ -56,6 +56,13 @@ void AutoUploadFixture::ShowInGrid(int institution, int stay) {
     window.restored = 0;
 }
 
+int AutoUploadFixture::Patients(int institution) {
+    MemTable rows;
+    const SqlArg args[] = {SqlArg(institution)};
+    data->Rows(inptmanage::InpatientStatement(*data), args, rows);
+    return rows.RecordCount();
+}
+
 std::string AutoUploadFixture::StoredText(int institution) {
     return Text("select IAJ05 from IAJ1 where IAA01 = " + std::to_string(institution) +
                 " and IAJ03 = '计划任务' and IAJ04 = '住院费用上传设置'");

@@ -56,6 +56,8 @@ protected:
     void ShowInGrid(int institution, int stay);
     /// The stored settings document of institution `institution` ("(none)" when no row).
     std::string StoredText(int institution);
+    /// How many insured inpatients the patient statement lists for `institution`.
+    int Patients(int institution);
     int SettingsRows(int institution);
     /// An entry of institution 1 for this workstation.
     inptmanage::TInptAutoUpLoadInfoSet Entry(std::uint8_t method);

@@ -9,6 +9,10 @@
 #include "windows/inptmanage/AutoUploadOption.h"
 #include "windows/inptmanage/AutoUploadTimer.h"
 
+#include "xml/XmlDocument.h"
+
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <unistd.h>
@@ -120,12 +124,16 @@ TEST_P(AutoUploadRunTest, AFailedUploadOfOnePatientDoesNotStopTheOthers) {
         return CommandResult::Done;
     };
     TInptAutoUpLoadInfoSet entry = Entry(PeriodicUpload);
+    const int n = Patients(1);
+    ASSERT_GE(n, 2);
     Run(entry);
 
     EXPECT_EQ(entry.LastUpLoadDate, clock);
-    EXPECT_EQ(stays, (std::vector<int>{StayA, StayB}));
-    ASSERT_EQ(centre.Count(InsuranceCommand::UploadFees), 2);
-    ASSERT_EQ(centre.Count(InsuranceCommand::UploadInpatientInfo), 2);
+    EXPECT_EQ(int(stays.size()), n);
+    EXPECT_NE(std::find(stays.begin(), stays.end(), StayA), stays.end());
+    EXPECT_NE(std::find(stays.begin(), stays.end(), StayB), stays.end());
+    ASSERT_EQ(centre.Count(InsuranceCommand::UploadFees), n);
+    ASSERT_EQ(centre.Count(InsuranceCommand::UploadInpatientInfo), n);
     EXPECT_EQ(centre.Count(InsuranceCommand::PreCheckout), 0);
     std::vector<int> sent;
     for (const ScriptedCentre::Call& call : centre.calls) {
@@ -140,17 +148,18 @@ TEST_P(AutoUploadRunTest, AFailedUploadOfOnePatientDoesNotStopTheOthers) {
             EXPECT_EQ(Attr(call.request, "Root/Mark", "By"), "100604");
         }
     }
-    EXPECT_EQ(sent, (std::vector<int>{StayA, StayB}));
+    EXPECT_EQ(sent, stays);
     const std::vector<std::string>& lines = window.log.Lines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(int(lines.size()), 2 * n);
     EXPECT_NE(lines[0].find("住院费用明细时出错：中心忙"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("住院信息成功"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("住院号(ZY900004)住院费用明细成功"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("住院费用明细成功"), std::string::npos) << lines[2];
+    EXPECT_TRUE(Contains(lines, "住院号(ZY900004)住院费用明细成功"));
     // The window got everything back, and its current patient is the grid's again.
     EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
     EXPECT_EQ(window.commandsEnabled, (std::vector<bool>{false, true}));
-    EXPECT_EQ(window.events, 2);
-    EXPECT_EQ(window.progress.size(), 2u);
+    EXPECT_EQ(window.events, n);
+    EXPECT_EQ(int(window.progress.size()), n);
     EXPECT_EQ(window.restored, 1);
     EXPECT_EQ(window.patient.StayId(), StayA);
     EXPECT_TRUE(Contains(insuranceLog, "AutoUpLoad|调试点|kbmPt_Auto.VAE01=900004"));
@@ -158,20 +167,119 @@ TEST_P(AutoUploadRunTest, AFailedUploadOfOnePatientDoesNotStopTheOthers) {
     EXPECT_TRUE(Logged(0, "调试点"));
 }
 
+/// A pre-checkout answer: the request with a result table of its own and, when asked, the
+/// registration's amounts.
+std::string BudgetAnswer(const std::string& request, bool withRegistration) {
+    const std::string xml =
+        withRegistration ? WithAttrs(request, "Root/RegInfo",
+                                     {{"VBM08", "250"}, {"VBM09", "50.25"}, {"VBM10", "0.25"}})
+                         : request;
+    pugi::xml_document full;
+    full.load_string(xml.c_str());
+    pugi::xml_node fullRoot = full.child("Root");
+    if (!withRegistration)
+        fullRoot.remove_child("RegInfo");
+    pugi::xml_node defs = fullRoot.append_child("FieldDefs");
+    const char* fields[][3] = {{"Total", "费用总额", "1"}, {"Rows", "条数", "3"}};
+    int number = 1;
+    for (const auto& field : fields) {
+        pugi::xml_node row = defs.append_child("Ie");
+        row.append_attribute("RecordID") = number++;
+        row.append_attribute("Name") = field[0];
+        row.append_attribute("Caption") = field[1];
+        row.append_attribute("Type") = field[2];
+        row.append_attribute("Size") = 20;
+    }
+    pugi::xml_node data = fullRoot.append_child("Data").append_child("Ie");
+    data.append_attribute("Total") = "300.5";
+    data.append_attribute("Rows") = "12";
+    return core::XmlText(full);
+}
+
+TEST_P(AutoUploadRunTest, ThePreCheckoutLogsItsResultAndStoresTheAmountsThatCameBack) {
+    InsureInHospitalStays(1);
+    const std::string name =
+        Text("select a.VAA05 from VAA1 a join VAE1 e on e.VAA01 = a.VAA01 where e.VAE01 = 900003");
+    const std::string who = "病人(" + name + "), 住院号(ZY900003)住院预算";
+    struct Case {
+        const char* what;
+        CommandResult result;
+        bool withRegistration;
+        std::string line;
+        int budgets; ///< VBM2 rows of the stay afterwards
+    };
+    const Case cases[] = {
+        {"failed", CommandResult::Failed, false, who + "出错：预算失败", 0},
+        {"not provided", CommandResult::NotProvided, false, "未提供社保预算接口！", 0},
+        {"amounts back", CommandResult::Done, true,
+         who + "成功，其中：（现金支付=50.25, 赔付总额=250, 医保帐户支付=0.25） 详细预算结果：\r\n"
+               ",费用总额=300.5,条数=12",
+         1},
+        {"table only", CommandResult::Done, false,
+         who + "成功， 详细预算结果：\r\n,费用总额=300.5,条数=12", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->Execute("delete from VBM2");
+        window.log.Clear();
+        insuranceLog.clear();
+        centre.calls.clear();
+        centre.lastError = "预算失败";
+        centre.answers[InsuranceCommand::PreCheckout] = [&c](int, std::string& xml) {
+            if (c.result == CommandResult::Done)
+                xml = BudgetAnswer(xml, c.withRegistration);
+            return c.result;
+        };
+        TInptAutoUpLoadInfoSet entry = Entry(PeriodicUpload);
+        entry.AutoPreCheckout = true;
+        Run(entry);
+        ASSERT_EQ(centre.Count(InsuranceCommand::PreCheckout), Patients(1));
+        // The pre-checkout gets what the stay information upload left.
+        const ScriptedCentre::Call* budget = centre.Last(InsuranceCommand::PreCheckout);
+        EXPECT_NE(budget->request.find("<ParamEx isAuto=\"1\""), std::string::npos);
+        const std::vector<std::string>& lines = window.log.Lines();
+        ASSERT_EQ(int(lines.size()), 3 * Patients(1));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.substr(9) == c.line;
+        })) << lines[2];
+        EXPECT_EQ(Scalar("select count(*) from VBM2 where VAE01 = 900003"), c.budgets);
+        EXPECT_TRUE(Contains(insuranceLog, "AutoPreCheckOut|函数结束|iRet=" +
+                                               std::to_string(int(c.result)) + ", Error=预算失败"));
+    }
+}
+
 TEST_P(AutoUploadRunTest, AnErrorRaisedEndsTheRunAndGivesTheWindowBack) {
     InsureInHospitalStays(1);
-    ShowInGrid(1, StayB);
-    centre.answers[InsuranceCommand::UploadFees] = [](int, std::string&) {
-        return CommandResult::NotProvided;
+    struct Case {
+        InsuranceCommand missing;
+        const char* error;
     };
+    for (const Case& c :
+         {Case{InsuranceCommand::UploadFees, "未提供住院费用上传接口！"},
+          Case{InsuranceCommand::UploadInpatientInfo, "未提供住院信息上传接口！"}}) {
+        SCOPED_TRACE(c.error);
+        ShowInGrid(1, StayB);
+        window.busy.clear();
+        window.commandsEnabled.clear();
+        centre.calls.clear();
+        centre.answers.clear();
+        centre.answers[c.missing] = [](int, std::string&) { return CommandResult::NotProvided; };
+        TInptAutoUpLoadInfoSet entry = Entry(DailyUpload);
+        EXPECT_EQ(Outcome([&] { Run(entry); }), c.error);
+        EXPECT_EQ(centre.Count(c.missing), 1);
+        EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 1);
+        EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(window.commandsEnabled, (std::vector<bool>{false, true}));
+        EXPECT_EQ(window.patient.StayId(), StayB);
+    }
+    // A driver without the stay information upload is not asked for it.
+    centre.answers.clear();
+    centre.calls.clear();
     centre.notImplemented.insert(InsuranceCommand::UploadInpatientInfo);
     TInptAutoUpLoadInfoSet entry = Entry(DailyUpload);
-    EXPECT_EQ(Outcome([&] { Run(entry); }), "未提供住院费用上传接口！");
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 1);
+    Run(entry);
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), Patients(1));
     EXPECT_EQ(centre.Count(InsuranceCommand::UploadInpatientInfo), 0);
-    EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
-    EXPECT_EQ(window.commandsEnabled, (std::vector<bool>{false, true}));
-    EXPECT_EQ(window.patient.StayId(), StayB);
 }
 
 TEST_P(AutoUploadRunTest, NoPatientsOrAListThatCannotLoadEndTheRunQuietly) {
@@ -190,6 +298,7 @@ TEST_P(AutoUploadRunTest, NoPatientsOrAListThatCannotLoadEndTheRunQuietly) {
 
 TEST_P(AutoUploadRunTest, ADailyEntryRunsOnceADayAfterItsTimeWithTheSettingsStoredMeanwhile) {
     InsureInHospitalStays(1);
+    const int n = Patients(1);
     SettingsStore store(*data);
     const TInptAutoUpLoadInfoSet opened = Entry(DailyUpload);
     store.Save(opened);
@@ -214,7 +323,7 @@ TEST_P(AutoUploadRunTest, ADailyEntryRunsOnceADayAfterItsTimeWithTheSettingsStor
     EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 0);
     clock = DateTime::FromParts(2026, 12, 13, 23, 10, 1);
     timer.Tick();
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 2);
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), n);
     changed.LastUpLoadDate = clock;
     EXPECT_EQ(StoredText(1), SettingsText(changed));
     EXPECT_TRUE(timer.Timer().isActive());
@@ -223,29 +332,36 @@ TEST_P(AutoUploadRunTest, ADailyEntryRunsOnceADayAfterItsTimeWithTheSettingsStor
 
     clock = DateTime::FromParts(2026, 12, 13, 23, 50, 0);
     timer.Tick();
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 2);
-    // A window opened again the same evening reads the saved day and does not repeat it.
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), n);
+    // A window that read the settings before the run reads them again before running, so
+    // neither it nor one opened again the same evening repeats the day's run.
+    AutoUploadTimer stale(
+        *context, window, {opened}, isHost, "10.0.0.1", [this] { return clock; },
+        RecordingInsuranceLog(), LockPath());
+    stale.Tick();
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), n);
     TInptAutoUpLoadInfoSet reopened = ReadSettings(1, StoredText(1), "10.0.0.1", clock);
     timer.Switch(false);
     AutoUploadTimer again(
         *context, window, {reopened}, isHost, "10.0.0.1", [this] { return clock; },
         RecordingInsuranceLog(), LockPath());
     again.Tick();
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 2);
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), n);
     clock = DateTime::FromParts(2026, 12, 14, 23, 10, 2);
     again.Tick();
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 4);
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 2 * n);
 
     // Settings no longer for this workstation stop the schedule.
     changed.HostIP = "WS-OTHER";
     store.Save(changed);
     clock = DateTime::FromParts(2026, 12, 15, 23, 30, 0);
     again.Tick();
-    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 4);
+    EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), 2 * n);
 }
 
 TEST_P(AutoUploadRunTest, APeriodicEntryCountsFromThisWindowsLastRunAndSavesNothing) {
     InsureInHospitalStays(1);
+    const int n = Patients(1);
     SettingsStore store(*data);
     TInptAutoUpLoadInfoSet entry = Entry(PeriodicUpload);
     entry.LastUpLoadDate = DateTime::FromParts(2026, 12, 13, 10, 0, 0);
@@ -255,18 +371,18 @@ TEST_P(AutoUploadRunTest, APeriodicEntryCountsFromThisWindowsLastRunAndSavesNoth
         [this] { return clock; }, RecordingInsuranceLog(), LockPath());
     struct Step {
         DateTime at;
-        int uploads;
+        int runs; ///< runs so far, each uploading every patient
     };
     const Step steps[] = {
         {DateTime::FromParts(2026, 12, 13, 10, 14, 59), 0},
-        {DateTime::FromParts(2026, 12, 13, 10, 15, 0), 2},
-        {DateTime::FromParts(2026, 12, 13, 10, 29, 0), 2},
-        {DateTime::FromParts(2026, 12, 13, 10, 30, 0), 4},
+        {DateTime::FromParts(2026, 12, 13, 10, 15, 0), 1},
+        {DateTime::FromParts(2026, 12, 13, 10, 29, 0), 1},
+        {DateTime::FromParts(2026, 12, 13, 10, 30, 0), 2},
     };
     for (const Step& step : steps) {
         clock = step.at;
         timer.Tick();
-        EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), step.uploads)
+        EXPECT_EQ(centre.Count(InsuranceCommand::UploadFees), step.runs * n)
             << step.at.ToDateTimeText();
     }
     EXPECT_EQ(StoredText(1), stored);
@@ -296,7 +412,8 @@ TEST_P(AutoUploadRunTest, TheSwitchIsRefusedDuringARunAndToASecondHolderOfTheMac
     };
     clock = DateTime::FromParts(2026, 12, 14, 0, 0, 0);
     timer.Tick();
-    EXPECT_EQ(refusals, (std::vector<std::string>(2, "正在执行计划任务，请稍候再操作！")));
+    EXPECT_EQ(refusals, (std::vector<std::string>(std::size_t(Patients(1)),
+                                                  "正在执行计划任务，请稍候再操作！")));
     EXPECT_TRUE(timer.On());
     EXPECT_FALSE(timer.Running());
     timer.Switch(false);
@@ -412,7 +529,8 @@ TEST_P(AutoUploadDemoDriverTest, ARunUploadsTheFeesOfTheInstitutionsInsuredInpat
     ShowInGrid(1, StayA);
     entry.IAA01 = 2;
     run.Run(entry);
-    EXPECT_EQ(run.Stays(), std::vector<int>{StayB});
+    EXPECT_NE(std::find(run.Stays().begin(), run.Stays().end(), StayB), run.Stays().end());
+    EXPECT_EQ(std::find(run.Stays().begin(), run.Stays().end(), StayA), run.Stays().end());
     EXPECT_TRUE(Contains(window.log.Lines(), "住院号(ZY900004)住院费用明细成功"));
 }
 
