@@ -77,8 +77,7 @@ void Fees::Load(int institution, int stay, const SqlCondition& condition) {
     if (m_ui.waitText)
         m_ui.waitText("正在查询费用明细...");
     try {
-        const SqlArg args[] = {FeeInstitution(institution), stay,
-                               SqlArg::Fragment(condition.text)};
+        const SqlArg args[] = {FeeInstitution(institution), stay, SqlArg::Fragment(condition.text)};
         MemTable rows;
         m_context.Data().BoundTextRows(m_context.Data().StatementText(SqlFees, args),
                                        condition.params, rows, "费用明细");

@@ -2,6 +2,10 @@
 
 #include "data/RowValues.h"
 #include "text/Utf8.h"
+#include "windows/inptmanage/AutoUploadOption.h"
+#include "windows/inptmanage/AutoUploadSettings.h"
+#include "windows/inptmanage/PatientCommands.h"
+#include "windows/inptmanage/UploadHost.h"
 
 namespace vx {
 
@@ -36,6 +40,48 @@ void InptManageLogic::Open() {
     m_offers.withdrawAll = AnyImplements(InsuranceCommand::ClearCentreFees);
     m_offers.unlock = AnyKeepsUploadList();
     m_methods.Load();
+    std::vector<int> institutions;
+    if (data::Loaded(kbmIAA1))
+        for (int row = 0; row < kbmIAA1.RecordCount(); ++row)
+            institutions.push_back(kbmIAA1.ValueAt(row, kbmIAA1.FieldIndex("IAA01")).AsInt());
+    const inptmanage::Workstation workstation = inptmanage::HostWorkstation();
+    const auto isHost = inptmanage::UploadHostTest(workstation, *m_data);
+    m_autoUpload = std::make_unique<inptmanage::AutoUploadTimer>(
+        m_context, *this,
+        inptmanage::LoadSettingsList(institutions, *m_centre, isHost, workstation.address,
+                                     DateTime::Now()),
+        isHost, workstation.address, [] { return DateTime::Now(); },
+        inptmanage::ModuleInsuranceLog());
+}
+
+void InptManageLogic::EditAutoUploadOptions() {
+    inptmanage::EditAutoUploadSettings(
+        m_context, m_patients.Institution(), inptmanage::HostWorkstation().address, DateTime::Now(),
+        [this](inptmanage::TInptAutoUpLoadInfoSet& settings) {
+            return m_ui.editAutoUploadOptions && m_ui.editAutoUploadOptions(settings);
+        });
+}
+
+void InptManageLogic::ProcessEvents() {
+    if (m_ui.processEvents)
+        m_ui.processEvents();
+}
+
+void InptManageLogic::EnableUploadCommands(bool enabled) {
+    if (m_ui.enableUploadCommands)
+        m_ui.enableUploadCommands(enabled);
+}
+
+void InptManageLogic::ShowProgress(int index, int count, const std::string& text) {
+    if (m_ui.showProgress)
+        m_ui.showProgress(index, count, text);
+}
+
+void InptManageLogic::RestoreCurrentPatient() {
+    if (data::Loaded(m_patients.kbmPt))
+        m_patient.Take(m_patients.kbmPt);
+    else
+        m_patient.Clear();
 }
 
 bool InptManageLogic::AnyImplements(InsuranceCommand command) {

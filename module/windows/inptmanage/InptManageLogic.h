@@ -7,6 +7,8 @@
 // Call order: construct with the collaborators, Open, then any operation. The window wires the
 // production collaborators; tests pass their own, so every step runs without a display.
 #include "windows/common/ClerkContext.h"
+#include "windows/inptmanage/AutoUploadRun.h"
+#include "windows/inptmanage/AutoUploadTimer.h"
 #include "windows/inptmanage/InptCurrentPatient.h"
 #include "windows/inptmanage/InptManageFees.h"
 #include "windows/inptmanage/InptManageMethods.h"
@@ -21,13 +23,13 @@ namespace vx {
 
 /// Which commands the institutions' drivers offer, for the window's tool bars.
 struct InptManageOffers {
-    bool centreFees = false;      ///< 100608: the centre page and 费用明细下载
-    bool withdrawChosen = false;  ///< 100609: the centre page's tool bar
-    bool withdrawAll = false;     ///< 100610: 撤销费用上传
-    bool unlock = false;          ///< some institution keeps the list of stays being uploaded
+    bool centreFees = false;     ///< 100608: the centre page and 费用明细下载
+    bool withdrawChosen = false; ///< 100609: the centre page's tool bar
+    bool withdrawAll = false;    ///< 100610: 撤销费用上传
+    bool unlock = false;         ///< some institution keeps the list of stays being uploaded
 };
 
-class InptManageLogic {
+class InptManageLogic final : public inptmanage::AutoUploadWindow {
 public:
     static constexpr const char* Caption = inptmanage::Caption;
 
@@ -35,7 +37,7 @@ public:
     InptManageLogic(windows::ClerkUi clerkUi, inptmanage::InptManageUi ui,
                     std::unique_ptr<windows::InsuranceCentre> centre,
                     std::unique_ptr<data::DataPort> data);
-    ~InptManageLogic();
+    ~InptManageLogic() override;
     InptManageLogic(const InptManageLogic&) = delete;
     InptManageLogic& operator=(const InptManageLogic&) = delete;
 
@@ -53,14 +55,26 @@ public:
     void MakeCurrent(int recNo);
 
     bool Busy() const { return m_busy; }
-    void SetBusy(bool busy) { m_busy = busy; }
 
-    inptmanage::CurrentPatient& Patient() { return m_patient; }
+    /// The automatic upload (made at opening from the settings of this workstation).
+    inptmanage::AutoUploadTimer& AutoUpload() { return *m_autoUpload; }
+    bool HasAutoUpload() const { return m_autoUpload != nullptr; }
+    /// 住院费用自动上传设置 for the selection panel's institution.
+    void EditAutoUploadOptions();
+
+    // The window side of the automatic run.
+    void ProcessEvents() override;
+    void SetBusy(bool busy) override { m_busy = busy; }
+    void EnableUploadCommands(bool enabled) override;
+    void ShowProgress(int index, int count, const std::string& text) override;
+    inptmanage::CurrentPatient& Patient() override { return m_patient; }
+    inptmanage::UploadLog& Log() override { return m_log; }
+    void RestoreCurrentPatient() override;
+
     inptmanage::Patients& Patients() { return m_patients; }
     inptmanage::Fees& Fees() { return m_fees; }
     inptmanage::Operations& Operations() { return m_operations; }
     inptmanage::Methods& Methods() { return m_methods; }
-    inptmanage::UploadLog& Log() { return m_log; }
     windows::ClerkContext& Context() { return m_context; }
     data::DataPort& Data() { return *m_data; }
     windows::InsuranceCentre& Centre() { return *m_centre; }
@@ -88,6 +102,7 @@ private:
     inptmanage::Fees m_fees;
     inptmanage::Operations m_operations;
     inptmanage::Methods m_methods;
+    std::unique_ptr<inptmanage::AutoUploadTimer> m_autoUpload;
 };
 
 } // namespace vx

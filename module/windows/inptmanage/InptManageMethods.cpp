@@ -29,9 +29,8 @@ std::vector<std::string> SplitMenuPath(const std::string& path) {
     return parts;
 }
 
-Methods::Methods(const windows::ClerkContext& context, const InptManageUi& ui,
-                 Patients& patients, Fees& fees, CurrentPatient& patient,
-                 vx::MemTable& institutions)
+Methods::Methods(const windows::ClerkContext& context, const InptManageUi& ui, Patients& patients,
+                 Fees& fees, CurrentPatient& patient, vx::MemTable& institutions)
     : m_context(context), m_ui(ui), m_patients(patients), m_fees(fees), m_patient(patient),
       m_institutions(institutions) {}
 
@@ -95,10 +94,12 @@ void Methods::Run(std::size_t index) {
     m_patients.NeedNotBusy();
     m_patients.NeedList();
     const int institution = m_patient.Institution();
-    const auto entry = std::find_if(button.entries.begin(), button.entries.end(),
-                                    [&](const MethodEntry& e) { return e.institution == institution; });
+    const auto entry =
+        std::find_if(button.entries.begin(), button.entries.end(),
+                     [&](const MethodEntry& e) { return e.institution == institution; });
     if (entry == button.entries.end())
-        throw VxError(Format("操作(%0:s)时失败，出错原因：（%1:s）病人不需要使用此功能或者此功能尚未对（%1:s）病人开放！",
+        throw VxError(Format("操作(%0:s)时失败，出错原因：（%1:"
+                             "s）病人不需要使用此功能或者此功能尚未对（%1:s）病人开放！",
                              {Variant(button.caption), Variant(InstitutionName(institution))}));
     if (entry->type == 1)
         m_fees.NeedList();

@@ -24,8 +24,8 @@ struct MethodEntry {
 };
 
 struct MethodButton {
-    std::string name;              ///< the first MenuItemName that made the button
-    std::string caption;           ///< MenuItemCaption
+    std::string name;    ///< the first MenuItemName that made the button
+    std::string caption; ///< MenuItemCaption
     MethodBar bar = MethodBar::Main;
     std::vector<std::string> path; ///< sub-menu captions, outermost first
     std::vector<MethodEntry> entries;

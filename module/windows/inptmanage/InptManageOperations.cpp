@@ -106,7 +106,8 @@ void Operations::UploadFees() {
             m_makeCurrent(recNo);
             Wait(Format("开始上传病人(%s)住院费用明细...", {Variant(Name())}));
             std::string xml = m_patient.Document();
-            inptmanage::UploadFees(m_context, m_patient.Institution(), LabelOf(m_patients.kbmPt), m_log, xml);
+            inptmanage::UploadFees(m_context, m_patient.Institution(), LabelOf(m_patients.kbmPt),
+                                   m_log, xml);
         }
     }
     ClearSelection();
@@ -140,8 +141,8 @@ void Operations::UploadAgain() {
 
 void Operations::WithdrawAll() {
     NeedReady();
-    if (!m_context.Confirm(Format("您确定要撤销病人(%s)所有已上传至中心的住院费用明细吗？",
-                                  {Variant(Name())})))
+    if (!m_context.Confirm(
+            Format("您确定要撤销病人(%s)所有已上传至中心的住院费用明细吗？", {Variant(Name())})))
         return;
     std::string xml = m_patient.Document();
     const CommandResult result = Send(InsuranceCommand::ClearCentreFees, xml);
@@ -281,13 +282,16 @@ void Operations::ToSelfPayingWithoutCentre() {
     NeedReady();
     if (!m_ui.isAdministrator || !m_ui.isAdministrator())
         return;
-    const std::string question =
-        std::string("请慎用该功能！该功能主要用于以下几种情况：\r\n") +
-        "1. 病人办理医保或农合登记后，操作员没有在我们VX系统里使用正常转自费功能，而是借助医保前台或网页"
-        "平台撤销了病人在中心的就医登记！\r\n" +
-        "2. 确认病人当前没有在医保或农合中心成功办理就医登记的情况下，直接使用该功能来清除病人本地的医保住"
-        "院信息！\r\n" +
-        Format(SelfPayingQuestion, {Variant(Name())});
+    const std::string question = std::string("请慎用该功能！该功能主要用于以下几种情况：\r\n") +
+                                 "1. "
+                                 "病人办理医保或农合登记后，操作员没有在我们VX系统里使用正常转自费"
+                                 "功能，而是借助医保前台或网页"
+                                 "平台撤销了病人在中心的就医登记！\r\n" +
+                                 "2. "
+                                 "确认病人当前没有在医保或农合中心成功办理就医登记的情况下，直接使"
+                                 "用该功能来清除病人本地的医保住"
+                                 "院信息！\r\n" +
+                                 Format(SelfPayingQuestion, {Variant(Name())});
     if (!(m_ui.confirmWarning ? m_ui.confirmWarning(question) : m_context.Confirm(question)))
         return;
     ChangeToSelfPaying(false);
@@ -320,9 +324,9 @@ void Operations::UploadOrders() {
     case CommandResult::NotHandled:
         throw VxAbort();
     case CommandResult::Failed: {
-        const std::string text =
-            Format("上传病人(%s), 住院号(%s)住院医嘱出错：%s",
-                   {Variant(Name()), Variant(InpatientNo()), Variant(m_context.Centre().LastError())});
+        const std::string text = Format(
+            "上传病人(%s), 住院号(%s)住院医嘱出错：%s",
+            {Variant(Name()), Variant(InpatientNo()), Variant(m_context.Centre().LastError())});
         m_log.Add(text);
         throw VxError(text);
     }
@@ -399,9 +403,9 @@ void Operations::UndoMedicalRecord() {
     case CommandResult::NotHandled:
         throw VxAbort();
     case CommandResult::Failed: {
-        const std::string text =
-            Format("撤销病人(%s), 住院号(%s)住院病案信息出错：%s",
-                   {Variant(Name()), Variant(InpatientNo()), Variant(m_context.Centre().LastError())});
+        const std::string text = Format(
+            "撤销病人(%s), 住院号(%s)住院病案信息出错：%s",
+            {Variant(Name()), Variant(InpatientNo()), Variant(m_context.Centre().LastError())});
         m_log.Add(text);
         throw VxError(text);
     }

@@ -19,7 +19,8 @@ int CommandValue(const std::string& commandText, const std::string& name) {
     std::string line;
     while (std::getline(lines, line)) {
         const auto equals = line.find('=');
-        if (equals == std::string::npos || !SameTextIgnoringCase(Trim(line.substr(0, equals)), name))
+        if (equals == std::string::npos ||
+            !SameTextIgnoringCase(Trim(line.substr(0, equals)), name))
             continue;
         const std::string value = Trim(line.substr(equals + 1));
         try {
@@ -108,7 +109,8 @@ void Patients::Search(const std::string& text) {
     const std::string wanted = Trim(text);
     if (wanted.empty())
         return;
-    data::PickRequest request{PatientSql(), wanted, {Variant(0)}, {}};
+    // The picker binds its arguments, so it has a statement of its own beside the list's.
+    data::PickRequest request{SqlPatientPicker, wanted, {Variant(0)}, {}};
     for (int i = 0; i < kbmPt.FieldCount(); ++i)
         request.fields.push_back(kbmPt.Fields(i).Name());
     data::PickedRow picked;
@@ -143,17 +145,15 @@ void Patients::QueryByDate(DateKind kind) {
     NeedNotBusy();
     DateTime start, end;
     RangeDates(m_dateRange, start, end);
-    const char* title =
-        kind == DateKind::Discharge ? "请输入出院日期" : "请输入病案首页归档日期";
+    const char* title = kind == DateKind::Discharge ? "请输入出院日期" : "请输入病案首页归档日期";
     if (!m_ui.askDates || !m_ui.askDates(title, start, end))
         return;
     m_dateRange = start.ToDateText() + RangeSeparator + end.ToDateText();
     const char* column = kind == DateKind::Discharge ? "VAE26" : "VAE85";
     // Made from the dialog's dates only: nothing the clerk typed reaches the text.
-    const std::string condition =
-        Format("and VAE1.%s Between '%s' and '%s'",
-               {Variant(column), Variant(start.ToDateText() + " 0:00:00"),
-                Variant(end.ToDateText() + " 23:59:59")});
+    const std::string condition = Format("and VAE1.%s Between '%s' and '%s'",
+                                         {Variant(column), Variant(start.ToDateText() + " 0:00:00"),
+                                          Variant(end.ToDateText() + " 23:59:59")});
     const SqlArg args[] = {m_institution, SqlArg::Fragment(condition)};
     LoadText(m_context.Data().StatementText(DischargedSql(), args));
 }

@@ -11,14 +11,17 @@
 
 namespace vx::inptmanage {
 
+struct TInptAutoUpLoadInfoSet;
+
 inline constexpr const char* Caption = "医疗保险住院病人公共管理";
 
 // Statements by SQL number.
 inline constexpr int SqlInstitutions = 2251, SqlPatientsOld = 2231, SqlPatientsNew = 2485,
-                     SqlDischargedOld = 2295, SqlDischargedNew = 2486, SqlStayInsurance = 2229,
-                     SqlPayKinds = 2167, SqlFeeKinds = 2168, SqlRepayKinds = 134,
-                     SqlReceiptKinds = 135, SqlFees = 2277, SqlUploadFlags = 2390,
-                     SqlSaveOwnPay = 2279, SqlWithdrawUploads = 2232, SqlToSelfPaying = 2243;
+                     SqlDischargedOld = 2295, SqlDischargedNew = 2486, SqlPatientPicker = 2487,
+                     SqlStayInsurance = 2229, SqlPayKinds = 2167, SqlFeeKinds = 2168,
+                     SqlRepayKinds = 134, SqlReceiptKinds = 135, SqlFees = 2277,
+                     SqlUploadFlags = 2390, SqlSaveOwnPay = 2279, SqlWithdrawUploads = 2232,
+                     SqlToSelfPaying = 2243;
 /// Databases from this version keep the patient statements under their new numbers.
 inline constexpr const char* NewStatementVersion = "2.19.6";
 
@@ -52,6 +55,12 @@ struct InptManageUi {
     std::function<bool(const std::string&)> confirmWarning;
     /// Lets the window paint and take input between patients of a long run.
     std::function<void()> processEvents;
+    /// Enables (true) or disables 费用上传(续传) and 预算 while the automatic upload runs.
+    std::function<void(bool)> enableUploadCommands;
+    /// The automatic upload's progress: patient `index` (from 1) of `count`.
+    std::function<void(int index, int count, const std::string& text)> showProgress;
+    /// The automatic upload's options dialog; true for OK. `settings` is changed in place.
+    std::function<bool(TInptAutoUpLoadInfoSet& settings)> editAutoUploadOptions;
 };
 
 } // namespace vx::inptmanage

@@ -13,6 +13,7 @@
 #include "services/TPrintPackage.h"
 #include "text/Format.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 #include "windows/inptmanage/TfrmInputDate.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptSetFeeItemUpLoad.h"
 
@@ -68,23 +69,39 @@ DateTime FromQt(const QDateTime& value) {
     return DateTime::FromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
-constexpr ColumnSpec PatientColumns[] = {
-    {"VAA04", "住院号"},      {"Status", "状态"},        {"VAA05", "姓名"},
-    {"ABW01", "性别"},        {"IAK05", "保险号"},       {"IAR25", "社保登记号"},
-    {"IAR46", "病案信息上传状态"}, {"VAE84", "病案归档"}, {"BDP02", "病人类别"},
-    {"InDept", "住院科室"},   {"InWard", "住院病区"},    {"BCQ04B", "床位号"},
-    {"IAA01", "保险机构"},    {"IAI04", "医疗类别"},     {"IAB03", "分中心"},
-    {"VAE11", "入院日期"},    {"VAE26", "出院日期"},     {"VAE01", "登记ID"},
-    {"IAR43", "人员类别"},    {"IAR13", "单位名称"},     {"VAA15", "身份证号"}};
+constexpr ColumnSpec PatientColumns[] = {{"VAA04", "住院号"},
+                                         {"Status", "状态"},
+                                         {"VAA05", "姓名"},
+                                         {"ABW01", "性别"},
+                                         {"IAK05", "保险号"},
+                                         {"IAR25", "社保登记号"},
+                                         {"IAR46", "病案信息上传状态"},
+                                         {"VAE84", "病案归档"},
+                                         {"BDP02", "病人类别"},
+                                         {"InDept", "住院科室"},
+                                         {"InWard", "住院病区"},
+                                         {"BCQ04B", "床位号"},
+                                         {"IAA01", "保险机构"},
+                                         {"IAI04", "医疗类别"},
+                                         {"IAB03", "分中心"},
+                                         {"VAE11", "入院日期"},
+                                         {"VAE26", "出院日期"},
+                                         {"VAE01", "登记ID"},
+                                         {"IAR43", "人员类别"},
+                                         {"IAR13", "单位名称"},
+                                         {"VAA15", "身份证号"}};
 
 constexpr ColumnSpec FeeColumns[] = {
-    {"VAJ01", "流水号"},   {"VAJ39", "自费"},       {"BBY04", "编码"},     {"BBY05", "项目名称"},
-    {"BBY06", "规格"},     {"IAQ02", "上传状态"},   {"IAQ07", "自负金额"}, {"IAQ08", "医保金额"},
-    {"IAQ09", "自负比例"}, {"ABF02", "收据费别"},   {"AAS01", "偿付类别"}, {"BAP02", "剂型"},
-    {"VAJ23", "剂数"},     {"VAJ24", "单量"},       {"VAJ25", "总数量"},   {"VAJ35", "零售单位"},
-    {"VAJ38B", "记账金额"}, {"VAJ38", "原金额"},    {"BCE03B", "开单人"},  {"BCE03C", "执行者"},
-    {"BCK03C", "开单科室"}, {"BCK03D", "执行科室"}, {"VAJ46", "记账时间"}, {"IAH04", "医保编码"},
-    {"IAH05", "医保项目"},  {"IAF03", "保险费别"},  {"IAE03", "赔付类型"}, {"IAH04C", "不上传标志"}};
+    {"VAJ01", "流水号"},     {"VAJ39", "自费"},      {"BBY04", "编码"},
+    {"BBY05", "项目名称"},   {"BBY06", "规格"},      {"IAQ02", "上传状态"},
+    {"IAQ07", "自负金额"},   {"IAQ08", "医保金额"},  {"IAQ09", "自负比例"},
+    {"ABF02", "收据费别"},   {"AAS01", "偿付类别"},  {"BAP02", "剂型"},
+    {"VAJ23", "剂数"},       {"VAJ24", "单量"},      {"VAJ25", "总数量"},
+    {"VAJ35", "零售单位"},   {"VAJ38B", "记账金额"}, {"VAJ38", "原金额"},
+    {"BCE03B", "开单人"},    {"BCE03C", "执行者"},   {"BCK03C", "开单科室"},
+    {"BCK03D", "执行科室"},  {"VAJ46", "记账时间"},  {"IAH04", "医保编码"},
+    {"IAH05", "医保项目"},   {"IAF03", "保险费别"},  {"IAE03", "赔付类型"},
+    {"IAH04C", "不上传标志"}};
 
 /// A grid over `table` with `columns` in order, read-only unless named in `editable`.
 widgets::GridControl* MakeGrid(QWidget* parent, const char* name, MemTable& table,
@@ -148,6 +165,8 @@ TfrmVxInsurance_InptManage::TfrmVxInsurance_InptManage(
 }
 
 TfrmVxInsurance_InptManage::~TfrmVxInsurance_InptManage() {
+    if (m_logic->HasAutoUpload())
+        m_logic->AutoUpload().Shutdown();
     try {
         inptmanage::WriteFeeColours(inptmanage::FeeColoursPath(), m_colours);
     } catch (const std::exception&) {
@@ -197,6 +216,20 @@ inptmanage::InptManageUi TfrmVxInsurance_InptManage::WindowUi() {
                hostapi::MsgResult::Yes;
     };
     ui.processEvents = [] { QApplication::processEvents(); };
+    ui.enableUploadCommands = [this](bool enabled) {
+        m_actUpload->setEnabled(enabled);
+        m_actBudget->setEnabled(enabled);
+    };
+    ui.showProgress = [this](int index, int count, const std::string& text) {
+        setWindowTitle(
+            Q(Format("%s - 自动上传 %d/%d %s", {Variant(InptManageLogic::Caption), Variant(index),
+                                                Variant(count), Variant(text)})));
+        if (index >= count)
+            setWindowTitle(Q(InptManageLogic::Caption));
+    };
+    ui.editAutoUploadOptions = [](inptmanage::TInptAutoUpLoadInfoSet& settings) {
+        return TfrmAutoUpLoadOption::Edit(settings, inptmanage::HostWorkstation().address);
+    };
     return ui;
 }
 
@@ -214,6 +247,7 @@ void TfrmVxInsurance_InptManage::SetUi(windows::ClerkUi ui, inptmanage::InptMana
     take(merged.chooseFeesToUpload, windowUi.chooseFeesToUpload);
     take(merged.isAdministrator, windowUi.isAdministrator);
     take(merged.confirmWarning, windowUi.confirmWarning);
+    take(merged.editAutoUploadOptions, windowUi.editAutoUploadOptions);
     m_logic->SetUi(std::move(merged));
 }
 
@@ -234,8 +268,18 @@ QToolBar* TfrmVxInsurance_InptManage::BuildMainBar() {
                         [&logic] { logic.Operations().UploadAgain(); });
     m_actUnlock = AddExclusiveCommand(m_uploadMenu, "act_UnLock", "病人费用上传解锁(&X)",
                                       [&logic] { logic.Operations().Unlock(); });
-    m_actUnlock->setToolTip(Q("为了避免多个客户端机器同时上传某个病人费用，系统在上传单个病人费用明细前都会自动锁"
-                              "定这个病人，以防止其他客户端机器同时上传这个病人的费用。此功能是用来解锁"));
+    m_actAutoUpload = new QAction(Q(inptmanage::AutoUploadTimer::StartCaption), this);
+    m_actAutoUpload->setObjectName("act_AutoUpLoad");
+    m_actAutoUpload->setCheckable(true);
+    m_actAutoUpload->setVisible(false); // shown once the settings of this workstation are read
+    m_uploadMenu->addAction(m_actAutoUpload);
+    QObject::connect(m_actAutoUpload, &QAction::triggered, this,
+                     [this](bool on) { RunGuarded(this, [this, on] { SwitchAutoUpload(on); }); });
+    AddCommand(m_uploadMenu, "act_AutoUpLoadOption", "住院费用自动上传设置",
+               [&logic] { logic.EditAutoUploadOptions(); });
+    m_actUnlock->setToolTip(
+        Q("为了避免多个客户端机器同时上传某个病人费用，系统在上传单个病人费用明细前都会自动锁"
+          "定这个病人，以防止其他客户端机器同时上传这个病人的费用。此功能是用来解锁"));
     auto* uploadButton = new QToolButton(bar);
     uploadButton->setObjectName("btnUploadMenu");
     uploadButton->setText(m_uploadMenu->title());
@@ -250,13 +294,15 @@ QToolBar* TfrmVxInsurance_InptManage::BuildMainBar() {
 
     auto* selfPaying = new QMenu(Q("转自费病人(&O)"), this);
     selfPaying->setObjectName("mnuSelfPaying");
-    AddExclusiveCommand(selfPaying, "act_ToSelfPaying",
-                        "正常转自费(撤销病人在中心的就医登记记录后，同时清除病人本地的医疗保险信息)",
-                        [&logic] { logic.Operations().ToSelfPaying(); });
-    AddExclusiveCommand(selfPaying, "act_ToSelfPayingLocal",
-                        "异常转自费(确认病人当前未在中心办理入院登记的情况下，直接使用本功能清除病人本地的医"
-                        "疗保险信息)",
-                        [&logic] { logic.Operations().ToSelfPayingWithoutCentre(); });
+    AddExclusiveCommand(
+        selfPaying, "act_ToSelfPaying",
+        "正常转自费(撤销病人在中心的就医登记记录后，同时清除病人本地的医疗保险信息)",
+        [&logic] { logic.Operations().ToSelfPaying(); });
+    AddExclusiveCommand(
+        selfPaying, "act_ToSelfPayingLocal",
+        "异常转自费(确认病人当前未在中心办理入院登记的情况下，直接使用本功能清除病人本地的医"
+        "疗保险信息)",
+        [&logic] { logic.Operations().ToSelfPayingWithoutCentre(); });
     auto* selfButton = new QToolButton(bar);
     selfButton->setText(selfPaying->title());
     selfButton->setMenu(selfPaying);
@@ -323,7 +369,8 @@ QWidget* TfrmVxInsurance_InptManage::BuildSelection(QWidget* parent) {
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    auto* first = new QGroupBox(Q("方式一：按所选保险机构过滤出所有在院社保病人（不含出院结账的社保病人）"), panel);
+    auto* first = new QGroupBox(
+        Q("方式一：按所选保险机构过滤出所有在院社保病人（不含出院结账的社保病人）"), panel);
     auto* firstRow = new QFormLayout(first);
     m_institution = new QComboBox(first);
     m_institution->setObjectName("IAA01");
@@ -336,7 +383,8 @@ QWidget* TfrmVxInsurance_InptManage::BuildSelection(QWidget* parent) {
                    });
     layout->addWidget(first);
 
-    auto* second = new QGroupBox(Q("方式二：输入检索码检索单个病人（在院或出院结账社保病人）"), panel);
+    auto* second =
+        new QGroupBox(Q("方式二：输入检索码检索单个病人（在院或出院结账社保病人）"), panel);
     auto* secondRow = new QHBoxLayout(second);
     secondRow->addWidget(new QLabel(Q("病人检索"), second));
     m_patientSearch = AddSearchBox(*secondRow, "PatientSearch", "请输入住院号、姓名检索病人");
@@ -345,7 +393,8 @@ QWidget* TfrmVxInsurance_InptManage::BuildSelection(QWidget* parent) {
         [this] { m_logic->Patients().Search(m_patientSearch->text().toStdString()); }, true);
     layout->addWidget(second);
 
-    auto* third = new QGroupBox(Q("方式三：按出院日期查询（出院结账社保病人，请先选择保险机构）"), panel);
+    auto* third =
+        new QGroupBox(Q("方式三：按出院日期查询（出院结账社保病人，请先选择保险机构）"), panel);
     auto* thirdRow = new QHBoxLayout(third);
     thirdRow->addWidget(new QLabel(Q("起止日期"), third));
     m_dateRange = new QLineEdit(third);
@@ -439,15 +488,15 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeePage(QWidget* parent) {
         const Variant payKind = value("IAE03");
         const inptmanage::FeeRowLook look = inptmanage::LookOf(
             value("VAJ39").AsBool(),
-            payKind.IsNull() ? std::string()
-                             : ListText(m_logic->Patients().payKinds, "IAE03", "IAE04", payKind)
-                                   .toStdString(),
+            payKind.IsNull()
+                ? std::string()
+                : ListText(m_logic->Patients().payKinds, "IAE03", "IAE04", payKind).toStdString(),
             ListText(m_logic->repayKinds, "AAS01", "AAS02", value("AAS01")).toStdString(),
             value("VAJ38B"));
         if (role == Qt::ForegroundRole)
             return QBrush(look.font);
-        return QBrush(inptmanage::BackgroundColour(m_colours, look.background,
-                                                   palette().base().color()));
+        return QBrush(
+            inptmanage::BackgroundColour(m_colours, look.background, palette().base().color()));
     });
     layout->addWidget(m_gridFees, 1);
     AddGridMenu(*m_gridFees, "未命名");
@@ -462,8 +511,8 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeeSearch(QWidget* parent) {
 
     auto* byItem = new QGroupBox(Q("按项目直接检索"), panel);
     auto* itemRow = new QHBoxLayout(byItem);
-    m_itemSearch = AddSearchBox(*itemRow, "ItemSearch",
-                                "请输入项目规格编码或名称检索对应项目记账费用明细");
+    m_itemSearch =
+        AddSearchBox(*itemRow, "ItemSearch", "请输入项目规格编码或名称检索对应项目记账费用明细");
     AddSearchButton(
         *itemRow, *m_itemSearch, "btnItemSearch", "检索",
         [this] { m_logic->Fees().SearchItem(m_itemSearch->text().toStdString()); }, true);
@@ -492,7 +541,8 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeeSearch(QWidget* parent) {
         row->addWidget(button);
         return row;
     };
-    timeForm->addRow(Q("偿付类别"), pickerRow("RepayKind", m_repayKind, [this] { PickRepayKind(); }));
+    timeForm->addRow(Q("偿付类别"),
+                     pickerRow("RepayKind", m_repayKind, [this] { PickRepayKind(); }));
     timeForm->addRow(Q("收据费别"),
                      pickerRow("ReceiptKind", m_receiptKind, [this] { PickReceiptKind(); }));
     m_ownPay = new QComboBox(byTime);
@@ -528,12 +578,11 @@ QWidget* TfrmVxInsurance_InptManage::BuildCentrePage(QWidget* parent) {
     m_centreBar = new QToolBar("CenterFeeItem_Bar", page);
     m_centreBar->setObjectName("CenterFeeItem_Bar");
     m_centreBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_actWithdrawChosen =
-        AddExclusiveCommand(m_centreBar, "act_WithdrawChosen", "撤销上传(&R)",
-                            [this] { m_logic->Operations().WithdrawChosen(); });
+    m_actWithdrawChosen = AddExclusiveCommand(m_centreBar, "act_WithdrawChosen", "撤销上传(&R)",
+                                              [this] { m_logic->Operations().WithdrawChosen(); });
     layout->addWidget(m_centreBar);
-    m_gridCentre = MakeGrid(page, "GridCenterFeeListDBV", m_logic->Operations().kbmCenterFeeList,
-                            {});
+    m_gridCentre =
+        MakeGrid(page, "GridCenterFeeListDBV", m_logic->Operations().kbmCenterFeeList, {});
     layout->addWidget(m_gridCentre, 1);
     AddGridMenu(*m_gridCentre, "未命名");
     return page;
@@ -543,23 +592,22 @@ void TfrmVxInsurance_InptManage::AddGridMenu(widgets::GridControl& grid,
                                              const std::string& exportName) {
     QTableView* table = grid.TableView();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    ConnectGuarded(table, &QWidget::customContextMenuRequested, this,
-                   [this, &grid, exportName] {
-                       QMenu menu(this);
-                       QAction* exportAction = menu.addAction(Q("导出到EXCEL文件(&E)"));
-                       QAction* edit = menu.addAction(Q("设置表格属性(&S)"));
-                       QAction* remove = menu.addAction(Q("删除表格属性(&D)"));
-                       QAction* find = menu.addAction(Q("查找(&F)"));
-                       QAction* chosen = menu.exec(QCursor::pos());
-                       if (chosen == exportAction)
-                           module::ExportGrid(grid, exportName);
-                       else if (chosen == edit)
-                           module::EditGridLayout(grid.View(), false);
-                       else if (chosen == remove)
-                           module::DeleteGridLayout(grid.View());
-                       else if (chosen == find)
-                           ShowFindDialog(*grid.TableView(), std::string());
-                   });
+    ConnectGuarded(table, &QWidget::customContextMenuRequested, this, [this, &grid, exportName] {
+        QMenu menu(this);
+        QAction* exportAction = menu.addAction(Q("导出到EXCEL文件(&E)"));
+        QAction* edit = menu.addAction(Q("设置表格属性(&S)"));
+        QAction* remove = menu.addAction(Q("删除表格属性(&D)"));
+        QAction* find = menu.addAction(Q("查找(&F)"));
+        QAction* chosen = menu.exec(QCursor::pos());
+        if (chosen == exportAction)
+            module::ExportGrid(grid, exportName);
+        else if (chosen == edit)
+            module::EditGridLayout(grid.View(), false);
+        else if (chosen == remove)
+            module::DeleteGridLayout(grid.View());
+        else if (chosen == find)
+            ShowFindDialog(*grid.TableView(), std::string());
+    });
 }
 
 void TfrmVxInsurance_InptManage::AfterConstruction() {
@@ -571,13 +619,15 @@ void TfrmVxInsurance_InptManage::AfterConstruction() {
         FillInstitutions();
         ApplyOffers();
         AddMethodButtons();
+        ShowAutoUploadSwitch();
         ShowPage(Page::Fees);
         RefreshView();
     });
 }
 
 void TfrmVxInsurance_InptManage::ApplyCommandText(const std::string& text) {
-    RunGuarded(this, [this, &text] { Run([this, &text] { m_logic->Patients().OpenForStay(text); }); });
+    RunGuarded(this,
+               [this, &text] { Run([this, &text] { m_logic->Patients().OpenForStay(text); }); });
 }
 
 void TfrmVxInsurance_InptManage::FillInstitutions() {
@@ -613,13 +663,14 @@ void TfrmVxInsurance_InptManage::AddMethodButtons() {
     const auto& buttons = m_logic->Methods().Buttons();
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         const inptmanage::MethodButton& button = buttons[index];
-        QWidget* target = button.bar == inptmanage::MethodBar::Fees ? static_cast<QWidget*>(m_feeBar)
-                                                                   : m_mainBar;
+        QWidget* target =
+            button.bar == inptmanage::MethodBar::Fees ? static_cast<QWidget*>(m_feeBar) : m_mainBar;
         // Sub-menus by caption, found or made; on the main bar before its last entry.
         for (const std::string& part : button.path) {
             QMenu* found = nullptr;
             for (QAction* action : target->actions())
-                if (action->menu() && action->menu()->title().compare(Q(part), Qt::CaseInsensitive) == 0)
+                if (action->menu() &&
+                    action->menu()->title().compare(Q(part), Qt::CaseInsensitive) == 0)
                     found = action->menu();
             if (!found) {
                 found = new QMenu(Q(part), this);
@@ -651,7 +702,8 @@ void TfrmVxInsurance_InptManage::FillKindLists() {
     if (institution == m_kindListsInstitution)
         return;
     m_kindListsInstitution = institution;
-    const auto fill = [](QComboBox* box, const MemTable& list, const char* value, const char* text) {
+    const auto fill = [](QComboBox* box, const MemTable& list, const char* value,
+                         const char* text) {
         box->clear();
         box->addItem(QString(), QString());
         if (!list.Active())
@@ -666,9 +718,9 @@ void TfrmVxInsurance_InptManage::FillKindLists() {
 
 void TfrmVxInsurance_InptManage::PickRepayKind() {
     data::PickedRow row;
-    if (m_logic->Data().Pick({inptmanage::SqlRepayKinds, m_repayKind->text().toStdString(), {},
-                              {"AAS01", "AAS02"}},
-                             row)) {
+    if (m_logic->Data().Pick(
+            {inptmanage::SqlRepayKinds, m_repayKind->text().toStdString(), {}, {"AAS01", "AAS02"}},
+            row)) {
         m_logic->Fees().search.repayKind = row["AAS01"];
         m_repayKind->setText(Q(row["AAS02"]));
     }
@@ -676,7 +728,8 @@ void TfrmVxInsurance_InptManage::PickRepayKind() {
 
 void TfrmVxInsurance_InptManage::PickReceiptKind() {
     data::PickedRow row;
-    if (m_logic->Data().Pick({inptmanage::SqlReceiptKinds, m_receiptKind->text().toStdString(),
+    if (m_logic->Data().Pick({inptmanage::SqlReceiptKinds,
+                              m_receiptKind->text().toStdString(),
                               {},
                               {"ABF01", "ABF02"}},
                              row)) {
@@ -762,7 +815,8 @@ void TfrmVxInsurance_InptManage::PreviewFrontSheet() {
     MemTable forms;
     m_logic->Data().TextRows(
         "Select Report_Forms.ID, Report_Forms.XDefault from Report_Forms join Report_Objects on "
-        "Report_Forms.ReportID = Report_Objects.ID where Report_Objects.Code='VX.Clinical.S.000005'",
+        "Report_Forms.ReportID = Report_Objects.ID where "
+        "Report_Objects.Code='VX.Clinical.S.000005'",
         forms);
     std::string form;
     if (data::Loaded(forms)) {
@@ -793,8 +847,27 @@ void TfrmVxInsurance_InptManage::keyPressEvent(QKeyEvent* event) {
     ClerkForm::keyPressEvent(event);
 }
 
+void TfrmVxInsurance_InptManage::SwitchAutoUpload(bool on) {
+    // Whatever the switch did, the button shows its state: a refused switch springs back.
+    struct Show {
+        TfrmVxInsurance_InptManage* window;
+        ~Show() { window->ShowAutoUploadSwitch(); }
+    } show{this};
+    if (m_logic->HasAutoUpload())
+        m_logic->AutoUpload().Switch(on);
+}
+
+void TfrmVxInsurance_InptManage::ShowAutoUploadSwitch() {
+    if (!m_logic->HasAutoUpload())
+        return;
+    inptmanage::AutoUploadTimer& timer = m_logic->AutoUpload();
+    m_actAutoUpload->setVisible(!timer.List().empty());
+    m_actAutoUpload->setChecked(timer.On());
+    m_actAutoUpload->setText(Q(timer.Caption()));
+}
+
 bool TfrmVxInsurance_InptManage::CanCloseWith(int result) {
-    if (m_logic->Busy())
+    if (m_logic->Busy() || (m_logic->HasAutoUpload() && m_logic->AutoUpload().Running()))
         throw VxError(inptmanage::BusyText);
     return ClerkForm::CanCloseWith(result);
 }

@@ -77,6 +77,8 @@ private:
     void AddGridMenu(widgets::GridControl& grid, const std::string& exportName);
     void ChooseColour(const char* name);
     void PreviewFrontSheet();
+    void SwitchAutoUpload(bool on);
+    void ShowAutoUploadSwitch();
 
     std::unique_ptr<InptManageLogic> m_logic;
     inptmanage::FeeColours m_colours;
@@ -89,6 +91,7 @@ private:
     QAction* m_actWithdrawAll = nullptr;
     QAction* m_actUnlock = nullptr;
     QAction* m_actWithdrawChosen = nullptr;
+    QAction* m_actAutoUpload = nullptr;
     QMenu* m_uploadMenu = nullptr;
     widgets::GridControl* m_gridPatients = nullptr;
     widgets::GridControl* m_gridFees = nullptr;

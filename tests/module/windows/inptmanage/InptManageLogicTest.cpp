@@ -29,11 +29,12 @@ protected:
     }
     int UploadedFee(int stay) {
         return Scalar("select min(q.VAJ01) from IAQ1 q join VAJ1 j on j.VAJ01 = q.VAJ01 where "
-                      "q.IAQ02 = 1 and j.VAE01 = " + std::to_string(stay));
+                      "q.IAQ02 = 1 and j.VAA07 = " +
+                      std::to_string(stay));
     }
     int FreeFee(int stay, int after = 0) {
         return Scalar("select min(j.VAJ01) from VAJ1 j left join IAQ1 q on q.VAJ01 = j.VAJ01 "
-                      "where q.VAJ01 is null and j.VAJ05 < 3 and j.VAE01 = " +
+                      "where q.VAJ01 is null and j.VAJ05 < 3 and j.VAA07 = " +
                       std::to_string(stay) + " and j.VAJ01 > " + std::to_string(after));
     }
     std::vector<std::string> LogLines(InptManageLogic& logic) {
@@ -105,6 +106,7 @@ TEST_P(InptManageLogicTest, TheWaysOfSelectingPatients) {
     logic->Patients().Search(Text("select VAA05 from VAA1 a join VAE1 e on e.VAA01 = a.VAA01 "
                                   "where e.VAE01 = 900007"));
     ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].sqlNumber, inptmanage::SqlPatientPicker);
     EXPECT_EQ(picks[0].args.at(0).AsInt(), 0);
     EXPECT_EQ(ListedStays(*logic).size(), 1u);
 
@@ -153,7 +155,7 @@ TEST_P(InptManageLogicTest, TheFeeQueryShowsTheStaysRowsWithTheirStateAndSearche
     QueryAllFees(*logic);
     MemTable& fees = logic->Fees().kbmFeeList;
     EXPECT_EQ(fees.RecordCount(),
-              Scalar("select count(*) from VAJ1 where VAJ05 < 3 and VAE01 = 900005"));
+              Scalar("select count(*) from VAJ1 where VAJ05 < 3 and ACF01 = 2 and VAA07 = 900005"));
     ASSERT_NE(fees.FindField("IsEdit"), nullptr);
     EXPECT_EQ(informed.back(), "查询完毕！");
     // A name in Chinese searches names, letters and digits search codes, both by prefix.
@@ -167,7 +169,7 @@ TEST_P(InptManageLogicTest, TheFeeQueryShowsTheStaysRowsWithTheirStateAndSearche
     logic->Fees().search.extra = "已上传至中心的费用明细";
     QueryAllFees(*logic);
     EXPECT_EQ(fees.RecordCount(), Scalar("select count(*) from IAQ1 q join VAJ1 j on j.VAJ01 = "
-                                         "q.VAJ01 where q.IAQ02 = 1 and j.VAE01 = 900005"));
+                                         "q.VAJ01 where q.IAQ02 = 1 and j.VAA07 = 900005"));
 }
 
 TEST_P(InptManageLogicTest, OwnPayIsSavedForChangedRowsOnly) {
