@@ -284,6 +284,7 @@ TEST_P(AutoUploadRunTest, AnErrorRaisedEndsTheRunAndGivesTheWindowBack) {
 
 TEST_P(AutoUploadRunTest, NoPatientsOrAListThatCannotLoadEndTheRunQuietly) {
     TInptAutoUpLoadInfoSet entry = Entry(PeriodicUpload);
+    entry.IAA01 = 999; // no such institution: nobody in hospital for it
     Run(entry);
     EXPECT_TRUE(centre.calls.empty());
     EXPECT_TRUE(window.busy.empty());
