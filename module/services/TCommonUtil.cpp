@@ -34,9 +34,9 @@ void ShowOnlyPage(QTabWidget& pages, QWidget& page) {
     pages.setCurrentIndex(index);
 }
 
-void RunSQL2232(int visit, int fromState, int toState) {
+void RunSQL2232(int visit, int businessKind, int toState) {
     auto query = CoreDM().NewQuery(false);
-    const SqlArg args[] = {visit, fromState, toState};
+    const SqlArg args[] = {visit, businessKind, toState};
     CoreDM().RunSQLNumber(*query, 2232, args, 2);
 }
 

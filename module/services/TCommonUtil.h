@@ -29,7 +29,8 @@ vx::Field& AddField(vx::MemTable& table, const std::string& name, vx::FieldType 
 /// Hides every page's tab of `pages`, then shows `page` and makes it the current one.
 void ShowOnlyPage(QTabWidget& pages, QWidget& page);
 
-/// Statement 2232 with the stay and the upload states (from, to); rolled back on error.
-void RunSQL2232(int visit, int fromState, int toState);
+/// Statement 2232: the visit's fee rows of that business kind (ACF01) that belong to no
+/// settlement get upload state `toState`; rolled back on error.
+void RunSQL2232(int visit, int businessKind, int toState);
 
 } // namespace vx

@@ -37,7 +37,8 @@ int Fees::FeeInstitution(int institution) const {
     const Variant parent = m_institutions.Active()
                                ? m_institutions.Lookup("IAA01", {Variant(institution)}, "IAA01A")
                                : Variant();
-    return parent.IsNull() || parent.AsInt() == 0 ? institution : parent.AsInt();
+    // No fee institution is 0, or -1 where the institution is a root of the tree.
+    return parent.IsNull() || parent.AsInt() <= 0 ? institution : parent.AsInt();
 }
 
 void Fees::Query() {
@@ -50,9 +51,13 @@ void Fees::Query() {
         m_context.Focus("cvgFeeSearch.EndTime");
         throw VxError("请输入您要查询的记账费用结束时间！");
     }
+    LoadCurrent();
+    m_context.Inform("查询完毕！");
+}
+
+void Fees::LoadCurrent() {
     Load(data::CurrentInt(m_patients.kbmPt, "IAA01"), data::CurrentInt(m_patients.kbmPt, "VAE01"),
          FeeQueryCondition(search));
-    m_context.Inform("查询完毕！");
 }
 
 void Fees::SearchItem(const std::string& text) {
@@ -65,6 +70,8 @@ void Fees::SearchItem(const std::string& text) {
 }
 
 void Fees::Reload() {
+    if (m_last.text.empty())
+        return; // never queried: nothing to show again
     Load(m_patient.Institution(), m_patient.StayId(), m_last);
 }
 
@@ -83,7 +90,7 @@ void Fees::Load(int institution, int stay, const SqlCondition& condition) {
                                        condition.params, rows, "费用明细");
         m_loadedOwnPay.clear();
         ControlsOff held(kbmFeeList);
-        CopyWithFlag(rows, kbmFeeList, "IsEdit");
+        CopyWithFlag(rows, kbmFeeList, "IsEdit", {"VAJ39"});
         for (int row = 0; row < kbmFeeList.RecordCount(); ++row)
             m_loadedOwnPay[kbmFeeList.ValueAt(row, kbmFeeList.FieldIndex("VAJ01")).AsInt64()] =
                 kbmFeeList.ValueAt(row, kbmFeeList.FieldIndex("VAJ39")).AsBool();

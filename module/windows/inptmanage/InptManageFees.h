@@ -24,6 +24,8 @@ public:
 
     /// 费用查询(&Q).
     void Query();
+    /// The current patient's fees by the search panel, without the message.
+    void LoadCurrent();
     /// The 检索 button of 按项目直接检索.
     void SearchItem(const std::string& text);
     /// The list again for the current patient with the last condition.

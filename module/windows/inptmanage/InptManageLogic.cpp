@@ -54,6 +54,16 @@ void InptManageLogic::Open() {
         inptmanage::ModuleInsuranceLog());
 }
 
+void InptManageLogic::ShowDefaultInstitution() {
+    const int institution = m_centre->DefaultInstitution(kbmIAA1);
+    if (institution == 0)
+        return;
+    m_patients.SetInstitution(institution);
+    m_patients.Refresh();
+    if (data::Loaded(m_patients.kbmPt))
+        m_fees.LoadCurrent();
+}
+
 void InptManageLogic::EditAutoUploadOptions() {
     inptmanage::EditAutoUploadSettings(
         m_context, m_patients.Institution(), inptmanage::HostWorkstation().address, DateTime::Now(),

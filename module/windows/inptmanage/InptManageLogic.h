@@ -48,6 +48,8 @@ public:
     /// offer and their methods.
     void Open();
     const InptManageOffers& Offers() const { return m_offers; }
+    /// The window's first view: the default institution's patients and the first one's fees.
+    void ShowDefaultInstitution();
 
     /// The grid's current patient row changed (also after a load).
     void PatientChanged();

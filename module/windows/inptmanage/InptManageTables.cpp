@@ -1,14 +1,23 @@
 #include "windows/inptmanage/InptManageTables.h"
 
+#include "text/Utf8.h"
+
 namespace vx::inptmanage {
 
 namespace {
 
-void Copy(const vx::MemTable& source, vx::MemTable& target, const std::string* flag) {
+void Copy(const vx::MemTable& source, vx::MemTable& target, const std::string* flag,
+          std::initializer_list<const char*> booleans = {}) {
     target.Close();
-    target.CopyStructure(source);
-    for (int i = 0; i < target.FieldCount(); ++i)
-        target.Fields(i).SetReadOnly(false);
+    target.ClearFields();
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        FieldDef def = source.Def(i);
+        def.readOnly = false;
+        for (const char* name : booleans)
+            if (SameTextIgnoringCase(def.name, name))
+                def.type = FieldType::Boolean;
+        target.AddField(std::move(def));
+    }
     if (flag)
         target.AddField(*flag, FieldType::Boolean);
     target.Open();
@@ -30,8 +39,9 @@ void CopyTable(const vx::MemTable& source, vx::MemTable& target) {
     Copy(source, target, nullptr);
 }
 
-void CopyWithFlag(const vx::MemTable& source, vx::MemTable& target, const std::string& flag) {
-    Copy(source, target, &flag);
+void CopyWithFlag(const vx::MemTable& source, vx::MemTable& target, const std::string& flag,
+                  std::initializer_list<const char*> booleans) {
+    Copy(source, target, &flag, booleans);
 }
 
 } // namespace vx::inptmanage

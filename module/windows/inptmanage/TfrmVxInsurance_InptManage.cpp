@@ -379,7 +379,10 @@ QWidget* TfrmVxInsurance_InptManage::BuildSelection(QWidget* parent) {
                    [this] {
                        if (m_filling)
                            return;
-                       Run([this] { m_logic->Patients().Refresh(); });
+                       Run([this] {
+                           m_logic->Patients().SetInstitution(m_institution->currentData().toInt());
+                           m_logic->Patients().Refresh();
+                       });
                    });
     layout->addWidget(first);
 
@@ -510,12 +513,13 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeeSearch(QWidget* parent) {
     layout->setContentsMargins(2, 2, 2, 2);
 
     auto* byItem = new QGroupBox(Q("按项目直接检索"), panel);
-    auto* itemRow = new QHBoxLayout(byItem);
+    auto* itemRow = new QVBoxLayout(byItem);
     m_itemSearch =
         AddSearchBox(*itemRow, "ItemSearch", "请输入项目规格编码或名称检索对应项目记账费用明细");
     AddSearchButton(
         *itemRow, *m_itemSearch, "btnItemSearch", "检索",
         [this] { m_logic->Fees().SearchItem(m_itemSearch->text().toStdString()); }, true);
+    m_itemSearch->setMinimumWidth(160);
     layout->addWidget(byItem);
 
     auto* byTime = new QGroupBox(Q("按记账时间段进行检索"), panel);
@@ -614,9 +618,10 @@ void TfrmVxInsurance_InptManage::AfterConstruction() {
     TCForm::AfterConstruction();
     RunGuarded(this, [this] {
         m_logic->Open();
+        FillInstitutions();
+        m_logic->ShowDefaultInstitution();
         module::LoadGridLayout(m_gridFees->View());
         module::LoadGridLayout(m_gridPatients->View());
-        FillInstitutions();
         ApplyOffers();
         AddMethodButtons();
         ShowAutoUploadSwitch();
@@ -750,7 +755,6 @@ void TfrmVxInsurance_InptManage::TakeInput() {
     search.insuranceKind = m_feeKind->currentData().toString().toStdString();
     search.ownPay = m_ownPay->currentText().toStdString();
     search.extra = m_extra->currentText().toStdString();
-    m_logic->Patients().SetInstitution(m_institution->currentData().toInt());
 }
 
 void TfrmVxInsurance_InptManage::ShowPage(Page page) {
@@ -883,6 +887,12 @@ void TfrmVxInsurance_InptManage::RefreshView() {
     const inptmanage::Patients& patients = m_logic->Patients();
     m_patientCount->setText(Q(Format(" 共计：%d 个", {Variant(patients.kbmPt.RecordCount())})));
     m_dateRange->setText(Q(patients.DateRangeText()));
+    if (m_institution->currentData().toInt() != patients.Institution()) {
+        m_filling = true;
+        m_institution->setCurrentIndex(
+            std::max(0, m_institution->findData(patients.Institution())));
+        m_filling = false;
+    }
     FillKindLists();
     const inptmanage::FeeQuery& search = m_logic->Fees().search;
     if (search.begin != DateTime())
