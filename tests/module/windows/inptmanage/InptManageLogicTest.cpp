@@ -146,6 +146,9 @@ TEST_P(InptManageLogicTest, TheCurrentPatientIsMadeWholeFromItsRow) {
     EXPECT_EQ(logic->Fees().search.begin,
               DateTime::Parse(Text("select VAE11 from VAE1 where VAE01 = 900005")).value());
     EXPECT_GT(logic->Patients().payKinds.RecordCount(), 0);
+    // A root institution (IAA01A -1) and one no longer listed price their own fees.
+    EXPECT_EQ(logic->Fees().FeeInstitution(1), 1);
+    EXPECT_EQ(logic->Fees().FeeInstitution(999), 999);
 }
 
 TEST_P(InptManageLogicTest, TheFeeQueryShowsTheStaysRowsWithTheirStateAndSearchesItems) {
