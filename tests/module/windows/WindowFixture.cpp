@@ -1,4 +1,6 @@
 #include "module/windows/WindowFixture.h"
+#include "demo/DemoGenerator.h"
+#include "demo/DemoSchema.h"
 #include "sql/HostProcedures.h"
 #include "sql/SqlRepository.h"
 
@@ -110,6 +112,16 @@ void WindowFixture::ConnectModule(const std::string& dbVersion) {
     BindAndConnect();
     ConnectCoreDataModule();
     ResetPaymentsHelper();
+}
+
+void WindowFixture::OpenDemoHospital() {
+    OpenDatabase();
+    if (IsSkipped())
+        return;
+    const auto schema = host::demo::DemoSchema::Load(
+        (fs::path(VX_SOURCE_DIR) / "host" / "demo" / "schema").string());
+    host::demo::GenerateDemoDatabase(*db, schema, {});
+    ConnectModule(host::demo::DemoDatabaseVersion);
 }
 
 void WindowFixture::TearDown() {

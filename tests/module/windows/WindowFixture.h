@@ -75,6 +75,8 @@ protected:
     void OpenDatabase();
     /// The host's procedures, statement texts and user values; the module bound and connected.
     void ConnectModule(const std::string& dbVersion);
+    /// OpenDatabase, the small demo hospital generated into it, ConnectModule.
+    void OpenDemoHospital();
     void TearDown() override;
 
     /// The module's statements through CoreDM, the host's picker replaced by one that runs the

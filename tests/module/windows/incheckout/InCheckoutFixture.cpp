@@ -1,6 +1,4 @@
 #include "module/windows/incheckout/InCheckoutFixture.h"
-#include "demo/DemoGenerator.h"
-#include "demo/DemoSchema.h"
 
 #include "grid/GridControl.h"
 
@@ -10,18 +8,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include <filesystem>
-
 namespace vx::test {
 
 void InCheckoutFixture::SetUp() {
-    OpenDatabase();
-    if (IsSkipped())
-        return;
-    const auto schema = host::demo::DemoSchema::Load(
-        (std::filesystem::path(VX_SOURCE_DIR) / "host" / "demo" / "schema").string());
-    host::demo::GenerateDemoDatabase(*db, schema, {});
-    ConnectModule(host::demo::DemoDatabaseVersion);
+    OpenDemoHospital();
 }
 
 std::unique_ptr<InCheckoutLogic> InCheckoutFixture::MakeLogic() {

@@ -1,39 +1,14 @@
 #include "module/windows/inptmanage/AutoUploadFixture.h"
-#include "demo/DemoGenerator.h"
-#include "demo/DemoSchema.h"
 #include "sql/DocumentStatements.h"
-
-#include <filesystem>
 
 namespace vx::test {
 
-namespace {
-
-/// The insured inpatients as the host's repository lists them, for a repository that does not
-/// have the statement yet: the columns the run reads.
-constexpr const char* InpatientsText =
-    "select coalesce(VAE1.VAE94, a.VAA04) as VAA04, a.VAA05, VAE1.VAE01, a.VAA01, r.IAR01, "
-    "r.IAA01, r.ACF01, r.VAA07, r.IAK04, r.IAK05, r.IAR25, r.IAR32 "
-    "from VAE1 join VAA1 a on a.VAA01 = VAE1.VAA01 "
-    "join IAR1 r on r.IAR01 = (select max(x.IAR01) from IAR1 x "
-    "where x.VAA07 = VAE1.VAE01 and x.ACF01 = 2 and x.IAR32 <> 2) "
-    "where VAE1.VAE44 < 3 and (%0:d = 0 or r.IAA01 = %0:d)";
-
-} // namespace
-
 void AutoUploadFixture::SetUp() {
-    OpenDatabase();
+    OpenDemoHospital();
     if (IsSkipped())
         return;
-    const auto schema = host::demo::DemoSchema::Load(
-        (std::filesystem::path(VX_SOURCE_DIR) / "host" / "demo" / "schema").string());
-    host::demo::GenerateDemoDatabase(*db, schema, {});
-    ConnectModule(host::demo::DemoDatabaseVersion);
     // The settings row is saved through the host's document statement 2187.
     host::RegisterDocumentStatements();
-    for (int number : {2231, 2485})
-        if (!host->Library().sqlTexts.count(number))
-            host->Library().sqlTexts[number] = InpatientsText;
     // The schedule's timer needs the application's event loop objects.
     EnsureQtApplication();
     data = TestData();

@@ -1,21 +1,11 @@
 #include "module/windows/inptmanage/InptManageFixture.h"
-#include "demo/DemoGenerator.h"
-#include "demo/DemoSchema.h"
 
 #include "data/RowValues.h"
-
-#include <filesystem>
 
 namespace vx::test {
 
 void InptManageFixture::SetUp() {
-    OpenDatabase();
-    if (IsSkipped())
-        return;
-    const auto schema = host::demo::DemoSchema::Load(
-        (std::filesystem::path(VX_SOURCE_DIR) / "host" / "demo" / "schema").string());
-    host::demo::GenerateDemoDatabase(*db, schema, {});
-    ConnectModule(host::demo::DemoDatabaseVersion);
+    OpenDemoHospital();
 }
 
 inptmanage::InptManageUi InptManageFixture::WindowUi() {
