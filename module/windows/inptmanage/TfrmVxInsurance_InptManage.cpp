@@ -216,16 +216,18 @@ inptmanage::InptManageUi TfrmVxInsurance_InptManage::WindowUi() {
                hostapi::MsgResult::Yes;
     };
     ui.processEvents = [] { QApplication::processEvents(); };
+    // A run disables the two commands first and enables them again however it ends, so the
+    // title shows its progress between the two.
     ui.enableUploadCommands = [this](bool enabled) {
         m_actUpload->setEnabled(enabled);
         m_actBudget->setEnabled(enabled);
+        if (enabled)
+            setWindowTitle(Q(InptManageLogic::Caption));
     };
     ui.showProgress = [this](int index, int count, const std::string& text) {
         setWindowTitle(
             Q(Format("%s - 自动上传 %d/%d %s", {Variant(InptManageLogic::Caption), Variant(index),
                                                 Variant(count), Variant(text)})));
-        if (index >= count)
-            setWindowTitle(Q(InptManageLogic::Caption));
     };
     ui.editAutoUploadOptions = [](inptmanage::TInptAutoUpLoadInfoSet& settings) {
         return TfrmAutoUpLoadOption::Edit(settings, inptmanage::HostWorkstation().address);
