@@ -220,7 +220,13 @@ void Operations::WithdrawChosen() {
         throw VxError("未提供费用明细撤销上传功能！");
 
     auto remaining = TVXSIDataSet::Create<TVXSIMemTable>();
-    remaining->ReadXML(*windows::ParseAnswer(xml), FeeItemsPath);
+    try {
+        remaining->ReadXML(*windows::ParseAnswer(xml), FeeItemsPath);
+    } catch (const VxError&) {
+        // A failure may come back without the rows: then the centre's reason is what counts.
+        m_context.CheckResult(result);
+        throw;
+    }
     if (remaining->RecordCount() != int(rows.size())) {
         std::set<std::int64_t> kept;
         if (const Field* keep = remaining->Table().FindField(key))

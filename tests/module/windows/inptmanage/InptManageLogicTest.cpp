@@ -307,6 +307,16 @@ TEST_P(InptManageLogicTest, WithdrawingChosenCentreRowsRemovesThoseTheAnswerNoLo
         left.push_back(list.ValueAt(row, list.FieldIndex("ItemName")).AsText());
     EXPECT_EQ(left, (std::vector<std::string>{"乙", "丙", "丁"}));
     EXPECT_EQ(informed.back(), "撤销费用上传成功！");
+
+    // A refusal whose answer holds no rows gives the centre's reason and removes nothing.
+    centre->lastError = "中心维护中";
+    centre->answers[InsuranceCommand::DeleteCentreFees] = [](int, std::string& xml) {
+        xml = "维护";
+        return CommandResult::Failed;
+    };
+    chosenCentreFees = {1};
+    EXPECT_EQ(Outcome([&] { logic->Operations().WithdrawChosen(); }), "中心维护中");
+    EXPECT_EQ(list.RecordCount(), 3);
 }
 
 TEST_P(InptManageLogicTest, SelfPayingWithoutARegistrationAtTheCentreSendsNothing) {
