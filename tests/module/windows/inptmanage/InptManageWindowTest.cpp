@@ -55,6 +55,24 @@ TEST_P(InptManageWindowTest, OpeningShowsTheFirstInstitutionsPatientsAndTheFirst
     EXPECT_TRUE(informed.empty()) << "opening says nothing";
 }
 
+TEST_P(InptManageWindowTest, TickingTheOwnPayBoxMarksTheRowChangedAndUntickingItUnmarksIt) {
+    auto window = OpenWindow();
+    MemTable& fees = window->Logic().Fees().kbmFeeList;
+    QAbstractItemModel* model = window->FeeGrid().TableView()->model();
+    const int box = fees.FieldIndex("VAJ39"), edited = fees.FieldIndex("IsEdit");
+    ASSERT_GE(box, 0);
+    ASSERT_GT(model->rowCount(), 0);
+    const QModelIndex cell = model->index(0, box);
+    const auto state = [&] { return cell.data(Qt::CheckStateRole).value<Qt::CheckState>(); };
+    const Qt::CheckState before = state();
+    const Qt::CheckState flipped = before == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    ASSERT_TRUE(model->setData(cell, flipped, Qt::CheckStateRole));
+    const int row = window->FeeGrid().DisplayModel().SourceRow(0);
+    EXPECT_TRUE(fees.ValueAt(row, edited).AsBool());
+    ASSERT_TRUE(model->setData(cell, before, Qt::CheckStateRole));
+    EXPECT_FALSE(fees.ValueAt(row, edited).AsBool());
+}
+
 TEST_P(InptManageWindowTest, AnUploadFromTheMenuLogsAndShowsTheLogPage) {
     auto window = OpenWindow();
     chosenPatients = {1};
