@@ -71,8 +71,12 @@ PreCheckoutAnswer ReadPreCheckoutAnswer(const std::string& xml, TVXSIMemTable& r
     // Read back only when the answer has the row: reading a missing node would empty the
     // record and SaveBudget would have no stay.
     if (answer->Native().first_element_by_path("Root/RegInfo").child("Ie")) {
+        const int stay = patient.StayId();
         patient.Registration().ReadXML(*answer, std::string());
-        read.registrationRead = true;
+        // A registration of another stay is not this patient's: its amounts are never stored.
+        read.registrationRead = patient.StayId() == stay;
+        if (!read.registrationRead)
+            patient.Registration().ReloadVAE01(stay);
     }
     return read;
 }

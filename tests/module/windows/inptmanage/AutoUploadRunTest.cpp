@@ -205,17 +205,20 @@ TEST_P(AutoUploadRunTest, ThePreCheckoutLogsItsResultAndStoresTheAmountsThatCame
         const char* what;
         CommandResult result;
         bool withRegistration;
+        const char* answeredStay; ///< VAE01 of the answer's registration; null: the one sent
         std::string line;
         int budgets; ///< VBM2 rows of the stay afterwards
     };
     const Case cases[] = {
-        {"failed", CommandResult::Failed, false, who + "出错：预算失败", 0},
-        {"not provided", CommandResult::NotProvided, false, "未提供社保预算接口！", 0},
-        {"amounts back", CommandResult::Done, true,
+        {"failed", CommandResult::Failed, false, nullptr, who + "出错：预算失败", 0},
+        {"not provided", CommandResult::NotProvided, false, nullptr, "未提供社保预算接口！", 0},
+        {"amounts back", CommandResult::Done, true, nullptr,
          who + "成功，其中：（现金支付=50.25, 赔付总额=250, 医保帐户支付=0.25） 详细预算结果：\r\n"
                ",费用总额=300.5,条数=12",
          1},
-        {"table only", CommandResult::Done, false,
+        {"table only", CommandResult::Done, false, nullptr,
+         who + "成功， 详细预算结果：\r\n,费用总额=300.5,条数=12", 0},
+        {"another stay's amounts", CommandResult::Done, true, "900008",
          who + "成功， 详细预算结果：\r\n,费用总额=300.5,条数=12", 0},
     };
     for (const Case& c : cases) {
@@ -228,6 +231,8 @@ TEST_P(AutoUploadRunTest, ThePreCheckoutLogsItsResultAndStoresTheAmountsThatCame
         centre.answers[InsuranceCommand::PreCheckout] = [&c](int, std::string& xml) {
             if (c.result == CommandResult::Done)
                 xml = BudgetAnswer(xml, c.withRegistration);
+            if (c.answeredStay)
+                xml = WithAttrs(xml, "Root/RegInfo", {{"VAE01", c.answeredStay}});
             return c.result;
         };
         TInptAutoUpLoadInfoSet entry = Entry(PeriodicUpload);
@@ -243,6 +248,8 @@ TEST_P(AutoUploadRunTest, ThePreCheckoutLogsItsResultAndStoresTheAmountsThatCame
             return line.substr(9) == c.line;
         })) << lines[2];
         EXPECT_EQ(Scalar("select count(*) from VBM2 where VAE01 = 900003"), c.budgets);
+        EXPECT_EQ(Scalar("select count(*) from VBM2 where VAE01 = 900008"), 0)
+            << "never the amounts of a stay that was not sent";
         EXPECT_TRUE(Contains(insuranceLog, "AutoPreCheckOut|函数结束|iRet=" +
                                                std::to_string(int(c.result)) + ", Error=预算失败"));
     }
