@@ -137,6 +137,9 @@ void WriteManagedStays(DemoContext& context);
 /// One above the largest `column` of `table` and, when given, of its archive table.
 int NextId(db::Connection& connection, const char* column, const char* table, const char* archive);
 /// Writes `rows` into `table` and counts them.
+/// Columns the insured stays write, shared by the settlement samples and the managed stays.
+extern const std::vector<std::string> InpatientCheckoutColumns, InpatientBillColumns,
+    InpatientFeeColumns, InsuranceSettlementColumns;
 void WriteRows(DemoContext& context, const char* table, std::vector<std::string> columns,
                std::vector<std::vector<Variant>>& rows);
 void WriteInsurance(DemoContext& context);

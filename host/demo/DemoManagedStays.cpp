@@ -248,27 +248,14 @@ void WriteManagedStays(DemoContext& context) {
               {"VAE01", "VAA01", "VAE11", "VAE26", "VAE27", "VAE44", "VAE84", "VAE85", "VAE94",
                "BCK01A", "BCK01B", "BCE01A", "BCQ04B"},
               w.stays);
-    WriteRows(context, "VAK1",
-              {"VAK01", "VAA01", "VAA07", "ACF01", "FAB03", "VAK07", "VAK08", "VAK13", "VAK17",
-               "VAK21", "VAK23", "BCE01"},
-              w.checkouts);
-    WriteRows(context, "VAI1",
-              {"VAI01", "VAA01", "VAA07", "ACF01", "VAI04", "VAI13", "VAI16", "VAI18", "VAI22",
-               "BCK01", "BCE01", "VAK01"},
-              w.bills);
-    WriteRows(context, "VAJ1",
-              {"VAJ01", "VAI01",  "VAA01",  "VAA07",  "ACF01",  "BBY01", "VAJ05", "VAJ23",
-               "VAJ24", "VAJ25",  "VAJ27",  "VAJ33",  "VAJ35",  "VAJ36", "VAJ38", "VAJ39",
-               "VAJ46", "BCE01A", "BCE01B", "BCE01C", "BCK01C", "BCK01D"},
-              w.fees);
+    WriteRows(context, "VAK1", InpatientCheckoutColumns, w.checkouts);
+    WriteRows(context, "VAI1", InpatientBillColumns, w.bills);
+    WriteRows(context, "VAJ1", InpatientFeeColumns, w.fees);
     WriteRows(context, "IAR1",
               {"IAR01", "ACF01", "VAA01", "VAA07", "IAA01", "IAB02", "IAK04", "IAK05", "IAI03",
                "IAR13", "IAR25", "IAR32", "IAR43", "IAR45", "IAR46"},
               w.registrations);
-    WriteRows(context, "IAS1",
-              {"IAS01", "IAR01", "ACF01", "IAA01", "IAB02", "IAI03", "IAK05", "IAR25", "IAS12",
-               "VAK01", "IAS28", "IAS31", "IAS37", "IAS39", "IAS40", "IAS45", "IAS46", "IsSuccess"},
-              w.settlements);
+    WriteRows(context, "IAS1", InsuranceSettlementColumns, w.settlements);
     WriteRows(context, "IAQ1", {"VAJ01", "IAQ02", "IAH04", "IAQ07", "IAQ08", "IAQ09", "IAS01"},
               w.uploads);
 }

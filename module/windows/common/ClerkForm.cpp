@@ -36,15 +36,11 @@ ClerkUi ClerkForm::DefaultUi() {
 
 ClerkUi ClerkForm::MergedUi(ClerkUi ui) {
     ClerkUi merged = DefaultUi();
-    auto take = [](auto& into, auto& from) {
-        if (from)
-            into = std::move(from);
-    };
-    take(merged.confirm, ui.confirm);
-    take(merged.inform, ui.inform);
-    take(merged.warn, ui.warn);
-    take(merged.focus, ui.focus);
-    take(merged.guard, ui.guard);
+    TakeIfSet(merged.confirm, ui.confirm);
+    TakeIfSet(merged.inform, ui.inform);
+    TakeIfSet(merged.warn, ui.warn);
+    TakeIfSet(merged.focus, ui.focus);
+    TakeIfSet(merged.guard, ui.guard);
     return merged;
 }
 

@@ -29,6 +29,11 @@ protected:
     ClerkUi DefaultUi();
     /// `ui`'s set answers over the window's own (tests replace some of them).
     ClerkUi MergedUi(ClerkUi ui);
+    /// `from` replaces `into` when it is set: one answer of a test over the window's own.
+    template <class Function> static void TakeIfSet(Function& into, Function& from) {
+        if (from)
+            into = std::move(from);
+    }
     /// Puts the focus on a control the logic names ("cvg_Insure.IAA01", …).
     virtual void FocusControl(const std::string& control) = 0;
     /// Takes what the clerk typed outside the logic's tables (dates, boxes) before a command.

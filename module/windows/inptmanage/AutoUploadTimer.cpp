@@ -1,6 +1,7 @@
 #include "windows/inptmanage/AutoUploadTimer.h"
 
 #include "errors/VxError.h"
+#include "frame/ActionGuard.h"
 #include "text/Format.h"
 
 #include <cstdlib>
@@ -30,7 +31,9 @@ AutoUploadTimer::AutoUploadTimer(const windows::ClerkContext& context, AutoUploa
       m_workstationAddress(std::move(workstationAddress)), m_now(std::move(now)),
       m_insuranceLog(std::move(insuranceLog)), m_lock(std::move(lockPath)) {
     m_timer.setInterval(IntervalMs);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    // A tick comes from the event loop: whatever escapes it is shown, never thrown into Qt.
+    QObject::connect(&m_timer, &QTimer::timeout,
+                     [this] { RunGuarded(nullptr, [this] { Tick(); }); });
 }
 
 AutoUploadTimer::~AutoUploadTimer() {
@@ -67,9 +70,19 @@ void AutoUploadTimer::LogBoth(const std::string& source, const std::string& titl
 void AutoUploadTimer::Tick() {
     if (m_running)
         return;
+    m_timer.stop();
+    // Whatever happens in the tick, the busy flag is cleared and the timer goes on.
+    struct Restart {
+        AutoUploadTimer& timer;
+        ~Restart() {
+            timer.m_running = false;
+            timer.m_window.SetBusy(false);
+            if (timer.On())
+                timer.m_timer.start(IntervalMs);
+        }
+    } restart{*this};
     if (m_insuranceLog)
         m_insuranceLog("Timer", "Timer函数", "进入");
-    m_timer.stop();
     for (std::size_t i = 0; i < m_list.size(); ++i) {
         if (IsDue(m_list[i], m_now()))
             RunEntry(m_list[i]);
@@ -77,10 +90,6 @@ void AutoUploadTimer::Tick() {
             "Timer", "While",
             vx::Format("I=%d, InptAutoUpLoadInfoSetList.Count=%d", {int(i), int(m_list.size())}));
     }
-    m_running = false;
-    m_window.SetBusy(false);
-    if (On())
-        m_timer.start(IntervalMs);
 }
 
 void AutoUploadTimer::RunEntry(TInptAutoUpLoadInfoSet& entry) {

@@ -146,9 +146,7 @@ void Fees::SetNotUploaded() {
         throw VxError(BusyText);
     m_patients.NeedList();
     NeedList();
-    std::vector<int> rows = m_ui.selectedFees ? m_ui.selectedFees() : std::vector<int>{};
-    if (rows.empty())
-        rows.push_back(kbmFeeList.RecNo());
+    const std::vector<int> rows = ChosenOrCurrent(m_ui.selectedFees, kbmFeeList);
     auto flags = TVXSIDataSet::Create<TIAQ1Helper>();
     std::vector<int> marked;
     for (int recNo : rows) {

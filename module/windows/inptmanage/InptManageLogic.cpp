@@ -4,6 +4,7 @@
 #include "text/Utf8.h"
 #include "windows/inptmanage/AutoUploadOption.h"
 #include "windows/inptmanage/AutoUploadSettings.h"
+#include "windows/inptmanage/InptManageTables.h"
 #include "windows/inptmanage/PatientCommands.h"
 #include "windows/inptmanage/UploadHost.h"
 
@@ -40,16 +41,12 @@ void InptManageLogic::Open() {
     m_offers.withdrawAll = AnyImplements(InsuranceCommand::ClearCentreFees);
     m_offers.unlock = AnyKeepsUploadList();
     m_methods.Load();
-    std::vector<int> institutions;
-    if (data::Loaded(kbmIAA1))
-        for (int row = 0; row < kbmIAA1.RecordCount(); ++row)
-            institutions.push_back(kbmIAA1.ValueAt(row, kbmIAA1.FieldIndex("IAA01")).AsInt());
     const inptmanage::Workstation workstation = inptmanage::HostWorkstation();
     const auto isHost = inptmanage::UploadHostTest(workstation, *m_data);
     m_autoUpload = std::make_unique<inptmanage::AutoUploadTimer>(
         m_context, *this,
-        inptmanage::LoadSettingsList(institutions, *m_centre, isHost, workstation.address,
-                                     DateTime::Now()),
+        inptmanage::LoadSettingsList(inptmanage::InstitutionIds(kbmIAA1), *m_centre, isHost,
+                                     workstation.address, DateTime::Now()),
         isHost, workstation.address, [] { return DateTime::Now(); },
         inptmanage::ModuleInsuranceLog());
 }
@@ -95,21 +92,15 @@ void InptManageLogic::RestoreCurrentPatient() {
 }
 
 bool InptManageLogic::AnyImplements(InsuranceCommand command) {
-    if (!data::Loaded(kbmIAA1))
-        return false;
-    const int id = kbmIAA1.FieldIndex("IAA01");
-    for (int row = 0; row < kbmIAA1.RecordCount(); ++row)
-        if (m_centre->Implements(command, kbmIAA1.ValueAt(row, id).AsInt()))
+    for (const int institution : inptmanage::InstitutionIds(kbmIAA1))
+        if (m_centre->Implements(command, institution))
             return true;
     return false;
 }
 
 bool InptManageLogic::AnyKeepsUploadList() {
-    if (!data::Loaded(kbmIAA1))
-        return false;
-    const int id = kbmIAA1.FieldIndex("IAA01");
-    for (int row = 0; row < kbmIAA1.RecordCount(); ++row) {
-        TIAJ1Reader* params = m_centre->Params(kbmIAA1.ValueAt(row, id).AsInt());
+    for (const int institution : inptmanage::InstitutionIds(kbmIAA1)) {
+        TIAJ1Reader* params = m_centre->Params(institution);
         if (!params || !params->Rows().Active())
             continue;
         MemTable& rows = params->Rows();

@@ -5,6 +5,7 @@
 #include "text/Format.h"
 #include "text/Utf8.h"
 #include "windows/common/InsuranceDocuments.h"
+#include "windows/inptmanage/InptManageTables.h"
 #include "xml/TVXSIMemTable.h"
 #include "xml/XmlDocument.h"
 
@@ -36,11 +37,7 @@ Methods::Methods(const windows::ClerkContext& context, const InptManageUi& ui, P
 
 void Methods::Load() {
     m_buttons.clear();
-    if (!data::Loaded(m_institutions))
-        return;
-    const int id = m_institutions.FieldIndex("IAA01");
-    for (int row = 0; row < m_institutions.RecordCount(); ++row) {
-        const int institution = m_institutions.ValueAt(row, id).AsInt();
+    for (const int institution : InstitutionIds(m_institutions)) {
         std::string xml;
         try {
             if (m_context.Centre().Execute(InsuranceCommand::ListMethods, institution, xml) ==
@@ -112,23 +109,9 @@ void Methods::Run(std::size_t index) {
         .set_value(entry->name.c_str());
     m_patient.WriteTo(*document);
     if (entry->type == 1) {
-        MemTable& fees = m_fees.kbmFeeList;
-        std::vector<int> rows = m_ui.selectedFees ? m_ui.selectedFees() : std::vector<int>{};
-        if (rows.empty())
-            rows.push_back(fees.RecNo());
-        auto chosen = TVXSIDataSet::Create<TVXSIMemTable>();
-        for (int i = 0; i < fees.FieldCount(); ++i) {
-            const FieldDef& def = fees.Def(i);
-            chosen->AddField(def.name, def.DisplayName(), def.size, int(def.type));
-        }
-        chosen->SetActive(true);
-        for (int recNo : rows) {
-            chosen->Append();
-            for (int i = 0; i < fees.FieldCount(); ++i)
-                chosen->Fields(i).SetValue(fees.ValueAt(recNo - 1, i));
-            chosen->Post();
-        }
-        chosen->WriteXML(*document, "/Root/FeeItems/");
+        const MemTable& fees = m_fees.kbmFeeList;
+        ExchangeRows(fees, ChosenOrCurrent(m_ui.selectedFees, fees))
+            ->WriteXML(*document, "/Root/FeeItems/");
     }
     std::string xml;
     document->GetXML(xml);

@@ -68,6 +68,7 @@ void Operations::NeedReady() const {
 std::vector<int> Operations::SelectedPatients() {
     std::vector<int> rows = m_ui.selectedPatients ? m_ui.selectedPatients() : std::vector<int>{};
     if (rows.empty()) {
+        // The grid shows which patient the command acts on.
         if (m_ui.selectCurrentPatient)
             m_ui.selectCurrentPatient();
         rows.push_back(m_patients.kbmPt.RecNo());
@@ -89,12 +90,8 @@ void Operations::Wait(const std::string& text) {
         m_ui.waitText(text);
 }
 
-std::string Operations::Name() const {
-    return data::CurrentText(m_patients.kbmPt, "VAA05");
-}
-
-std::string Operations::InpatientNo() const {
-    return data::CurrentText(m_patients.kbmPt, "VAA04");
+PatientLabel Operations::Label() const {
+    return LabelOf(m_patients.kbmPt);
 }
 
 void Operations::UploadFees() {
@@ -104,7 +101,7 @@ void Operations::UploadFees() {
         LoggedRun logged(m_ui);
         for (int recNo : rows) {
             m_makeCurrent(recNo);
-            Wait(Format("开始上传病人(%s)住院费用明细...", {Variant(Name())}));
+            Wait(Format("开始上传病人(%s)住院费用明细...", {Variant(Label().name)}));
             std::string xml = m_patient.Document();
             inptmanage::UploadFees(m_context, m_patient.Institution(), LabelOf(m_patients.kbmPt),
                                    m_log, xml);
@@ -118,16 +115,16 @@ void Operations::UploadAgain() {
     NeedReady();
     {
         LoggedRun logged(m_ui);
-        Wait(Format("开始重传病人(%s)住院费用明细...", {Variant(Name())}));
+        Wait(Format("开始重传病人(%s)住院费用明细...", {Variant(Label().name)}));
         std::string xml = m_patient.Document();
         switch (Send(InsuranceCommand::UploadFeesAgain, xml)) {
         case CommandResult::Done:
             m_log.Add(Format("重传病人(%s), 住院号(%s)住院费用成功",
-                             {Variant(Name()), Variant(InpatientNo())}));
+                             {Variant(Label().name), Variant(Label().number)}));
             break;
         case CommandResult::Failed:
             m_log.Add(Format("重传病人(%s), 住院号(%s)住院费用出错：%s",
-                             {Variant(Name()), Variant(InpatientNo()),
+                             {Variant(Label().name), Variant(Label().number),
                               Variant(m_context.Centre().LastError())}));
             break;
         case CommandResult::NotProvided:
@@ -141,8 +138,8 @@ void Operations::UploadAgain() {
 
 void Operations::WithdrawAll() {
     NeedReady();
-    if (!m_context.Confirm(
-            Format("您确定要撤销病人(%s)所有已上传至中心的住院费用明细吗？", {Variant(Name())})))
+    if (!m_context.Confirm(Format("您确定要撤销病人(%s)所有已上传至中心的住院费用明细吗？",
+                                  {Variant(Label().name)})))
         return;
     std::string xml = m_patient.Document();
     const CommandResult result = Send(InsuranceCommand::ClearCentreFees, xml);
@@ -187,26 +184,9 @@ void Operations::WithdrawChosen() {
     NeedReady();
     if (!data::Loaded(kbmCenterFeeList))
         throw VxError("没有费用明细可以撤销，请先进行费用明细下载！");
-    std::vector<int> rows =
-        m_ui.selectedCentreFees ? m_ui.selectedCentreFees() : std::vector<int>{};
-    if (rows.empty())
-        rows.push_back(kbmCenterFeeList.RecNo());
-
-    auto sent = TVXSIDataSet::Create<TVXSIMemTable>();
+    std::vector<int> rows = ChosenOrCurrent(m_ui.selectedCentreFees, kbmCenterFeeList);
     const std::string key = FreeKeyName(kbmCenterFeeList);
-    for (int i = 0; i < kbmCenterFeeList.FieldCount(); ++i) {
-        const FieldDef& def = kbmCenterFeeList.Def(i);
-        sent->AddField(def.name, def.DisplayName(), def.size, int(def.type));
-    }
-    sent->AddField(key, key, 0, int(FieldType::Integer));
-    sent->SetActive(true);
-    for (int recNo : rows) {
-        sent->Append();
-        for (int i = 0; i < kbmCenterFeeList.FieldCount(); ++i)
-            sent->Fields(i).SetValue(kbmCenterFeeList.ValueAt(recNo - 1, i));
-        sent->FieldByName(key).SetAsInteger(recNo);
-        sent->Post();
-    }
+    const auto sent = ExchangeRows(kbmCenterFeeList, rows, key);
 
     ComPtr<hostapi::TVXXMLDocument> document = core::CreateXmlDocument();
     m_patient.WriteTo(*document);
@@ -278,7 +258,7 @@ void Operations::ToSelfPaying() {
         "功能\r\n" +
         "或者使用“住院费用明细上传操作”菜单下的“撤销费用上传”操作，再使用“费用上传(续传)\"功能即可"
         "\r\n" +
-        "最后再验证医保返回的结算结果。\r\n" + Format(SelfPayingQuestion, {Variant(Name())});
+        "最后再验证医保返回的结算结果。\r\n" + Format(SelfPayingQuestion, {Variant(Label().name)});
     if (!(m_ui.confirmWarning ? m_ui.confirmWarning(question) : m_context.Confirm(question)))
         return;
     ChangeToSelfPaying(true);
@@ -297,7 +277,7 @@ void Operations::ToSelfPayingWithoutCentre() {
                                  "确认病人当前没有在医保或农合中心成功办理就医登记的情况下，直接使"
                                  "用该功能来清除病人本地的医保住"
                                  "院信息！\r\n" +
-                                 Format(SelfPayingQuestion, {Variant(Name())});
+                                 Format(SelfPayingQuestion, {Variant(Label().name)});
     if (!(m_ui.confirmWarning ? m_ui.confirmWarning(question) : m_context.Confirm(question)))
         return;
     ChangeToSelfPaying(false);
@@ -324,15 +304,15 @@ void Operations::ChangeToSelfPaying(bool throughCentre) {
 void Operations::UploadOrders() {
     NeedReady();
     LoggedRun logged(m_ui);
-    Wait(Format("开始上传病人(%s)住院医嘱...", {Variant(Name())}));
+    Wait(Format("开始上传病人(%s)住院医嘱...", {Variant(Label().name)}));
     std::string xml = m_patient.Document();
     switch (Send(InsuranceCommand::UploadOrders, xml)) {
     case CommandResult::NotHandled:
         throw VxAbort();
     case CommandResult::Failed: {
-        const std::string text = Format(
-            "上传病人(%s), 住院号(%s)住院医嘱出错：%s",
-            {Variant(Name()), Variant(InpatientNo()), Variant(m_context.Centre().LastError())});
+        const std::string text = Format("上传病人(%s), 住院号(%s)住院医嘱出错：%s",
+                                        {Variant(Label().name), Variant(Label().number),
+                                         Variant(m_context.Centre().LastError())});
         m_log.Add(text);
         throw VxError(text);
     }
@@ -341,7 +321,7 @@ void Operations::UploadOrders() {
         throw VxError("未提供住院医嘱上传接口！");
     case CommandResult::Done: {
         const std::string text = Format("上传病人(%s), 住院号(%s)住院医嘱成功",
-                                        {Variant(Name()), Variant(InpatientNo())});
+                                        {Variant(Label().name), Variant(Label().number)});
         m_log.Add(text);
         m_context.Inform(text);
         break;
@@ -377,7 +357,7 @@ void Operations::UploadMedicalRecord() {
         for (int recNo : rows) {
             m_patients.kbmPt.SetRecNo(recNo);
             m_patient.Take(m_patients.kbmPt);
-            Wait(Format("开始上传病人(%s)住院病案信息...", {Variant(Name())}));
+            Wait(Format("开始上传病人(%s)住院病案信息...", {Variant(Label().name)}));
             std::string xml = m_patient.Document();
             const CommandResult result = Send(InsuranceCommand::UploadMedicalRecord, xml);
             if (result == CommandResult::NotHandled)
@@ -388,11 +368,11 @@ void Operations::UploadMedicalRecord() {
             }
             if (result == CommandResult::Failed)
                 m_log.Add(Format("上传病人(%s), 住院号(%s)住院病案信息出错：%s",
-                                 {Variant(Name()), Variant(InpatientNo()),
+                                 {Variant(Label().name), Variant(Label().number),
                                   Variant(m_context.Centre().LastError())}));
             else
                 m_log.Add(Format("上传病人(%s), 住院号(%s)的住院病案信息成功",
-                                 {Variant(Name()), Variant(InpatientNo())}));
+                                 {Variant(Label().name), Variant(Label().number)}));
             TakeRecordState(xml);
         }
     }
@@ -403,15 +383,15 @@ void Operations::UploadMedicalRecord() {
 void Operations::UndoMedicalRecord() {
     NeedReady();
     LoggedRun logged(m_ui);
-    Wait(Format("开始撤销病人(%s)住院病案信息...", {Variant(Name())}));
+    Wait(Format("开始撤销病人(%s)住院病案信息...", {Variant(Label().name)}));
     std::string xml = m_patient.Document();
     switch (Send(InsuranceCommand::UndoMedicalRecord, xml)) {
     case CommandResult::NotHandled:
         throw VxAbort();
     case CommandResult::Failed: {
-        const std::string text = Format(
-            "撤销病人(%s), 住院号(%s)住院病案信息出错：%s",
-            {Variant(Name()), Variant(InpatientNo()), Variant(m_context.Centre().LastError())});
+        const std::string text = Format("撤销病人(%s), 住院号(%s)住院病案信息出错：%s",
+                                        {Variant(Label().name), Variant(Label().number),
+                                         Variant(m_context.Centre().LastError())});
         m_log.Add(text);
         throw VxError(text);
     }
@@ -421,7 +401,7 @@ void Operations::UndoMedicalRecord() {
     case CommandResult::Done: {
         TakeRecordState(xml);
         const std::string text = Format("撤销病人(%s), 住院号(%s)的住院病案信息成功",
-                                        {Variant(Name()), Variant(InpatientNo())});
+                                        {Variant(Label().name), Variant(Label().number)});
         m_log.Add(text);
         m_context.Inform(text);
         break;

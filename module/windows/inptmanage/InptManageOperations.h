@@ -8,6 +8,7 @@
 #include "windows/inptmanage/InptCurrentPatient.h"
 #include "windows/inptmanage/InptManageFees.h"
 #include "windows/inptmanage/InptManagePatients.h"
+#include "windows/inptmanage/PatientCommands.h"
 #include "windows/inptmanage/UploadLog.h"
 
 #include <functional>
@@ -63,8 +64,8 @@ private:
     void Wait(const std::string& text);
     /// The log page shown and the wait text hidden at the end of a logged command.
     void EndLogged();
-    std::string Name() const;
-    std::string InpatientNo() const;
+    /// The current patient row's name and 住院号, as the log lines name them.
+    PatientLabel Label() const;
     /// IAR46 of the answer's visit row into the current patient row.
     void TakeRecordState(const std::string& answer);
     void ChangeToSelfPaying(bool throughCentre);

@@ -238,18 +238,14 @@ inptmanage::InptManageUi TfrmVxInsurance_InptManage::WindowUi() {
 void TfrmVxInsurance_InptManage::SetUi(windows::ClerkUi ui, inptmanage::InptManageUi windowUi) {
     m_logic->SetClerkUi(MergedUi(std::move(ui)));
     inptmanage::InptManageUi merged = WindowUi();
-    auto take = [](auto& into, auto& from) {
-        if (from)
-            into = std::move(from);
-    };
-    take(merged.selectedPatients, windowUi.selectedPatients);
-    take(merged.selectedFees, windowUi.selectedFees);
-    take(merged.selectedCentreFees, windowUi.selectedCentreFees);
-    take(merged.askDates, windowUi.askDates);
-    take(merged.chooseFeesToUpload, windowUi.chooseFeesToUpload);
-    take(merged.isAdministrator, windowUi.isAdministrator);
-    take(merged.confirmWarning, windowUi.confirmWarning);
-    take(merged.editAutoUploadOptions, windowUi.editAutoUploadOptions);
+    TakeIfSet(merged.selectedPatients, windowUi.selectedPatients);
+    TakeIfSet(merged.selectedFees, windowUi.selectedFees);
+    TakeIfSet(merged.selectedCentreFees, windowUi.selectedCentreFees);
+    TakeIfSet(merged.askDates, windowUi.askDates);
+    TakeIfSet(merged.chooseFeesToUpload, windowUi.chooseFeesToUpload);
+    TakeIfSet(merged.isAdministrator, windowUi.isAdministrator);
+    TakeIfSet(merged.confirmWarning, windowUi.confirmWarning);
+    TakeIfSet(merged.editAutoUploadOptions, windowUi.editAutoUploadOptions);
     m_logic->SetUi(std::move(merged));
 }
 
