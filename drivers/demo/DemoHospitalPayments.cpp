@@ -139,4 +139,77 @@ void MarkHospitalSettlementRefunded(db::Connection& db, int institution,
     update.ExecSQL();
 }
 
+void MarkHospitalRegistrationRefunded(db::Connection& db, int institution,
+                                      const std::string& regNo) {
+    db::Query update(db);
+    update.SetText("update IAS1 set IAS31 = 3 where IAA01 = :IAA01 and ACF01 = 0 "
+                   "and IAS31 in (0, 1) and IAR01 in (select IAR01 from IAR1 where IAR25 = :RegNo)");
+    update.SetParam("IAA01", Variant(institution)).SetParam("RegNo", Variant(regNo));
+    update.ExecSQL();
+}
+
+void CompleteHospitalSettlement(db::Connection& db, int institution, std::int64_t settlement,
+                                const pugi::xml_node& pay) {
+    db::Query update(db);
+    update.SetText("update IAS1 set IAS31 = :IAS31, IAS12 = coalesce(:IAS12, IAS12), "
+                   "IAS37 = coalesce(:IAS37, IAS37), IAS39 = coalesce(:IAS39, IAS39), "
+                   "IAS40 = coalesce(:IAS40, IAS40), IAS45 = coalesce(:IAS45, IAS45), "
+                   "IAS46 = coalesce(:IAS46, IAS46), IsSuccess = 1 "
+                   "where IAS01 = :IAS01 and IAA01 = :IAA01 and IAS31 = 0");
+    update.SetParam("IAS31", Id(pay, "IAS31", "结算状态(IAS31)"))
+        .SetParam("IAS12", Text(pay, PaymentTexts[0]));
+    for (const char* name : {"IAS37", "IAS39", "IAS40", "IAS45", "IAS46"}) {
+        const std::optional<Currency> amount = OptionalAmount(pay, name, name);
+        update.SetParam(name, amount ? Variant(*amount) : Variant());
+    }
+    update.SetParam("IAS01", Variant(settlement)).SetParam("IAA01", Variant(institution));
+    if (update.ExecSQL() != 1)
+        throw VxError("医院结算记录(IAS01=" + std::to_string(settlement) +
+                      ")不存在或已提交，未补全");
+}
+
+void TakeOverHospitalSettlements(DemoState& state) {
+    db::Connection& db = state.Db();
+    // Amounts are kept in 1/10000 yuan; the hospital's rows hold whole fen.
+    db::Query persons(db);
+    persons.SetText(state.Sql(
+        "insert into {DemoInsured} (IDNumber, CardNo, InsuranceNo, Name, Sex, BirthDay, Address, "
+        "Category, Employer, IAA01, Balance) "
+        "select a.VAA15, coalesce(max(r.IAK04), ''), coalesce(max(r.IAK05), ''), max(a.VAA05), "
+        "max(case when a.ABW01 = '2' then 2 else 1 end), null, max(a.VAA33), max(r.IAR43), "
+        "max(r.IAR13), max(r.IAA01), 0 "
+        "from IAS1 s join IAR1 r on r.IAR01 = s.IAR01 join VAA1 a on a.VAA01 = r.VAA01 "
+        "where s.ACF01 in (0, 1) and coalesce(a.VAA15, '') <> '' "
+        "and not exists (select 1 from {DemoInsured} p where p.IDNumber = a.VAA15) "
+        "group by a.VAA15 on conflict (IDNumber) do nothing"));
+    persons.ExecSQL();
+    db::Query settlements(db);
+    settlements.SetText(state.Sql(
+        "insert into {DemoOutptSettle} (Serial, IAA01, VAC01, IDNumber, Total, Fund, Account, "
+        "Cash, State, Confirmed, Bills, At) "
+        "select s.IAS12, s.IAA01, r.VAA07, a.VAA15, "
+        "cast(round(coalesce(s.IAS37, 0) * 100) as bigint) * 100, "
+        "cast(round(coalesce(s.IAS45, 0) * 100) as bigint) * 100, "
+        "cast(round(coalesce(s.IAS46, 0) * 100) as bigint) * 100, "
+        "cast(round(coalesce(s.IAS40, 0) * 100) as bigint) * 100, "
+        "case when s.IAS31 in (2, 3) then 3 else 1 end, case when s.IAS31 = 0 then 0 else 1 end, "
+        "s.VAI01C, :At "
+        "from IAS1 s join IAR1 r on r.IAR01 = s.IAR01 join VAA1 a on a.VAA01 = r.VAA01 "
+        "where s.ACF01 = 1 and coalesce(s.IAS12, '') <> '' and coalesce(a.VAA15, '') <> '' "
+        "and not exists (select 1 from {DemoOutptSettle} t where t.Serial = s.IAS12)"));
+    settlements.SetParam("At", Variant(NowText()));
+    settlements.ExecSQL();
+    db::Query registrations(db);
+    registrations.SetText(state.Sql(
+        "insert into {DemoOutptReg} (RegNo, IAA01, VAC01, IDNumber, State, At) "
+        "select r.IAR25, s.IAA01, r.VAA07, a.VAA15, "
+        "case when s.IAS31 in (2, 3) then 2 else 1 end, :At "
+        "from IAS1 s join IAR1 r on r.IAR01 = s.IAR01 join VAA1 a on a.VAA01 = r.VAA01 "
+        "where s.ACF01 = 0 and coalesce(r.IAR25, '') <> '' and coalesce(a.VAA15, '') <> '' "
+        "and not exists (select 1 from {DemoOutptReg} g where g.RegNo = r.IAR25 "
+        "or (g.IAA01 = s.IAA01 and g.VAC01 = r.VAA07 and g.State = 1))"));
+    registrations.SetParam("At", Variant(NowText()));
+    registrations.ExecSQL();
+}
+
 } // namespace vx::demo

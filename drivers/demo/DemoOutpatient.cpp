@@ -134,6 +134,8 @@ void PrepareCentreTables(DemoState& state) {
         state.CreateUniqueIndex("DemoOutptSettleBill_Open", "DemoOutptSettleBill",
                                 "(IAA01, VAI01) where State = 1");
         InsertSeedPersons(state);
+        if (state.ReachesHospital())
+            TakeOverHospitalSettlements(state);
     });
 }
 

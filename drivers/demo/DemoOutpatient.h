@@ -106,4 +106,16 @@ std::int64_t InsertHospitalSettlement(db::Connection& db, int institution,
 
 /// Marks the hospital's settled row of a centre serial (IAS12) as refunded (IAS31 3).
 void MarkHospitalSettlementRefunded(db::Connection& db, int institution, const std::string& serial);
+/// Marks the hospital's registration rows (ACF01 0) of a centre registration number as refunded.
+void MarkHospitalRegistrationRefunded(db::Connection& db, int institution,
+                                      const std::string& regNo);
+/// Completes the hospital's never submitted row `settlement` (IAS01) with what the centre holds:
+/// its state, and for a charge its serial and amounts from the answer's PayInfo. Throws VxError
+/// when the row is gone or was submitted meanwhile.
+void CompleteHospitalSettlement(db::Connection& db, int institution, std::int64_t settlement,
+                                const pugi::xml_node& pay);
+/// Takes over the outpatient settlements and registrations the hospital holds with a centre
+/// number (IAS12 or the registration's IAR25), with their persons, so that a centre set up
+/// beside an existing hospital knows what was settled before it.
+void TakeOverHospitalSettlements(DemoState& state);
 } // namespace vx::demo

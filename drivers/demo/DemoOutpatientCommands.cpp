@@ -145,6 +145,8 @@ int UndoRegister(DemoCall& call) {
     update.SetParam("RegNo", Variant(regNo));
     if (update.ExecSQL() != 1)
         throw VxError("该挂号登记(" + regNo + ")已在医保中心退号，不能重复退号！");
+    if (state.ReachesHospital())
+        MarkHospitalRegistrationRefunded(db, call.institution, regNo);
     transaction.Commit();
     return hostapi::ExecResult::Done;
 }
@@ -398,18 +400,60 @@ int CheckoutNotice(DemoCall& call) {
     return hostapi::ExecResult::Done;
 }
 
-/// A record the hospital kept as not submitted: the centre tells what it did with it.
-int CompleteUnsubmitted(DemoCall& call) {
-    Exchange request(call.xml);
+/// The registration a record names by its registration number (IAR25), else by its visit;
+/// state 1 registered, 3 cancelled as the payment rows write it.
+std::optional<int> RegistrationState(DemoState& state, int institution, const std::string& regNo,
+                                     int visit) {
+    db::Query find(state.Db());
+    find.SetText(state.Sql("select State from {DemoOutptReg} where IAA01 = :IAA01 and "
+                           "(RegNo = :RegNo or (:RegNo = '' and VAC01 = :VAC01)) "
+                           "order by State, RegNo desc"));
+    find.SetParam("IAA01", Variant(institution))
+        .SetParam("RegNo", Variant(regNo))
+        .SetParam("VAC01", Variant(visit));
+    find.Open();
+    if (!find.Next())
+        return std::nullopt;
+    return find.Value(0).AsInt() == Registered ? Settled : Refunded;
+}
+
+/// Fills the answer's PayInfo with what the centre holds for the record; throws when it holds
+/// nothing, so the hospital's record stays as it is.
+void AnswerUnsubmitted(DemoState& state, int institution, Exchange& request, int visit) {
+    pugi::xml_node pay = request.AnswerRow("PayInfo");
+    if (Attr(request.Row("PayInfo"), "ACF01") == "0") {
+        const std::string regNo = Attr(request.Row("IAR1"), "IAR25");
+        const std::optional<int> registration =
+            RegistrationState(state, institution, regNo, visit);
+        if (!registration)
+            throw VxError("医保中心没有该挂号登记(登记号:" + regNo + ")，无法补全，请作废本地记录");
+        Set(pay, "IAS31", *registration);
+        Set(pay, "IsSuccess", 1);
+        return;
+    }
     const std::string serial = Attr(request.Row("PayInfo"), "IAS12");
-    DemoState& state = call.driver.State(call.institution);
-    const int visit = OptionalId(request.Row("RegInfo"), "VAC01", "就诊ID(VAC01)").value_or(0);
     const std::optional<StoredSettlement> settlement =
-        FindSettlement(state, call.institution, serial, visit);
+        FindSettlement(state, institution, serial, visit);
     if (!settlement)
         throw VxError("医保中心没有该收退费记录(流水号:" + serial + ")，无法补全，请作废本地记录");
-    FillStoredPayment(request.AnswerRow("PayInfo"), *settlement);
+    FillStoredPayment(pay, *settlement);
     Confirm(state, settlement->serial);
+}
+
+/// A record the hospital kept as not submitted: the centre tells what it did with it, and the
+/// hospital's row takes that over in the same transaction.
+int CompleteUnsubmitted(DemoCall& call) {
+    Exchange request(call.xml);
+    DemoState& state = call.driver.State(call.institution);
+    const int visit = OptionalId(request.Row("RegInfo"), "VAC01", "就诊ID(VAC01)").value_or(0);
+    db::Transaction transaction(state.Db());
+    AnswerUnsubmitted(state, call.institution, request, visit);
+    const std::optional<int> settlement =
+        OptionalId(request.Row("PayInfo"), "IAS01", "结算记录ID(IAS01)");
+    if (state.ReachesHospital() && settlement)
+        CompleteHospitalSettlement(state.Db(), call.institution, *settlement,
+                                   request.Row("PayInfo"));
+    transaction.Commit();
     call.xml = request.Text();
     return hostapi::ExecResult::Done;
 }

@@ -133,6 +133,8 @@ void WriteInsuredStays(DemoContext& context);
 /// discharged and settled, and in the large database hundreds for the automatic upload (after
 /// the insured stays).
 void WriteManagedStays(DemoContext& context);
+/// Outpatient insurance settlements in every state (after the managed stays).
+void WriteOutpatientSettlements(DemoContext& context);
 
 /// One above the largest `column` of `table` and, when given, of its archive table.
 int NextId(db::Connection& connection, const char* column, const char* table, const char* archive);

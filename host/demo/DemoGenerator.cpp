@@ -295,6 +295,7 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     WriteInsuredPatients(context);
     WriteInsuredStays(context);
     WriteManagedStays(context);
+    WriteOutpatientSettlements(context);
     context.Progress("写入保险机构与医保目录...");
     WriteInsurance(context);
     WriteHostTables(context);

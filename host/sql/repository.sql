@@ -268,28 +268,57 @@ where IAA01 = :P0 and ENABL = 1
   and (IAD03 like :TextLike or IAD04 like :TextLike or ABBRP like :TextLike)
 order by IAD03
 
--- @2363 有医保结算的病人检索(门诊退费): 绑定 :P0 保险机构与检索文本 :TextLike
+-- @2363 有门诊医保结算的病人检索(门诊退费与收费记录查询): 绑定 :P0 保险机构与检索文本 :TextLike
 select a.VAA01, a.VAA05, a.VAA03, a.ABW01, a.VAA15
 from VAA1 a
 where exists (select 1 from IAS1 s join IAR1 r on r.IAR01 = s.IAR01
-              where s.IAA01 = :P0 and r.VAA01 = a.VAA01)
+              where s.IAA01 = :P0 and s.ACF01 in (0, 1) and r.VAA01 = a.VAA01)
   and (a.VAA03 like :TextLike or a.VAA05 like :TextLike or a.ABBRP like :TextLike)
 order by a.VAA03
 
--- @2365 病人的门诊医保结算, 参数: IAA01, VAA01, 开始时间, 结束时间; 调用方可接 " and 条件"
-select p.VAA03, r.IAR25, IAS1.IAI03, p.VAA05, p.ABW01, p.VAA10, p.VAA15, IAS1.IAS37,
-       IAS1.IAS39, IAS1.IAS40, IAS1.IAS45, IAS1.IAS46, IAS1.IAS28, e.BCE03 as BCE03A,
-       c.BCK03, r.IAK04, IAS1.IAK05, IAS1.IAS12, IAS1.IAS31, IAS1.IAR01, IAS1.IAA01,
-       IAS1.IAS01, r.VAA07 as VAC01, r.VAA01, v.BCK01A as BCK01, c.BCK02, p.BDP02,
-       v.BCE01A as BCE01, e.BCE02 as BCE02A, IAS1.VAK01
-from IAS1
-join IAR1 r on r.IAR01 = IAS1.IAR01
-join VAA1 p on p.VAA01 = r.VAA01
-left join VAC1 v on v.VAC01 = r.VAA07
-left join BCK1 c on c.BCK01 = v.BCK01A
-left join BCE1 e on e.BCE01 = v.BCE01A
-where IAS1.IAA01 = %d and r.VAA01 = %d and IAS1.ACF01 = 1
-  and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+-- @2364 门诊医保收退费记录(全部), 参数: IAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+order by IAS1.IAS28, IAS1.IAS01
+
+-- @2365 病人的门诊医保收退费记录(全部), 参数: IAA01, VAA01, 开始时间, 结束时间; 调用方可接 " and 条件"
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.VAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+
+-- @2366 在中心存在、本院未结账的门诊医保收退费记录, 参数: IAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+  and IAS1.IAS31 <> 0 and IAS1.VAK01 = 0
+order by IAS1.IAS28, IAS1.IAS01
+
+-- @2367 病人在中心存在、本院未结账的门诊医保收退费记录, 参数: IAA01, VAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.VAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+  and IAS1.IAS31 <> 0 and IAS1.VAK01 = 0
+order by IAS1.IAS28, IAS1.IAS01
+
+-- @2368 在本院和中心同时存在的门诊医保收退费记录, 参数: IAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+  and IAS1.IAS31 <> 0 and IAS1.VAK01 <> 0
+order by IAS1.IAS28, IAS1.IAS01
+
+-- @2369 病人在本院和中心同时存在的门诊医保收退费记录, 参数: IAA01, VAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.VAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+  and IAS1.IAS31 <> 0 and IAS1.VAK01 <> 0
+order by IAS1.IAS28, IAS1.IAS01
+
+-- @2370 未提交的门诊医保收退费记录, 参数: IAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s' and IAS1.IAS31 = 0
+order by IAS1.IAS28, IAS1.IAS01
+
+-- @2371 病人未提交的门诊医保收退费记录, 参数: IAA01, VAA01, 开始时间, 结束时间
+select * from V_IAS1_OUTPT IAS1
+where IAS1.IAA01 = %d and IAS1.VAA01 = %d and IAS1.IAS28 >= '%s' and IAS1.IAS28 < '%s'
+  and IAS1.IAS31 = 0
+order by IAS1.IAS28, IAS1.IAS01
 
 -- @2229 一次住院的医保登记(最近的一条在前), 参数: VAE01
 select * from IAR1 where VAA07 = %d and ACF01 = 2 order by IAR01 desc

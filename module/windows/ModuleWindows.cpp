@@ -3,6 +3,7 @@
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
+#include "windows/outchargerec/TfrmVxInsurance_OutChargeRec.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
 namespace vx {
@@ -36,7 +37,8 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
             Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义"),
             Window(11, "TfrmVxInsurance_InptManage", "医疗保险住院病人公共管理",
                    [] { return new vx::TfrmVxInsurance_InptManage(); }),
-            Window(12, "TfrmVxInsurance_OutChargeRec", "医疗保险门诊病人收费记录查询"),
+            Window(12, "TfrmVxInsurance_OutChargeRec", "医疗保险门诊病人收费记录查询",
+                   [] { return new vx::TfrmVxInsurance_OutChargeRec(); }),
             Window(13, "TfrmMatch", "通用编码对照"),
             Window(14, "TfrmOutCheckoutMgr_Alone", "医保门诊独立结算窗口",
                    [] { return new TfrmOutCheckoutMgr_Alone(); }),

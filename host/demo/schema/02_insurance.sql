@@ -534,6 +534,24 @@ create table IAS1 (
     BillNOs varchar(255)
 );
 create index IAS1_IAR01 on IAS1 (IAR01);
+create index IAS1_IAA01_IAS28 on IAS1 (IAA01, IAS28);
+
+-- Outpatient insurance settlements (registrations ACF01 0, charges ACF01 1) with the patient,
+-- the visit, its department and doctor: what the charge-record and refund lists show. VAK01 is
+-- 0 while the hospital has not completed its own checkout.
+create view V_IAS1_OUTPT as
+    select s.IAS01, s.IAS31, s.IAS28, coalesce(s.VAK01, 0) as VAK01, s.ACF01, s.IAA01, s.IAR01,
+           s.IAI03, s.IAK05, s.IAS12, s.IAS37, s.IAS39, s.IAS40, s.IAS45, s.IAS46, r.IAR25,
+           r.IAK04, r.VAA01, r.VAA07 as VAC01, v.VAC02, p.VAA03, p.VAA05, p.ABW01, p.VAA10,
+           p.VAA15, p.BDP02, v.BCK01A as BCK01, c.BCK02, c.BCK03, v.BCE01A as BCE01,
+           e.BCE02 as BCE02A, e.BCE03 as BCE03A
+    from IAS1 s
+    join IAR1 r on r.IAR01 = s.IAR01
+    join VAA1 p on p.VAA01 = r.VAA01
+    left join VAC1 v on v.VAC01 = r.VAA07
+    left join BCK1 c on c.BCK01 = v.BCK01A
+    left join BCE1 e on e.BCE01 = v.BCE01A
+    where s.ACF01 in (0, 1);
 
 -- Upload state of fee details (one row per VAJ01): IAQ02 1 uploaded, IAS01 > 0 settled.
 create table IAQ1 (

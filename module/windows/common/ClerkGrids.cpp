@@ -1,11 +1,18 @@
 #include "windows/common/ClerkGrids.h"
 
+#include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
 #include "grid/MoneyColumnDelegate.h"
+#include "services/FindDialog.h"
+#include "services/GridLayout.h"
 
+#include <QCursor>
 #include <QGroupBox>
+#include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace vx::windows {
 
@@ -30,6 +37,37 @@ QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(content);
     return box;
+}
+
+void AddGridMenu(QWidget& owner, widgets::GridControl& grid, const std::string& exportName,
+                 std::initializer_list<GridMenuEntry> entries) {
+    QTableView* table = grid.TableView();
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConnectGuarded(
+        table, &QWidget::customContextMenuRequested, &owner,
+        [&owner, &grid, exportName, items = std::vector<GridMenuEntry>(entries)] {
+            QMenu menu(&owner);
+            for (const GridMenuEntry& entry : items)
+                menu.addAction(QString::fromUtf8(entry.caption))
+                    ->setData(static_cast<int>(entry.action));
+            const QAction* chosen = menu.exec(QCursor::pos());
+            if (!chosen)
+                return;
+            switch (static_cast<GridMenuAction>(chosen->data().toInt())) {
+            case GridMenuAction::Export:
+                module::ExportGrid(grid, exportName);
+                break;
+            case GridMenuAction::EditLayout:
+                module::EditGridLayout(grid.View(), false);
+                break;
+            case GridMenuAction::DeleteLayout:
+                module::DeleteGridLayout(grid.View());
+                break;
+            case GridMenuAction::Find:
+                ShowFindDialog(*grid.TableView(), std::string());
+                break;
+            }
+        });
 }
 
 } // namespace vx::windows

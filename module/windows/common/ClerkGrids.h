@@ -33,4 +33,15 @@ widgets::GridControl* MakeReadOnlyGrid(QWidget* parent, const char* name, MemTab
 /// A titled box around `content`: the list's level caption.
 QGroupBox* Level(QWidget* parent, const char* caption, QWidget* content);
 
+/// What an entry of a grid's pop-up menu does.
+enum class GridMenuAction { Export, EditLayout, DeleteLayout, Find };
+struct GridMenuEntry {
+    const char* caption;
+    GridMenuAction action;
+};
+/// The grid's pop-up menu with `entries` in order, run inside the guard of `owner`; the export
+/// proposes `exportName`.
+void AddGridMenu(QWidget& owner, widgets::GridControl& grid, const std::string& exportName,
+                 std::initializer_list<GridMenuEntry> entries);
+
 } // namespace vx::windows

@@ -1,6 +1,7 @@
 #include "windows/common/InsuranceDocuments.h"
 
 #include "errors/VxError.h"
+#include "records/TVXSIPayments.h"
 #include "tables/TIAR1Helper.h"
 #include "text/Utf8.h"
 
@@ -12,6 +13,13 @@ int IntOf(const std::string& text) {
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+std::unique_ptr<TVXSIPayments> NewPayments(int institution) {
+    auto payments = std::make_unique<TVXSIPayments>();
+    payments->AfterConstruction();
+    payments->SetInstitution(institution);
+    return payments;
 }
 
 ComPtr<hostapi::TVXXMLDocument> ParseAnswer(const std::string& xml) {

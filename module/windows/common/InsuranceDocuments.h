@@ -4,15 +4,20 @@
 #include "xml/TVXSIDataSet.h"
 #include "xml/XmlDocument.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 class TIAR1Helper;
+class TVXSIPayments;
 
 namespace vx::windows {
 
 /// A picked value as an integer; 0 for empty or non-numeric text.
 int IntOf(const std::string& text);
+
+/// A new payment record set for `institution`.
+std::unique_ptr<TVXSIPayments> NewPayments(int institution);
 
 /// A new document holding `records` in order, as text.
 template <class... Records> std::string Document(Records&... records) {

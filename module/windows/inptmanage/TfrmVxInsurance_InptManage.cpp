@@ -346,7 +346,7 @@ QWidget* TfrmVxInsurance_InptManage::BuildPatientSide(QWidget* parent) {
     m_patientCount = new QLabel(box);
     m_patientCount->setObjectName("lblPatientCount");
     layout->addWidget(m_patientCount);
-    AddGridMenu(*m_gridPatients, "未命名");
+    AddGridMenu(*m_gridPatients);
     // A row the clerk moves to shows its fees' time range; a failure is shown, not thrown
     // into the grid.
     MemTableHandlers& handlers = m_logic->Patients().kbmPt.Handlers();
@@ -500,7 +500,7 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeePage(QWidget* parent) {
             inptmanage::BackgroundColour(m_colours, look.background, palette().base().color()));
     });
     layout->addWidget(m_gridFees, 1);
-    AddGridMenu(*m_gridFees, "未命名");
+    AddGridMenu(*m_gridFees);
     return page;
 }
 
@@ -586,30 +586,16 @@ QWidget* TfrmVxInsurance_InptManage::BuildCentrePage(QWidget* parent) {
     m_gridCentre =
         MakeGrid(page, "GridCenterFeeListDBV", m_logic->Operations().kbmCenterFeeList, {});
     layout->addWidget(m_gridCentre, 1);
-    AddGridMenu(*m_gridCentre, "未命名");
+    AddGridMenu(*m_gridCentre);
     return page;
 }
 
-void TfrmVxInsurance_InptManage::AddGridMenu(widgets::GridControl& grid,
-                                             const std::string& exportName) {
-    QTableView* table = grid.TableView();
-    table->setContextMenuPolicy(Qt::CustomContextMenu);
-    ConnectGuarded(table, &QWidget::customContextMenuRequested, this, [this, &grid, exportName] {
-        QMenu menu(this);
-        QAction* exportAction = menu.addAction(Q("导出到EXCEL文件(&E)"));
-        QAction* edit = menu.addAction(Q("设置表格属性(&S)"));
-        QAction* remove = menu.addAction(Q("删除表格属性(&D)"));
-        QAction* find = menu.addAction(Q("查找(&F)"));
-        QAction* chosen = menu.exec(QCursor::pos());
-        if (chosen == exportAction)
-            module::ExportGrid(grid, exportName);
-        else if (chosen == edit)
-            module::EditGridLayout(grid.View(), false);
-        else if (chosen == remove)
-            module::DeleteGridLayout(grid.View());
-        else if (chosen == find)
-            ShowFindDialog(*grid.TableView(), std::string());
-    });
+void TfrmVxInsurance_InptManage::AddGridMenu(widgets::GridControl& grid) {
+    windows::AddGridMenu(*this, grid, "未命名",
+                         {{"导出到EXCEL文件(&E)", windows::GridMenuAction::Export},
+                          {"设置表格属性(&S)", windows::GridMenuAction::EditLayout},
+                          {"删除表格属性(&D)", windows::GridMenuAction::DeleteLayout},
+                          {"查找(&F)", windows::GridMenuAction::Find}});
 }
 
 void TfrmVxInsurance_InptManage::AfterConstruction() {

@@ -46,7 +46,9 @@ void RefundPage::SearchSettlements(std::string& text) {
     const SqlArg args[] = {SqlArg(refundInstitution), SqlArg(IntOf(row["VAA01"])),
                            SqlArg(DayStart(refundStart)), SqlArg(DayStart(refundEnd.AddDays(1)))};
     vx::data::DataPort& data = m_context.Data();
-    const std::string statement = data.StatementText(SqlSettlements, args) + " and IAS1.IAS31 = 1";
+    // The statement lists registrations too; a registration is refunded by undoing it, not here.
+    const std::string statement =
+        data.StatementText(SqlSettlements, args) + " and IAS1.IAS31 = 1 and IAS1.ACF01 = 1";
     data.TextRows(statement, kbmIAS1);
     kbmIAS1.First();
     if (!Loaded(kbmIAS1))

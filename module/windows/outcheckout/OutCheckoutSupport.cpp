@@ -13,13 +13,6 @@ std::vector<vx::Variant> DateRange(vx::DateTime from, vx::DateTime to) {
     return {vx::Variant(start), vx::Variant(end)};
 }
 
-std::unique_ptr<TVXSIPayments> NewPayments(int institution) {
-    auto payments = std::make_unique<TVXSIPayments>();
-    payments->AfterConstruction();
-    payments->SetInstitution(institution);
-    return payments;
-}
-
 void StartPaymentRow(TVXSIPayments& pay, const TIAR1Helper& visit, int billId, int kind,
                      vx::Currency amount, const std::string& billIds) {
     pay.EmptyTable();

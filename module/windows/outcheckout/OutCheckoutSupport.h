@@ -21,13 +21,12 @@ using windows::IntOf;
 using windows::IsWindowOwned;
 using windows::MergeVisitAnswer;
 using windows::MoneyText;
+using windows::NewPayments;
 using windows::ParseAnswer;
 
 /// Day bounds as bound values: the whole first day through the last second of the last.
 std::vector<vx::Variant> DateRange(vx::DateTime from, vx::DateTime to);
 
-/// A new payment record set for `institution`.
-std::unique_ptr<TVXSIPayments> NewPayments(int institution);
 /// One payment row of the visit not yet sent, the set emptied first: bill `billId`, business
 /// kind `kind`, every amount `amount`, the bill ids `billIds`; left in insert state for the
 /// caller's fields.
