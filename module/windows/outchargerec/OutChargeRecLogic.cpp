@@ -90,7 +90,8 @@ std::unique_ptr<TIAR1Helper> StoredVisit(int registration, const char* action) {
     auto visit = TVXSIDataSet::Create<TIAR1Helper>();
     visit->LoadByRegistration(registration);
     visit->First();
-    if (visit->IsEmpty())
+    // A registration that is gone loads as an empty row.
+    if (visit->IsEmpty() || visit->FieldByName("IAR01").AsInteger() != registration)
         throw VxError(vx::Format("该记录的医保登记(IAR01=%d)已不存在，不能%s！",
                                  {vx::Variant(registration), vx::Variant(action)}));
     return visit;
