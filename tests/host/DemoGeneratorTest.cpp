@@ -56,7 +56,13 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
     for (const auto& e : expected) {
         EXPECT_EQ(Count(std::string("select count(*) from ") + e.table), e.rows) << e.table;
     }
-    EXPECT_EQ(Count("select count(*) from VAC1"), 60);
+    // The planned visits, and a visit of each outpatient settlement not tied to a checkout.
+    EXPECT_EQ(Count("select count(*) from VAC1"), 60 + 8);
+    for (int state = 0; state <= 3; ++state)
+        EXPECT_GT(Count("select count(*) from IAS1 where ACF01 in (0, 1) and IAS31 = " +
+                        std::to_string(state)),
+                  0)
+            << "outpatient settlements in state " << state;
     EXPECT_GT(Count("select count(*) from VAJ1"), 100);
     EXPECT_GT(Count("select count(*) from VAK1"), 10);
     EXPECT_GT(Count("select count(*) from VAI1 where VAK01 is null and VAI16 = 1"), 0)
