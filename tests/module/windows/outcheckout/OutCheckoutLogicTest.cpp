@@ -284,7 +284,11 @@ TEST_P(OutCheckoutLogicTest, SettlesTwoTickedCheckoutsAndRefundsTheSettlement) {
     EXPECT_TRUE(logic->SettlementPage().kbmVAK1.IsEmpty());
     EXPECT_EQ(logic->Panel(OutCheckoutLogic::Page::Settlement).Text("IAK05"), "");
 
-    // Refund page: the settlement the centre stored, refunded on its own.
+    // Refund page: the settlement the centre stored, refunded on its own. The registration's
+    // own settlement is undone with the registration, never refunded here.
+    db->Execute("insert into IAS1 (IAS01, IAR01, ACF01, IAA01, IAS28, IAS31, IAS37) select 999, "
+                "IAR01, 0, 1, '" + DateTime::Now().ToDateTimeText() +
+                "', 1, 5 from IAR1 where VAA07 = 201");
     std::string text = "  MZ0001 ";
     logic->RefundPage().SearchSettlements(text);
     EXPECT_EQ(text, "MZ0001");
