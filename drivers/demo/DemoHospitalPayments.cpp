@@ -142,8 +142,9 @@ void MarkHospitalSettlementRefunded(db::Connection& db, int institution,
 void MarkHospitalRegistrationRefunded(db::Connection& db, int institution,
                                       const std::string& regNo) {
     db::Query update(db);
-    update.SetText("update IAS1 set IAS31 = 3 where IAA01 = :IAA01 and ACF01 = 0 "
-                   "and IAS31 in (0, 1) and IAR01 in (select IAR01 from IAR1 where IAR25 = :RegNo)");
+    update.SetText(
+        "update IAS1 set IAS31 = 3 where IAA01 = :IAA01 and ACF01 = 0 "
+        "and IAS31 in (0, 1) and IAR01 in (select IAR01 from IAR1 where IAR25 = :RegNo)");
     update.SetParam("IAA01", Variant(institution)).SetParam("RegNo", Variant(regNo));
     update.ExecSQL();
 }

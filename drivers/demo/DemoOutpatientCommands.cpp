@@ -423,8 +423,7 @@ void AnswerUnsubmitted(DemoState& state, int institution, Exchange& request, int
     pugi::xml_node pay = request.AnswerRow("PayInfo");
     if (Attr(request.Row("PayInfo"), "ACF01") == "0") {
         const std::string regNo = Attr(request.Row("IAR1"), "IAR25");
-        const std::optional<int> registration =
-            RegistrationState(state, institution, regNo, visit);
+        const std::optional<int> registration = RegistrationState(state, institution, regNo, visit);
         if (!registration)
             throw VxError("医保中心没有该挂号登记(登记号:" + regNo + ")，无法补全，请作废本地记录");
         Set(pay, "IAS31", *registration);

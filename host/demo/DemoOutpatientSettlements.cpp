@@ -88,9 +88,8 @@ void Identify(Person& person, const char* idNumber) {
 /// that every settlement is old enough to be repaired.
 DateTime TimeOfToday(const DemoContext& context, int index, int count) {
     const DateTime now = DateTime::Now();
-    const DateTime end = now.DatePart() == context.today
-                             ? now
-                             : context.today.AddMs(std::int64_t(12) * 3600000);
+    const DateTime end =
+        now.DatePart() == context.today ? now : context.today.AddMs(std::int64_t(12) * 3600000);
     const std::int64_t sinceMidnight = end.UnixMs() - context.today.UnixMs();
     const std::int64_t span = std::min<std::int64_t>(sinceMidnight, std::int64_t(3) * 3600000);
     return end.AddMs(-span + span * index / (count + 1) - std::int64_t(15) * 60000);
@@ -152,11 +151,11 @@ void PlanTodays(DemoContext& context, Rows& rows, Ids& ids) {
                                       person.insuranceNo, "11", regNo, 4, person.category});
         const std::string serial =
             plan.knownToCentre ? Numbered("JS", 2000000000 + ids.serial++, 10) : "";
-        rows.settlements.push_back(SettlementRow(
-            ids.settlement++, registration, plan.kind, person.institution, person.insuranceNo,
-            regNo, plan.kind == KindRegistration ? "" : serial,
-            plan.withCheckout ? person.latestCheckout : 0, at, plan.state,
-            Currency::FromDouble(plan.total)));
+        rows.settlements.push_back(SettlementRow(ids.settlement++, registration, plan.kind,
+                                                 person.institution, person.insuranceNo, regNo,
+                                                 plan.kind == KindRegistration ? "" : serial,
+                                                 plan.withCheckout ? person.latestCheckout : 0, at,
+                                                 plan.state, Currency::FromDouble(plan.total)));
     }
 }
 
@@ -177,11 +176,11 @@ void PlanHistory(DemoContext& context, Rows& rows, Ids& ids) {
                                       query.Value(2).AsInt(), 1, "310100",
                                       Numbered("YB3101", 500000 + query.Value(1).AsInt(), 8),
                                       insuranceNo, "11", regNo, 4, "在职"});
-        rows.settlements.push_back(SettlementRow(
-            ids.settlement++, registration, KindCharge, 1, insuranceNo, regNo,
-            Numbered("JS", 3000000000LL + n, 10), query.Value(0).AsInt(),
-            query.Value(4).AsDateTime(), n % 50 == 49 ? Refunded : Settled,
-            query.Value(3).AsCurrency()));
+        rows.settlements.push_back(
+            SettlementRow(ids.settlement++, registration, KindCharge, 1, insuranceNo, regNo,
+                          Numbered("JS", 3000000000LL + n, 10), query.Value(0).AsInt(),
+                          query.Value(4).AsDateTime(), n % 50 == 49 ? Refunded : Settled,
+                          query.Value(3).AsCurrency()));
     }
 }
 

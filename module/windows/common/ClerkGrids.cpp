@@ -43,31 +43,30 @@ void AddGridMenu(QWidget& owner, widgets::GridControl& grid, const std::string& 
                  std::initializer_list<GridMenuEntry> entries) {
     QTableView* table = grid.TableView();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    ConnectGuarded(
-        table, &QWidget::customContextMenuRequested, &owner,
-        [&owner, &grid, exportName, items = std::vector<GridMenuEntry>(entries)] {
-            QMenu menu(&owner);
-            for (const GridMenuEntry& entry : items)
-                menu.addAction(QString::fromUtf8(entry.caption))
-                    ->setData(static_cast<int>(entry.action));
-            const QAction* chosen = menu.exec(QCursor::pos());
-            if (!chosen)
-                return;
-            switch (static_cast<GridMenuAction>(chosen->data().toInt())) {
-            case GridMenuAction::Export:
-                module::ExportGrid(grid, exportName);
-                break;
-            case GridMenuAction::EditLayout:
-                module::EditGridLayout(grid.View(), false);
-                break;
-            case GridMenuAction::DeleteLayout:
-                module::DeleteGridLayout(grid.View());
-                break;
-            case GridMenuAction::Find:
-                ShowFindDialog(*grid.TableView(), std::string());
-                break;
-            }
-        });
+    ConnectGuarded(table, &QWidget::customContextMenuRequested, &owner,
+                   [&owner, &grid, exportName, items = std::vector<GridMenuEntry>(entries)] {
+                       QMenu menu(&owner);
+                       for (const GridMenuEntry& entry : items)
+                           menu.addAction(QString::fromUtf8(entry.caption))
+                               ->setData(static_cast<int>(entry.action));
+                       const QAction* chosen = menu.exec(QCursor::pos());
+                       if (!chosen)
+                           return;
+                       switch (static_cast<GridMenuAction>(chosen->data().toInt())) {
+                       case GridMenuAction::Export:
+                           module::ExportGrid(grid, exportName);
+                           break;
+                       case GridMenuAction::EditLayout:
+                           module::EditGridLayout(grid.View(), false);
+                           break;
+                       case GridMenuAction::DeleteLayout:
+                           module::DeleteGridLayout(grid.View());
+                           break;
+                       case GridMenuAction::Find:
+                           ShowFindDialog(*grid.TableView(), std::string());
+                           break;
+                       }
+                   });
 }
 
 } // namespace vx::windows

@@ -211,8 +211,9 @@ void OutChargeRecLogic::RequireAge(const char* waitText) {
     const vx::DateTime settledAt = kbmOutChargeRec.FieldByName("IAS28").AsDateTime();
     const std::int64_t minutes = (m_data->ServerNow().UnixMs() - settledAt.UnixMs()) / 60000;
     if (minutes < outchargerec::WaitMinutes)
-        throw VxError(vx::Format(waitText, {vx::Variant(outchargerec::WaitMinutes),
-                                            vx::Variant(outchargerec::WaitMinutes - int(minutes))}));
+        throw VxError(
+            vx::Format(waitText, {vx::Variant(outchargerec::WaitMinutes),
+                                  vx::Variant(outchargerec::WaitMinutes - int(minutes))}));
 }
 
 void OutChargeRecLogic::ReadStored(TVXSIPayments& payments, const char* action) {
@@ -301,9 +302,9 @@ void OutChargeRecLogic::VoidCentreSettlement() {
     registration->SetBCE02A(text("BCE02A"));
     registration->SetBCE03A(text("BCE03A"));
     std::string xml = windows::Document(*visit, *payments, *registration);
-    Report(SendAndReload(InsuranceCommand::OutpatientCancelRegistration, settlementInstitution,
-                         xml),
-           "挂号退费成功！", "未提供门诊挂号退费接口！");
+    Report(
+        SendAndReload(InsuranceCommand::OutpatientCancelRegistration, settlementInstitution, xml),
+        "挂号退费成功！", "未提供门诊挂号退费接口！");
 }
 
 void OutChargeRecLogic::CompleteUnsubmitted() {

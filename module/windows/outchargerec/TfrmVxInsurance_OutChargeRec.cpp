@@ -95,11 +95,11 @@ void TfrmVxInsurance_OutChargeRec::BuildToolBar() {
     AddCommand(bar, "act_Query", "查询(&Q)", [this] { m_logic->Query(); });
     // A repair keeps its command off until it ends; the refresh after it sets the command by
     // the current row again.
-    m_actVoid = AddCommand(bar, "act_VoidCentreCharge", "作废中心已结账，本地未结账的收费记录",
-                           [this] {
-                               m_actVoid->setEnabled(false);
-                               m_logic->VoidCentreSettlement();
-                           });
+    m_actVoid =
+        AddCommand(bar, "act_VoidCentreCharge", "作废中心已结账，本地未结账的收费记录", [this] {
+            m_actVoid->setEnabled(false);
+            m_logic->VoidCentreSettlement();
+        });
     m_actComplete = AddCommand(bar, "act_DealNotSubmit", "未提交收退费记录处理", [this] {
         m_actComplete->setEnabled(false);
         m_logic->CompleteUnsubmitted();
@@ -184,8 +184,12 @@ void TfrmVxInsurance_OutChargeRec::BuildGrid() {
                                         {"IAK05", "保险号"},
                                         {"IAS12", "中心结算流水号"},
                                         {"IAS31", "状态"}});
-    for (const auto& [field, width] : {std::pair{"IAR25", 110}, {"VAA15", 150}, {"IAS28", 140},
-                                       {"IAK04", 110}, {"IAK05", 110}, {"IAS12", 120}})
+    for (const auto& [field, width] : {std::pair{"IAR25", 110},
+                                       {"VAA15", 150},
+                                       {"IAS28", 140},
+                                       {"IAK04", 110},
+                                       {"IAK05", 110},
+                                       {"IAS12", 120}})
         m_grid->View().ColumnByField(field)->width = width;
     m_grid->View().NotifyChanged();
     const MemTable& list = m_logic->kbmOutChargeRec;

@@ -46,8 +46,8 @@ class OutChargeRecAfterSettlementTest : public WithDemoCentre<OutCheckoutFixture
 
 TEST_P(OutChargeRecAfterSettlementTest, ASettlementOfTheSettlementWindowIsVoidedHereOnce) {
     StartCentre();
-    auto settlement = std::make_unique<OutCheckoutLogic>(TestUi(), windows::MakeAdapterCentre(),
-                                                         TestData());
+    auto settlement =
+        std::make_unique<OutCheckoutLogic>(TestUi(), windows::MakeAdapterCentre(), TestData());
     settlement->Open(DateTime::Now());
     settlement->RegistrationPage().SearchRegistration("MZ0001");
     settlement->ReadCard(OutCheckoutLogic::Page::Registration);
@@ -108,8 +108,9 @@ protected:
     }
     int StateOf(const char* name, const char* total) {
         db::Query query(*db);
-        query.SetText("select s.IAS31 from IAS1 s join IAR1 r on r.IAR01 = s.IAR01 "
-                      "join VAA1 a on a.VAA01 = r.VAA01 where a.VAA05 = :name and s.IAS37 = :total");
+        query.SetText(
+            "select s.IAS31 from IAS1 s join IAR1 r on r.IAR01 = s.IAR01 "
+            "join VAA1 a on a.VAA01 = r.VAA01 where a.VAA05 = :name and s.IAS37 = :total");
         query.SetParam("name", Variant(name)).SetParam("total", Variant(total).AsCurrency());
         query.Open();
         return query.Next() ? query.Value(0).AsInt() : -1;

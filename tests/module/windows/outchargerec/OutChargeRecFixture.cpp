@@ -16,10 +16,14 @@ struct SettlementRow {
 };
 
 constexpr SettlementRow kRows[] = {
-    {701, 601, 1, 1, 1, 401, "JS701", 60},  {702, 601, 1, 1, 1, 0, "JS702", 61},
-    {703, 601, 0, 1, 1, 0, "", 62},         {704, 601, 1, 1, 3, 0, "JS704", 63},
-    {705, 601, 1, 1, 2, 0, "JS705", 64},    {706, 602, 1, 1, 0, 0, "JS706", 65},
-    {707, 602, 1, 1, 1, 0, "JS707", 2},     {708, 602, 1, 2, 1, 0, "JS708", 66},
+    {701, 601, 1, 1, 1, 401, "JS701", 60},
+    {702, 601, 1, 1, 1, 0, "JS702", 61},
+    {703, 601, 0, 1, 1, 0, "", 62},
+    {704, 601, 1, 1, 3, 0, "JS704", 63},
+    {705, 601, 1, 1, 2, 0, "JS705", 64},
+    {706, 602, 1, 1, 0, 0, "JS706", 65},
+    {707, 602, 1, 1, 1, 0, "JS707", 2},
+    {708, 602, 1, 2, 1, 0, "JS708", 66},
     {709, 601, 1, 1, 1, 0, "JS709", 3 * 24 * 60},
 };
 
@@ -67,16 +71,17 @@ std::unique_ptr<OutChargeRecLogic> OutChargeRecFixture::MakeChargeRecLogic() {
         setState(xml, 3);
         return CommandResult::Done;
     };
-    centre->answers[InsuranceCommand::OutpatientCancelRegistration] =
-        [setState](int, std::string& xml) {
-            setState(xml, 3);
-            return CommandResult::Done;
-        };
+    centre->answers[InsuranceCommand::OutpatientCancelRegistration] = [setState](int,
+                                                                                 std::string& xml) {
+        setState(xml, 3);
+        return CommandResult::Done;
+    };
     centre->answers[InsuranceCommand::OutpatientUnsubmitted] = [setState](int, std::string& xml) {
         setState(xml, 1);
         return CommandResult::Done;
     };
-    auto logic = std::make_unique<OutChargeRecLogic>(TestClerkUi(), std::move(scripted), TestData());
+    auto logic =
+        std::make_unique<OutChargeRecLogic>(TestClerkUi(), std::move(scripted), TestData());
     logic->Open(serverNow);
     logic->start = serverNow.AddDays(-1);
     return logic;

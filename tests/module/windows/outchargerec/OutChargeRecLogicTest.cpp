@@ -110,8 +110,9 @@ TEST_P(OutChargeRecLogicTest, VoidingRefusesWhatIsNotACentreOnlySettlement) {
         {Refunded, "该结账记录已退费或红冲，不能重复作废！"},
         {Reversed, "该结账记录已退费或红冲，不能重复作废！"},
         // Two minutes old by the server's clock: wait one more.
-        {Young, "该结账记录发生时间距当前时间未超过3分钟（可能当前业务尚未完全完成），为了防止作废尚未"
-                "结账完的医保收费记录，请在1分钟后重新查询刷新数据再作废！"},
+        {Young,
+         "该结账记录发生时间距当前时间未超过3分钟（可能当前业务尚未完全完成），为了防止作废尚未"
+         "结账完的医保收费记录，请在1分钟后重新查询刷新数据再作废！"},
     };
     auto logic = MakeChargeRecLogic();
     EXPECT_EQ(Outcome([&] { logic->VoidCentreSettlement(); }), "请先查找出需要作废的结账记录！");
@@ -158,9 +159,9 @@ TEST_P(OutChargeRecLogicTest, AChargeIsRefundedAndARegistrationUndoneOnceEach) {
                   "该结账记录已退费或红冲，不能重复作废！");
         EXPECT_EQ(centre->Count(c.command), 1);
     }
-    EXPECT_EQ(Attr(centre->Last(InsuranceCommand::OutpatientRefund)->request, "Root/RefundInfo",
-                   "VAK01"),
-              "0");
+    EXPECT_EQ(
+        Attr(centre->Last(InsuranceCommand::OutpatientRefund)->request, "Root/RefundInfo", "VAK01"),
+        "0");
 }
 
 TEST_P(OutChargeRecLogicTest, ARepairChecksTheStoredRowNotTheListsCopy) {
@@ -209,9 +210,10 @@ TEST_P(OutChargeRecLogicTest, AnUnsubmittedRecordIsHandedToTheDriverOnce) {
                 "' where IAS01 = 706");
     logic->Query();
     ASSERT_TRUE(MoveTo(*logic, NotSubmitted));
-    EXPECT_EQ(Outcome([&] { logic->CompleteUnsubmitted(); }),
-              "该记录发生时间距当前时间未超过3分钟（可能当前业务尚未完全完成），为了防止不正确处理医保"
-              "收退费记录，请在3分钟后重新查询刷新数据再处理！");
+    EXPECT_EQ(
+        Outcome([&] { logic->CompleteUnsubmitted(); }),
+        "该记录发生时间距当前时间未超过3分钟（可能当前业务尚未完全完成），为了防止不正确处理医保"
+        "收退费记录，请在3分钟后重新查询刷新数据再处理！");
     EXPECT_TRUE(centre->calls.empty());
 
     db->Execute("update IAS1 set IAS28 = '" + serverNow.AddMs(-3600000).ToDateTimeText() +
@@ -284,9 +286,9 @@ TEST_P(OutChargeRecLogicTest, TheCentresAnswerDecidesTheMessage) {
 
 TEST(OutChargeRecTexts, StatesSexesAndAmountsShowAsTheListShowsThem) {
     using namespace outchargerec;
-    const std::pair<Variant, std::string> states[] = {
-        {Variant(0), "未提交"}, {Variant(1), "结账"}, {Variant(2), "红冲"},
-        {Variant(3), "退费"},   {Variant(7), "7"},    {Variant(), ""}};
+    const std::pair<Variant, std::string> states[] = {{Variant(0), "未提交"}, {Variant(1), "结账"},
+                                                      {Variant(2), "红冲"},   {Variant(3), "退费"},
+                                                      {Variant(7), "7"},      {Variant(), ""}};
     for (const auto& [state, text] : states)
         EXPECT_EQ(StateText(state), text);
     EXPECT_EQ(SexText(Variant("1")), "男");

@@ -287,8 +287,8 @@ TEST_P(OutCheckoutLogicTest, SettlesTwoTickedCheckoutsAndRefundsTheSettlement) {
     // Refund page: the settlement the centre stored, refunded on its own. The registration's
     // own settlement is undone with the registration, never refunded here.
     db->Execute("insert into IAS1 (IAS01, IAR01, ACF01, IAA01, IAS28, IAS31, IAS37) select 999, "
-                "IAR01, 0, 1, '" + DateTime::Now().ToDateTimeText() +
-                "', 1, 5 from IAR1 where VAA07 = 201");
+                "IAR01, 0, 1, '" +
+                DateTime::Now().ToDateTimeText() + "', 1, 5 from IAR1 where VAA07 = 201");
     std::string text = "  MZ0001 ";
     logic->RefundPage().SearchSettlements(text);
     EXPECT_EQ(text, "MZ0001");
