@@ -6,6 +6,7 @@
 #include "grid/GridProxyModel.h"
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/DateEdits.h"
 
 #include <QAction>
 #include <QBrush>
@@ -33,23 +34,6 @@ using windows::GridMenuAction;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-vx::DateTime FromQDate(const QDate& date) {
-    return date.isValid() ? vx::DateTime::FromParts(date.year(), date.month(), date.day())
-                          : vx::DateTime();
-}
-
-QDate ToQDate(vx::DateTime date) {
-    return QDate(date.Year(), date.Month(), date.Day());
-}
-
-QDateEdit* MakeDate(QWidget* parent, const char* name) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat("yyyy-MM-dd");
-    edit->setCalendarPopup(true);
-    return edit;
 }
 
 QColor ToneColour(RowTone tone, const QColor& windowText) {
@@ -121,8 +105,8 @@ QWidget* TfrmVxInsurance_OutChargeRec::BuildConditions() {
     cbbIAA01->setMinimumWidth(180);
     first->addWidget(cbbIAA01);
     first->addWidget(new QLabel(Q("起止日期"), panel));
-    edtStart = MakeDate(panel, "edtStart");
-    edtEnd = MakeDate(panel, "edtEnd");
+    edtStart = windows::MakeDateEdit(panel, "edtStart");
+    edtEnd = windows::MakeDateEdit(panel, "edtEnd");
     first->addWidget(edtStart);
     first->addWidget(new QLabel(Q("至"), panel));
     first->addWidget(edtEnd);
@@ -252,8 +236,8 @@ void TfrmVxInsurance_OutChargeRec::FocusControl(const std::string& control) {
 
 void TfrmVxInsurance_OutChargeRec::TakeInput() {
     m_logic->institution = cbbIAA01->currentIndex() < 0 ? 0 : cbbIAA01->currentData().toInt();
-    m_logic->start = FromQDate(edtStart->date());
-    m_logic->end = FromQDate(edtEnd->date());
+    m_logic->start = windows::FromQDate(edtStart->date());
+    m_logic->end = windows::FromQDate(edtEnd->date());
     for (int i = 0; i < int(m_filters.size()); ++i)
         if (m_filters[i]->isChecked())
             m_logic->filter = static_cast<OutChargeRecLogic::Filter>(i);
@@ -265,8 +249,8 @@ void TfrmVxInsurance_OutChargeRec::ShowCommandState() {
 }
 
 void TfrmVxInsurance_OutChargeRec::RefreshView() {
-    edtStart->setDate(ToQDate(m_logic->start));
-    edtEnd->setDate(ToQDate(m_logic->end));
+    edtStart->setDate(windows::ToQDate(m_logic->start));
+    edtEnd->setDate(windows::ToQDate(m_logic->end));
     m_filters[static_cast<int>(m_logic->filter)]->setChecked(true);
     ShowCommandState();
 }

@@ -3,6 +3,7 @@
 #include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/DateEdits.h"
 #include "windows/common/InsurancePanelView.h"
 
 #include <QAction>
@@ -30,23 +31,6 @@ namespace {
 using vx::widgets::GridControl;
 
 using windows::Level;
-
-vx::DateTime FromQDate(const QDate& date) {
-    return date.isValid() ? vx::DateTime::FromParts(date.year(), date.month(), date.day())
-                          : vx::DateTime();
-}
-
-QDate ToQDate(vx::DateTime date) {
-    return QDate(date.Year(), date.Month(), date.Day());
-}
-
-QDateEdit* MakeDate(QWidget* parent, const char* name) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat("yyyy-MM-dd");
-    edit->setCalendarPopup(true);
-    return edit;
-}
 
 } // namespace
 
@@ -98,13 +82,13 @@ void TfrmOutCheckoutMgr_Alone::SetUi(outcheckout::Ui ui) {
 }
 
 void TfrmOutCheckoutMgr_Alone::TakeInput() {
-    m_logic->RegistrationPage().regDate = FromQDate(dtRegDate_GH->date());
+    m_logic->RegistrationPage().regDate = windows::FromQDate(dtRegDate_GH->date());
     outcheckout::SettlementPage& settlement = m_logic->SettlementPage();
-    settlement.settleStart = FromQDate(dtRegDateStart_MZJS->date());
-    settlement.settleEnd = FromQDate(dtRegDateEnd_MZJS->date());
+    settlement.settleStart = windows::FromQDate(dtRegDateStart_MZJS->date());
+    settlement.settleEnd = windows::FromQDate(dtRegDateEnd_MZJS->date());
     outcheckout::RefundPage& refund = m_logic->RefundPage();
-    refund.refundStart = FromQDate(edtDateStart->date());
-    refund.refundEnd = FromQDate(edtDateEnd->date());
+    refund.refundStart = windows::FromQDate(edtDateStart->date());
+    refund.refundEnd = windows::FromQDate(edtDateEnd->date());
     refund.refundInstitution = cmbIAA01->currentData().toInt();
 }
 
@@ -126,7 +110,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
 
     auto* search = new QHBoxLayout();
     search->addWidget(new QLabel("挂号日期", page));
-    dtRegDate_GH = MakeDate(page, "dtRegDate_GH");
+    dtRegDate_GH = windows::MakeDateEdit(page, "dtRegDate_GH");
     search->addWidget(dtRegDate_GH);
     btnRegNoSearch_GH = AddSearchBox(*search, "btnRegNoSearch_GH", "请输入门诊号检索挂号记录");
     AddSearchButton(
@@ -181,8 +165,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
 
     auto* search = new QHBoxLayout();
     search->addWidget(new QLabel("挂号起止日期", page));
-    dtRegDateStart_MZJS = MakeDate(page, "dtRegDateStart_MZJS");
-    dtRegDateEnd_MZJS = MakeDate(page, "dtRegDateEnd_MZJS");
+    dtRegDateStart_MZJS = windows::MakeDateEdit(page, "dtRegDateStart_MZJS");
+    dtRegDateEnd_MZJS = windows::MakeDateEdit(page, "dtRegDateEnd_MZJS");
     search->addWidget(dtRegDateStart_MZJS);
     search->addWidget(dtRegDateEnd_MZJS);
     btnRegNoSearch_MZJS = AddSearchBox(*search, "btnRegNoSearch_MZJS", "请输入门诊号检索挂号记录");
@@ -283,8 +267,8 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
 
     auto* search = new QHBoxLayout();
     search->addWidget(new QLabel("医保结算起止日期", page));
-    edtDateStart = MakeDate(page, "edtDateStart");
-    edtDateEnd = MakeDate(page, "edtDateEnd");
+    edtDateStart = windows::MakeDateEdit(page, "edtDateStart");
+    edtDateEnd = windows::MakeDateEdit(page, "edtDateEnd");
     search->addWidget(edtDateStart);
     search->addWidget(edtDateEnd);
     search->addWidget(new QLabel("保险机构", page));
@@ -343,13 +327,13 @@ void TfrmOutCheckoutMgr_Alone::FillInstitutionBox() {
 }
 
 void TfrmOutCheckoutMgr_Alone::RefreshView() {
-    dtRegDate_GH->setDate(ToQDate(m_logic->RegistrationPage().regDate));
+    dtRegDate_GH->setDate(windows::ToQDate(m_logic->RegistrationPage().regDate));
     const outcheckout::SettlementPage& settlement = m_logic->SettlementPage();
-    dtRegDateStart_MZJS->setDate(ToQDate(settlement.settleStart));
-    dtRegDateEnd_MZJS->setDate(ToQDate(settlement.settleEnd));
+    dtRegDateStart_MZJS->setDate(windows::ToQDate(settlement.settleStart));
+    dtRegDateEnd_MZJS->setDate(windows::ToQDate(settlement.settleEnd));
     const outcheckout::RefundPage& refund = m_logic->RefundPage();
-    edtDateStart->setDate(ToQDate(refund.refundStart));
-    edtDateEnd->setDate(ToQDate(refund.refundEnd));
+    edtDateStart->setDate(windows::ToQDate(refund.refundStart));
+    edtDateEnd->setDate(windows::ToQDate(refund.refundEnd));
     cvg_Insure->Refresh();
     cvg_Insure_MZJS->Refresh();
 }
