@@ -32,7 +32,7 @@ struct Step {
 class MatchBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Rows rows{{"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "ABF02"}, {}};
+        TableRows rows{{"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "ABF02"}, {}};
         for (int r = 1; r <= 3; ++r)
             rows.values.push_back({Variant(r), Variant("C" + std::to_string(r)),
                                    Variant("N" + std::to_string(r)), Variant("10ml"),
@@ -51,7 +51,7 @@ protected:
     /// Loads item `recNo`'s centre rows: one match when it is in `matched`.
     void LoadItem(int recNo) {
         hospital.SetRecNo(recNo);
-        Rows rows{{"IAA01", "IAM01", "IAH01", "IAH04", "IAH05", "IAM06"}, {}};
+        TableRows rows{{"IAA01", "IAM01", "IAH01", "IAH04", "IAH05", "IAM06"}, {}};
         if (matched.count(recNo))
             rows.values.push_back({Variant(1), Variant(100 + recNo), Variant(500 + recNo),
                                    Variant("Z" + std::to_string(recNo)),

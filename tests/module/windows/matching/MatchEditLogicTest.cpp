@@ -25,7 +25,7 @@ protected:
         data = new FakeMatchingData();
         data->answers[matching::SqlHospitalItem] = [](const FakeMatchingData::Call& call) {
             const int item = call.args.at(0).AsInt();
-            return Rows{{"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY25", "BAP02", "BAG15",
+            return TableRows{{"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY25", "BAP02", "BAG15",
                          "BDN01"},
                         {{Variant(item), Variant("H" + std::to_string(item)),
                           Variant("药品\"&<" + std::to_string(item)), Variant("0.25g"),
@@ -35,7 +35,7 @@ protected:
         // Item 1 is matched with every value, item 3 without price, conversion and date.
         data->answers[matching::SqlCurrentMatch] = [](const FakeMatchingData::Call& call) {
             const int item = call.args.at(1).AsInt();
-            Rows rows{{"IAH01", "IAH04", "IAH05", "IAH18", "IAW03", "IAM05", "IAM07", "IAM10",
+            TableRows rows{{"IAH01", "IAH04", "IAH05", "IAH18", "IAW03", "IAM05", "IAM07", "IAM10",
                        "IAM12", "IAM13", "IAM17"},
                       {}};
             if (item == 1)
@@ -51,7 +51,7 @@ protected:
             return rows;
         };
         data->answers[matching::SqlRepayKinds] = [](const FakeMatchingData::Call&) {
-            return Rows{{"IAW03", "IAW04"}, {{Variant("01"), Variant("甲类")}}};
+            return TableRows{{"IAW03", "IAW04"}, {{Variant("01"), Variant("甲类")}}};
         };
         auto scripted = std::make_unique<ScriptedCentre>();
         centre = scripted.get();
@@ -241,13 +241,13 @@ TEST_F(MatchEditLogicTest, TheDriverSearchSendsTheNameIntactAndReadsTheAnswersVa
         std::string ratio, updated, start;
     };
     const Case cases[] = {
+        {"ratio and date not readable, no start",
+         "<Root><Ie IAH01=\"78\" IAH04=\"X78\" IAF25=\"abc\" IAH45=\"不是日期\"/></Root>", "0", "",
+         "2026-12-13 09:30:00"},
         {"every value readable",
          "<Ie IAH01=\"77\" IAH04=\"X77\" IAH05=\"阿莫西林\" IAH18=\"3.5\" IAF25=\"0.1\" "
          "IAH45=\"2026-02-03\" IAH49=\"2026-03-01\"/>",
          "0.1", "2026-02-03", "2026-03-01"},
-        {"ratio and date not readable, no start",
-         "<Root><Ie IAH01=\"78\" IAH04=\"X78\" IAF25=\"abc\" IAH45=\"不是日期\"/></Root>", "0", "",
-         "2026-12-13 09:30:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +275,7 @@ TEST_F(MatchEditLogicTest, TheDriverSearchSendsTheNameIntactAndReadsTheAnswersVa
         return CommandResult::Failed;
     };
     logic->SearchCentre("x");
-    EXPECT_EQ(Centre("IAH01"), "78");
+    EXPECT_EQ(Centre("IAH01"), "77");
 }
 
 TEST_F(MatchEditLogicTest, TheHostOpeningReadsItsLinesAndLoadsNothingWithoutAnInstitution) {
@@ -284,7 +284,7 @@ TEST_F(MatchEditLogicTest, TheHostOpeningReadsItsLinesAndLoadsNothingWithoutAnIn
     EXPECT_TRUE(logic->OpenForHost("IAA01=1\r\nBBY01=2\r\nIAH01=x\r\nItemType=1"));
     EXPECT_TRUE(logic->OpenedByHost());
     EXPECT_EQ(data::CurrentText(logic->kbmBBY1, "BBY04"), "H2");
-    EXPECT_EQ(data->logged.at(1), "打开窗口|IAA01=1,BBY01=2,IAH01=0,ItemType=1");
+    EXPECT_EQ(data->logged.back(), "打开窗口|IAA01=1,BBY01=2,IAH01=0,ItemType=1");
 }
 
 } // namespace

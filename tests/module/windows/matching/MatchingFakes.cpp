@@ -2,7 +2,7 @@
 
 namespace vx::test {
 
-void FillTable(MemTable& into, const Rows& rows) {
+void FillTable(MemTable& into, const TableRows& rows) {
     into.Close();
     into.ClearFields();
     for (std::size_t c = 0; c < rows.columns.size(); ++c) {
@@ -38,7 +38,7 @@ void FakeMatchingData::Answer(const Call& call, MemTable& into) {
         FillTable(into, found->second(calls.back()));
         return;
     }
-    FillTable(into, textAnswer ? textAnswer(calls.back()) : test::Rows{{"Nothing"}, {}});
+    FillTable(into, textAnswer ? textAnswer(calls.back()) : test::TableRows{{"Nothing"}, {}});
 }
 
 void FakeMatchingData::Rows(int sqlNumber, std::span<const SqlArg> args, MemTable& into) {

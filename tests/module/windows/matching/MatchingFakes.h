@@ -14,12 +14,12 @@
 namespace vx::test {
 
 /// A table's rows for a fake answer: column names, then one vector of values per row.
-struct Rows {
+struct TableRows {
     std::vector<std::string> columns;
     std::vector<std::vector<Variant>> values;
 };
 /// `into` becomes `rows` (open, on its first row).
-void FillTable(MemTable& into, const Rows& rows);
+void FillTable(MemTable& into, const TableRows& rows);
 
 class FakeMatchingData final : public data::DataPort {
 public:
@@ -32,9 +32,9 @@ public:
         int timeout = -1;
     };
     /// The answer of a statement by number; missing: no rows.
-    std::map<int, std::function<Rows(const Call&)>> answers;
+    std::map<int, std::function<TableRows(const Call&)>> answers;
     /// The answer of module-made texts (and of numbered statements run as text).
-    std::function<Rows(const Call&)> textAnswer;
+    std::function<TableRows(const Call&)> textAnswer;
     /// Statement texts as StatementText gives them; missing: "SQL<number>" and the arguments.
     std::map<int, std::string> texts;
     std::vector<Call> calls;

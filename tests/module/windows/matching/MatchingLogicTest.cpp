@@ -19,14 +19,14 @@ protected:
         data = new FakeMatchingData();
         // The first row is a sub-institution: it must not be the one chosen.
         data->answers[matching::SqlInstitutions] = [](const FakeMatchingData::Call&) {
-            return Rows{{"IAA01", "IAA03", "IAA01A"},
+            return TableRows{{"IAA01", "IAA03", "IAA01A"},
                         {{Variant(5), Variant("分中心"), Variant(1)},
                          {Variant(1), Variant("市医保"), Variant(0)},
                          {Variant(6), Variant("另一分中心"), Variant(1)},
                          {Variant(2), Variant("省医保"), Variant(0)}}};
         };
         const auto items = [](const FakeMatchingData::Call&) {
-            return Rows{{"BBY01", "BBY04", "BBY05"},
+            return TableRows{{"BBY01", "BBY04", "BBY05"},
                         {{Variant(1), Variant("C1"), Variant("N1")},
                          {Variant(2), Variant("C2"), Variant("N2")}}};
         };
@@ -37,7 +37,7 @@ protected:
         data->textAnswer = items;
         // Item 2 is matched twice.
         data->answers[matching::SqlCentreItems] = [](const FakeMatchingData::Call& call) {
-            Rows rows{{"IAA01", "IAM01", "IAH01", "IAH04", "IAH05", "IAM06"}, {}};
+            TableRows rows{{"IAA01", "IAM01", "IAH01", "IAH04", "IAH05", "IAM06"}, {}};
             const int item = call.args.at(1).AsInt();
             rows.values.push_back({Variant(1), Variant(100 + item), Variant(500 + item),
                                    Variant("Z"), Variant("中心"), Variant(1)});
@@ -222,7 +222,7 @@ TEST_F(MatchingLogicTest, AutomaticMatchingsRunLongAndShowWhatTheyMatched) {
         SCOPED_TRACE(c.what);
         said.clear();
         data->textAnswer = [&](const FakeMatchingData::Call&) {
-            Rows rows{{"BBY04", "BBY05", "BAG15", "IAH04", "IAH05", "IAH06"}, {}};
+            TableRows rows{{"BBY04", "BBY05", "BAG15", "IAH04", "IAH05", "IAH06"}, {}};
             for (int i = 0; i < c.found; ++i)
                 rows.values.push_back({Variant("C"), Variant("N"), Variant("国药准字"),
                                        Variant("Z"), Variant("中心"), Variant("商品")});
@@ -237,7 +237,7 @@ TEST_F(MatchingLogicTest, AutomaticMatchingsRunLongAndShowWhatTheyMatched) {
 
 TEST_F(MatchingLogicTest, MatchingByApprovalNumberStopsOnARepeatedNumberWhenTheClerkSaysNo) {
     data->answers[matching::SqlApprovalRepeated] = [](const FakeMatchingData::Call&) {
-        return Rows{{"isRepeated"}, {{Variant(1)}}};
+        return TableRows{{"isRepeated"}, {{Variant(1)}}};
     };
     std::vector<std::string> asked;
     matching::MatchingUi ui = logic->Ui();
