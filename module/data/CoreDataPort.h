@@ -50,7 +50,6 @@ public:
                            const std::map<std::string, vx::Variant>& params, vx::MemTable& into,
                            const std::string& remark, int timeoutSeconds) override;
 
-
 private:
     PickFunction m_pick;
 };

@@ -36,7 +36,8 @@ const BatchTexts UndoReport{
     "撤销上报医院项目(%s)失败，出错信息：%s！\r\n本次为多选批量撤销，是否忽略撤销过程中出现的错误信"
     "息，自动撤销下一个项目？",
     "撤销医院项目上报成功！",
-    "本次共选中(%d)条项目上传，其中成功撤销(%d)条，失败(%d)条！\r\n撤销失败项目请查看稍后的弹出窗口",
+    "本次共选中(%d)条项目上传，其中成功撤销(%d)条，失败(%d)"
+    "条！\r\n撤销失败项目请查看稍后的弹出窗口",
     "撤销失败项目"};
 
 const BatchTexts Upload{
@@ -110,7 +111,8 @@ void MakeFailureList(MemTable& list) {
         const char* name;
         const char* caption;
         int size;
-    } columns[] = {{"BBY04", "项目编码", 50}, {"BBY05", "项目名称", 100}, {"Error", "出错信息", 500}};
+    } columns[] = {
+        {"BBY04", "项目编码", 50}, {"BBY05", "项目名称", 100}, {"Error", "出错信息", 500}};
     for (const auto& c : columns) {
         FieldDef def;
         def.name = c.name;
@@ -176,8 +178,8 @@ BatchOutcome BatchRun::Run(BatchKind kind, int institution, bool uploadUnmatched
             for (int no = 0; no < outcome.chosen && next == Next::Continue; ++no) {
                 Busy(Format("%d/%d", {Variant(no), Variant(outcome.chosen)}));
                 m_lists.loadItem(rows[std::size_t(no)]);
-                next =
-                    RunItem(kind, *record, institution, outcome.chosen, no, uploadUnmatched, outcome);
+                next = RunItem(kind, *record, institution, outcome.chosen, no, uploadUnmatched,
+                               outcome);
             }
         }
         pause.Restore(/*fire*/ true);

@@ -26,8 +26,8 @@ struct BatchTexts {
     const char* question;    ///< the three-button question; null: none
     const char* buttons;     ///< chosen|all|cancel
     const char* notProvided; ///< the centre answered 0
-    const char* single;      ///< the only or last item failed: %s item (not for the report), %s error
-    const char* batch;       ///< ask whether to go on: %s item, %s error
+    const char* single; ///< the only or last item failed: %s item (not for the report), %s error
+    const char* batch;  ///< ask whether to go on: %s item, %s error
     const char* success;
     const char* summary; ///< %d chosen, %d done, %d failed
     const char* listTitle;

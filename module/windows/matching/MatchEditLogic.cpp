@@ -28,19 +28,19 @@ struct CentreColumn {
 };
 
 constexpr CentreColumn CentreColumns[] = {
-    {"IAH01", FieldType::Integer, 0},   {"IAG01", FieldType::Integer, 0},
-    {"IAH04", FieldType::String, 50},   {"IAH05", FieldType::String, 128},
-    {"IAH06", FieldType::String, 128},  {"IAH07", FieldType::String, 128},
-    {"IAF03", FieldType::String, 10},   {"IAE03", FieldType::String, 10},
-    {"IAH14", FieldType::String, 64},   {"IAH15", FieldType::String, 20},
-    {"IAH16", FieldType::String, 30},   {"IAH17", FieldType::Currency, 0},
-    {"IAH18", FieldType::Currency, 0},  {"IAH25", FieldType::Currency, 0},
-    {"IAH32", FieldType::String, 64},   {"IAH33", FieldType::String, 50},
-    {"IAH36", FieldType::String, 50},   {"IAH41", FieldType::String, 255},
-    {"IAH42", FieldType::String, 255},  {"IAH43", FieldType::String, 255},
-    {"IAH44", FieldType::String, 255},  {"IAH45", FieldType::DateTime, 0},
-    {"IAH46", FieldType::DateTime, 0},  {"IAH49", FieldType::DateTime, 0},
-    {"IAW03", FieldType::String, 10},   {"IAH48", FieldType::String, 64},
+    {"IAH01", FieldType::Integer, 0},  {"IAG01", FieldType::Integer, 0},
+    {"IAH04", FieldType::String, 50},  {"IAH05", FieldType::String, 128},
+    {"IAH06", FieldType::String, 128}, {"IAH07", FieldType::String, 128},
+    {"IAF03", FieldType::String, 10},  {"IAE03", FieldType::String, 10},
+    {"IAH14", FieldType::String, 64},  {"IAH15", FieldType::String, 20},
+    {"IAH16", FieldType::String, 30},  {"IAH17", FieldType::Currency, 0},
+    {"IAH18", FieldType::Currency, 0}, {"IAH25", FieldType::Currency, 0},
+    {"IAH32", FieldType::String, 64},  {"IAH33", FieldType::String, 50},
+    {"IAH36", FieldType::String, 50},  {"IAH41", FieldType::String, 255},
+    {"IAH42", FieldType::String, 255}, {"IAH43", FieldType::String, 255},
+    {"IAH44", FieldType::String, 255}, {"IAH45", FieldType::DateTime, 0},
+    {"IAH46", FieldType::DateTime, 0}, {"IAH49", FieldType::DateTime, 0},
+    {"IAW03", FieldType::String, 10},  {"IAH48", FieldType::String, 64},
 };
 
 /// The centre columns a stored match or a picked row brings along.
@@ -90,7 +90,8 @@ std::string CentreSearchRequest(const std::string& text, const MemTable& item) {
     put("BBY06", data::CurrentText(item, "BBY06"));
     put("BBY08", data::CurrentText(item, "BBY08"));
     const int price = item.FieldIndex("BBY25");
-    const Variant priceValue = data::Loaded(item) && price >= 0 ? item.CurrentValue(price) : Variant();
+    const Variant priceValue =
+        data::Loaded(item) && price >= 0 ? item.CurrentValue(price) : Variant();
     put("BBY25", Format("%f", {Variant(priceValue.IsNull() ? 0.0 : priceValue.AsDouble())}));
     put("BAP02", data::CurrentText(item, "BAP02"));
     put("BAG15", data::CurrentText(item, "BAG15"));
@@ -152,7 +153,8 @@ void MatchEditLogic::SetInstitution(int institution) {
     LoadLists();
     LoadItem();
     if (Reduced())
-        Trace("医保接口", "机构" + std::to_string(institution) + "使用简化对码界面", "医保对码窗口");
+        Trace("医保接口", "机构" + std::to_string(institution) + "使用简化对码界面",
+              "医保对码窗口");
 }
 
 void MatchEditLogic::LoadLists() {
@@ -169,8 +171,7 @@ void MatchEditLogic::LoadLists() {
 
 void MatchEditLogic::LoadItem() {
     m_data->Rows(SqlHospitalItem,
-                 std::vector<SqlArg>{data::CurrentInt(*m_hospital, "BBY01"), int(m_type)},
-                 kbmBBY1);
+                 std::vector<SqlArg>{data::CurrentInt(*m_hospital, "BBY01"), int(m_type)}, kbmBBY1);
     LoadMatch();
 }
 
@@ -255,11 +256,11 @@ void MatchEditLogic::SearchCentre(const std::string& text) {
     Trace("医保接口", "检索中心项目：" + text, "医保对码窗口");
     if (!Param(ParamDriverSearch)) {
         data::PickedRow row;
-        data::PickRequest request{SqlCentrePicker,
-                                  text,
-                                  {Variant("%" + text + "%"), Variant(m_institution),
-                                   Variant(int(m_type))},
-                                  {}};
+        data::PickRequest request{
+            SqlCentrePicker,
+            text,
+            {Variant("%" + text + "%"), Variant(m_institution), Variant(int(m_type))},
+            {}};
         for (const char* name : MatchCentreColumns)
             request.fields.push_back(name);
         if (!m_data->Pick(request, row))
@@ -316,9 +317,9 @@ void MatchEditLogic::CentreFromAnswer(const std::string& answer) {
         kbmIAH1.FieldByName(name).SetValue(value);
     };
     set("IAH01", Variant(windows::IntOf(text("IAH01"))));
-    for (const char* name : {"IAH04", "IAH05", "IAH06", "IAH07", "IAF03", "IAE03", "IAH14",
-                             "IAH15", "IAH16", "IAH32", "IAH33", "IAH36", "IAH41", "IAH42",
-                             "IAH43", "IAH44", "IAH48"})
+    for (const char* name :
+         {"IAH04", "IAH05", "IAH06", "IAH07", "IAF03", "IAE03", "IAH14", "IAH15", "IAH16", "IAH32",
+          "IAH33", "IAH36", "IAH41", "IAH42", "IAH43", "IAH44", "IAH48"})
         set(name, Variant(text(name)));
     set("IAH17", money("IAH17"));
     set("IAH18", money("IAH18"));
@@ -370,8 +371,7 @@ void MatchEditLogic::RepayKindScrolled() {
     if (!data::Loaded(kbmIAW1) || kbmIAW1.ControlsDisabled())
         return;
     m_data->Rows(SqlKindRates,
-                 std::vector<SqlArg>{m_institution, data::CurrentText(kbmIAW1, "IAW03")},
-                 kbmIAV1);
+                 std::vector<SqlArg>{m_institution, data::CurrentText(kbmIAW1, "IAW03")}, kbmIAV1);
 }
 
 void MatchEditLogic::Move(const std::function<void(MemTable&)>& step) {
@@ -414,7 +414,8 @@ bool MatchEditLogic::Save(bool stepNext) {
         refuse("cmbIAA01", NeedInstitutionText);
     const std::string centreCode = data::CurrentText(kbmIAH1, "IAH04");
     if (!Reduced() && centreCode.empty())
-        refuse("edtIAH04", "中心项目编码不能为空，请先检索对应的保险项目编码，或者直接录入保险项目编码！");
+        refuse("edtIAH04",
+               "中心项目编码不能为空，请先检索对应的保险项目编码，或者直接录入保险项目编码！");
     if (fields.price && *fields.price < Currency())
         refuse("edtIAM05", "医保定价不能小于0！");
     if (fields.unitConversion && *fields.unitConversion < Currency())
@@ -459,15 +460,15 @@ bool MatchEditLogic::Save(bool stepNext) {
     if (Param(ParamSetPayKind)) {
         // The claim type's name names the hospital's payment category.
         const std::string claimType = data::CurrentText(kbmIAH1, "IAE03");
-        const Variant claimName =
-            payKinds.Active() && !claimType.empty()
-                ? payKinds.Lookup("IAE03", {Variant(claimType)}, "IAE04")
-                : Variant();
+        const Variant claimName = payKinds.Active() && !claimType.empty()
+                                      ? payKinds.Lookup("IAE03", {Variant(claimType)}, "IAE04")
+                                      : Variant();
         if (!claimName.IsNull() && kbmAAS1.Active()) {
             const Variant code = kbmAAS1.Lookup("AAS02", {claimName}, "AAS01");
             if (!code.IsNull())
-                m_data->Execute(SqlSetPayKind, std::vector<SqlArg>{code.AsText(),
-                                                                   data::CurrentInt(kbmBBY1, "BBY01")});
+                m_data->Execute(
+                    SqlSetPayKind,
+                    std::vector<SqlArg>{code.AsText(), data::CurrentInt(kbmBBY1, "BBY01")});
         }
     }
     m_context.Inform("保存对码信息成功！");

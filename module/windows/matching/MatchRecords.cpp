@@ -62,10 +62,9 @@ void FillMatchRow(TVXSIDataSet& record, const MemTable& hospital, const MemTable
 void FillHospitalItemRow(TVXSIDataSet& record, const MemTable& hospital, int count, int no) {
     record.EmptyTable();
     record.Append();
-    Take(record, hospital,
-         {"BBY01", "BBY04", "BBY05", "BDN01", "BBY06", "ABF01", "ABF02", "BBX05", "BBE02",
-          "BBY08", "BAP02", "BDG02", "BCT30", "BCT18", "BCT19", "BBY10", "BBY11", "BBY25",
-          "BCT15", "BAG09", "BAG11", "BBY29"});
+    Take(record, hospital, {"BBY01", "BBY04", "BBY05", "BDN01", "BBY06", "ABF01", "ABF02", "BBX05",
+                            "BBE02", "BBY08", "BAP02", "BDG02", "BCT30", "BCT18", "BCT19", "BBY10",
+                            "BBY11", "BBY25", "BCT15", "BAG09", "BAG11", "BBY29"});
     SetPosition(record, count, no);
     record.Post();
 }

@@ -28,8 +28,8 @@ public:
     ExchangeBatchRecord(std::unique_ptr<TVXSIDataSet> record, bool matchRecord,
                         StoreFunction store);
 
-    void Fill(const vx::MemTable& hospital, const vx::MemTable* centre, int institution,
-              int count, int no) override;
+    void Fill(const vx::MemTable& hospital, const vx::MemTable* centre, int institution, int count,
+              int no) override;
     std::string Request() override;
     void ReadAnswer(const std::string& answer) override;
     bool Empty() const override;

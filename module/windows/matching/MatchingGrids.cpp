@@ -41,7 +41,8 @@ void AddGridServices(QWidget& owner, widgets::GridControl& grid, std::string exp
     ConnectGuarded(table, &QWidget::customContextMenuRequested, &owner,
                    [&owner, &grid, exportName, layoutName] {
                        QMenu menu(&owner);
-                       QAction* exportAction = menu.addAction(QString::fromUtf8("导出到EXECL文件(&E)"));
+                       QAction* exportAction =
+                           menu.addAction(QString::fromUtf8("导出到EXECL文件(&E)"));
                        QAction* edit = menu.addAction(QString::fromUtf8("设置表格属性(&S)"));
                        QAction* find = menu.addAction(QString::fromUtf8("查找(&F)"));
                        QAction* chosen = menu.exec(QCursor::pos());

@@ -6,6 +6,8 @@
 #include "windows/inptmanage/InptManageTables.h"
 #include "windows/matching/ScrollPause.h"
 
+#include <cstdlib>
+
 namespace vx::matching {
 
 using core::InsuranceCommand;
@@ -37,9 +39,9 @@ void CopyColumns(const MemTable& source, MemTable& list,
         FieldDef def;
         def.name = c.name;
         def.displayLabel = c.caption;
-        def.type = c.size == 0    ? FieldType::Integer
-                   : c.size < 0   ? FieldType::DateTime
-                                  : FieldType::String;
+        def.type = c.size == 0  ? FieldType::Integer
+                   : c.size < 0 ? FieldType::DateTime
+                                : FieldType::String;
         def.size = c.size > 0 ? c.size : 0;
         list.AddField(std::move(def));
     }
@@ -83,7 +85,8 @@ void MatchingLogic::Open() {
     if (data::Loaded(kbmIAA1) && kbmIAA1.FieldIndex("IAA01A") >= 0) {
         kbmIAA1.Last();
         while (!kbmIAA1.IsEmpty() && !kbmIAA1.Bof()) {
-            if (data::CurrentInt(kbmIAA1, "IAA01A") != 0) {
+            // A root has no parent: 0, or -1 where the tree marks its roots so.
+            if (data::CurrentInt(kbmIAA1, "IAA01A") > 0) {
                 kbmIAA1.Delete();
                 if (kbmIAA1.IsEmpty())
                     break;
@@ -171,7 +174,8 @@ void MatchingLogic::Fill(const std::function<void(MemTable&)>& load) {
     pause.Restore(/*fire*/ true);
     if (!data::Loaded(list))
         EmptyCentre();
-    m_context.Inform(QueriedText);
+    if (!m_quiet)
+        m_context.Inform(QueriedText);
 }
 
 void MatchingLogic::FillFormatted(int sqlNumber, std::vector<SqlArg> args) {
@@ -182,12 +186,40 @@ void MatchingLogic::Search(const std::string& keyword) {
     const int institution = CheckInstitution();
     // The typed text is bound, never written into the statement.
     Fill([&](MemTable& list) {
-        m_data->BoundRows(SqlSearch,
-                          {{"TextLike", ContainsPattern(keyword)},
-                           {"P1", int(m_page)},
-                           {"P2", institution}},
-                          list, "对码查询");
+        m_data->BoundRows(
+            SqlSearch,
+            {{"TextLike", ContainsPattern(keyword)}, {"P1", int(m_page)}, {"P2", institution}},
+            list, "对码查询");
     });
+}
+
+void MatchingLogic::OpenWithText(const std::string& text) {
+    std::string keyword;
+    int page = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("FindKey=", 0) == 0)
+            keyword = line.substr(8);
+        else if (line.rfind("Page=", 0) == 0)
+            page = std::atoi(line.c_str() + 5);
+        start = end + 1;
+    }
+    if (page >= 1 && page <= 3)
+        SetPage(ItemType(page));
+    if (keyword.empty() || m_institution == 0)
+        return;
+    m_quiet = true;
+    struct Loud {
+        bool& quiet;
+        ~Loud() { quiet = false; }
+    } loud{m_quiet};
+    Search(keyword);
 }
 
 void MatchingLogic::QueryUnmatched() {
@@ -245,7 +277,8 @@ void MatchingLogic::HospitalScrolled() {
         return;
     }
     ScrollPause pause(kbmCenterItem);
-    m_data->Rows(SqlCentreItems, std::vector<SqlArg>{m_institution, data::CurrentInt(list, "BBY01")},
+    m_data->Rows(SqlCentreItems,
+                 std::vector<SqlArg>{m_institution, data::CurrentInt(list, "BBY01")},
                  kbmCenterItem);
     pause.Restore(/*fire*/ true);
 }
@@ -366,9 +399,9 @@ void MatchingLogic::UndoCentreSide(int institution) {
     std::string xml = record->Request();
     if (m_centre->Execute(InsuranceCommand::UndoUploadMatching, institution, xml) ==
         core::CommandResult::Failed)
-        throw VxError(Format("撤销项目（%s）中心端对码信息失败，出错信息：%s",
-                             {Variant(data::CurrentText(list, "BBY05")),
-                              Variant(m_centre->LastError())}));
+        throw VxError(
+            Format("撤销项目（%s）中心端对码信息失败，出错信息：%s",
+                   {Variant(data::CurrentText(list, "BBY05")), Variant(m_centre->LastError())}));
 }
 
 void MatchingLogic::DeleteMatches() {
@@ -434,10 +467,10 @@ BatchOutcome MatchingLogic::RunBatch(BatchKind kind) {
     ui.ask3 = m_ui.ask3;
     ui.busy = m_ui.busy;
     ui.showList = m_ui.showList;
-    BatchRun run(m_context, std::move(ui),
-                 {Hospital(), kbmCenterItem, [this](int recNo) { LoadItem(recNo); },
-                  HospitalGridName()},
-                 m_makeRecord);
+    BatchRun run(
+        m_context, std::move(ui),
+        {Hospital(), kbmCenterItem, [this](int recNo) { LoadItem(recNo); }, HospitalGridName()},
+        m_makeRecord);
     return run.Run(kind, institution, uploadUnmatched);
 }
 

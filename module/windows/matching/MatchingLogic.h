@@ -88,6 +88,9 @@ public:
 
     // Queries into the hospital list; each ends with "查询完毕！".
     void Search(const std::string& keyword);
+    /// Opening by the host with "Page=" (1 drugs, 2 charge items, 3 materials) and "FindKey="
+    /// lines: the page shown and its items found by the keyword, without a message.
+    void OpenWithText(const std::string& text);
     void QueryUnmatched();
     void QueryMatched();
     void QueryInState(MatchState state);
@@ -137,6 +140,7 @@ private:
     ItemType m_page = ItemType::Drug;
     bool m_filling = false;
     bool m_offersReport = false, m_offersUndoReport = false;
+    bool m_quiet = false; ///< the host's opening query says nothing
 };
 
 /// The columns of a list the window builds: name, caption, size (0: integer, -1: date-time).

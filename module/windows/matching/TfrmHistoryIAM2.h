@@ -35,8 +35,7 @@ public:
     QAction* DeleteAction() const { return m_delete; }
 
     /// The history window of the matching window: shown only when the item has history.
-    static void ShowHistory(int institution, int item, const std::string& itemName,
-                            bool deletable);
+    static void ShowHistory(int institution, int item, const std::string& itemName, bool deletable);
 
 private:
     windows::ClerkUi m_ui;

@@ -3,8 +3,8 @@
 #include "frame/ActionGuard.h"
 #include "frame/TVxApplication.h"
 #include "frame/forms/FormDisplay.h"
-#include "hostapi/Records.h"
 #include "grid/GridControl.h"
+#include "hostapi/Records.h"
 #include "services/GridLayout.h"
 #include "windows/matching/MatchingGrids.h"
 
@@ -39,8 +39,7 @@ void TfrmShowDataSet::Setup(MemTable& table, const std::string& title, const std
     if (!layoutName.empty())
         module::LoadGridLayout(view, layoutName);
     if (view.ColumnCount() > 0)
-        view.AddFooterItem(view.Column(0), widgets::SummaryKind::Count,
-                           QString::fromUtf8("共0条"));
+        view.AddFooterItem(view.Column(0), widgets::SummaryKind::Count, QString::fromUtf8("共0条"));
     view.AutoSizeColumns();
     view.NotifyChanged();
     Body()->layout()->addWidget(m_grid);

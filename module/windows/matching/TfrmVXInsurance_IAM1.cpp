@@ -3,12 +3,12 @@
 #include "data/RowValues.h"
 #include "frame/ActionGuard.h"
 #include "frame/TVxApplication.h"
+#include "frame/msgbox/TMsgBoxEx.h"
 #include "grid/GridControl.h"
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
 #include "windows/matching/MatchRecords.h"
-#include "frame/msgbox/TMsgBoxEx.h"
 #include "windows/matching/MatchingGrids.h"
 #include "windows/matching/ScrollPause.h"
 #include "windows/matching/TfrmHistoryIAM2.h"
@@ -53,13 +53,13 @@ struct Column {
 };
 
 constexpr Column MedColumns[] = {
-    {"IAM06_Color", "状态"}, {"BBX04", "药品编码"},  {"BBY04", "规格编码"},  {"BBX05", "通用名"},
-    {"BBY05", "商品名"},     {"BBY06", "规格"},      {"BBY08", "单位"},      {"BDG02", "剂量单位"},
-    {"BAP02", "剂型"},       {"BAG03", "含量"},      {"BDG02A", "门诊单位"}, {"BAG05", "门诊包装"},
-    {"BDG02B", "住院单位"},  {"BAG07", "住院包装"},  {"BDG02C", "药库单位"}, {"BAG09", "药库包装"},
-    {"BAG40", "价格单位"},   {"BAG41", "价格包装"},  {"BBY25", "价格"},      {"BAG18", "批发价"},
-    {"BAG23", "成本价"},     {"BAG19", "指导价"},    {"BAG11", "产地类型"},  {"BAG13", "自制药品"},
-    {"BAG15", "批准文号"},   {"BBE02", "产地"},      {"ABF02", "收据费别"},  {"BBY10", "标准编码"},
+    {"IAM06_Color", "状态"}, {"BBX04", "药品编码"}, {"BBY04", "规格编码"},  {"BBX05", "通用名"},
+    {"BBY05", "商品名"},     {"BBY06", "规格"},     {"BBY08", "单位"},      {"BDG02", "剂量单位"},
+    {"BAP02", "剂型"},       {"BAG03", "含量"},     {"BDG02A", "门诊单位"}, {"BAG05", "门诊包装"},
+    {"BDG02B", "住院单位"},  {"BAG07", "住院包装"}, {"BDG02C", "药库单位"}, {"BAG09", "药库包装"},
+    {"BAG40", "价格单位"},   {"BAG41", "价格包装"}, {"BBY25", "价格"},      {"BAG18", "批发价"},
+    {"BAG23", "成本价"},     {"BAG19", "指导价"},   {"BAG11", "产地类型"},  {"BAG13", "自制药品"},
+    {"BAG15", "批准文号"},   {"BBE02", "产地"},     {"ABF02", "收据费别"},  {"BBY10", "标准编码"},
     {"BBY11", "备用编码"}};
 
 constexpr Column TarColumns[] = {
@@ -68,27 +68,25 @@ constexpr Column TarColumns[] = {
     {"ABF02", "收据费别"},   {"BBY10", "标准编码"},     {"BBY11", "备用编码"}};
 
 constexpr Column MaterialColumns[] = {
-    {"IAM06_Color", "状态"}, {"BBX04", "材料编码"},     {"BBY04", "规格编码"},
-    {"BBX05", "通用名"},     {"BBY05", "商品名"},       {"BBY06", "规格"},
-    {"BBY08", "单位"},       {"BDG02", "剂量单位"},     {"BCT30", "剂量规格"},
-    {"BCT18", "包装单位"},   {"BCT19", "换算系数"},     {"BBY25", "价格"},
-    {"BCT20", "批发价"},     {"BCT23", "成本价"},       {"BCT08", "自制材料"},
-    {"BCT06", "一次性材料"}, {"BCT15", "批准文号"},     {"ACN02", "产地类型"},
-    {"BBE02", "生产商"},     {"ABF02", "收据费别"},     {"BBY10", "标准编码"},
-    {"BBY11", "备用编码"}};
+    {"IAM06_Color", "状态"}, {"BBX04", "材料编码"}, {"BBY04", "规格编码"}, {"BBX05", "通用名"},
+    {"BBY05", "商品名"},     {"BBY06", "规格"},     {"BBY08", "单位"},     {"BDG02", "剂量单位"},
+    {"BCT30", "剂量规格"},   {"BCT18", "包装单位"}, {"BCT19", "换算系数"}, {"BBY25", "价格"},
+    {"BCT20", "批发价"},     {"BCT23", "成本价"},   {"BCT08", "自制材料"}, {"BCT06", "一次性材料"},
+    {"BCT15", "批准文号"},   {"ACN02", "产地类型"}, {"BBE02", "生产商"},   {"ABF02", "收据费别"},
+    {"BBY10", "标准编码"},   {"BBY11", "备用编码"}};
 
 constexpr Column CentreColumns[] = {
-    {"IAA03", "保险机构"},     {"IAM10", "开始生效日期"},  {"IAM11", "失效日期"},
-    {"IAM12", "医院项目编码"}, {"IAM13", "医院项目名称"},  {"IAH04", "中心项目编码"},
-    {"IAH05", "中心项目名称"}, {"IAH06", "商品名"},        {"IAH07", "英文名称"},
-    {"IAH14", "规格"},         {"IAH48", "包装规格"},      {"IAH15", "剂型"},
-    {"IAH16", "单位"},         {"IAM17", "中心单位换算"},  {"IAF03", "保险费别代码"},
-    {"IAF04", "保险费别"},     {"IAE03", "赔付类型代码"},  {"IAE04", "赔付类型"},
-    {"IAH17", "参考价"},       {"IAH18", "限价"},          {"IAH41", "项目内涵"},
-    {"IAH33", "标准编码"},     {"IAH25", "自负比例"},      {"IAH32", "产地"},
-    {"IAH36", "批准文号"},     {"IAH43", "说明"},          {"IAH44", "备注"},
+    {"IAA03", "保险机构"},      {"IAM10", "开始生效日期"}, {"IAM11", "失效日期"},
+    {"IAM12", "医院项目编码"},  {"IAM13", "医院项目名称"}, {"IAH04", "中心项目编码"},
+    {"IAH05", "中心项目名称"},  {"IAH06", "商品名"},       {"IAH07", "英文名称"},
+    {"IAH14", "规格"},          {"IAH48", "包装规格"},     {"IAH15", "剂型"},
+    {"IAH16", "单位"},          {"IAM17", "中心单位换算"}, {"IAF03", "保险费别代码"},
+    {"IAF04", "保险费别"},      {"IAE03", "赔付类型代码"}, {"IAE04", "赔付类型"},
+    {"IAH17", "参考价"},        {"IAH18", "限价"},         {"IAH41", "项目内涵"},
+    {"IAH33", "标准编码"},      {"IAH25", "自负比例"},     {"IAH32", "产地"},
+    {"IAH36", "批准文号"},      {"IAH43", "说明"},         {"IAH44", "备注"},
     {"IAH46", "项目失效日期 "}, {"IAH42", "除外内容"},     {"IAM06", "审核状态"},
-    {"IAM07", "对码说明"},     {"BCE03", "对码人"},        {"IAM16", "对码时间"}};
+    {"IAM07", "对码说明"},      {"BCE03", "对码人"},       {"IAM16", "对码时间"}};
 
 constexpr Column RateColumns[] = {{"IAW04", "偿付费别"},
                                   {"IAK25B", "人员类别"},
@@ -141,8 +139,8 @@ matching::MatchingUi TfrmVXInsurance_IAM1::WindowUi() {
     ui.selectAll = [this] { HospitalGrid(m_logic->Page()).TableView()->selectAll(); };
     ui.clearSelection = [this] { HospitalGrid(m_logic->Page()).TableView()->clearSelection(); };
     ui.ask3 = [](const std::string& text, const std::string& title, const std::string& buttons) {
-        const int answer = AppBridge().MessageBoxButtons(text, title, 0, 0,
-                                                         hostapi::MsgStyle::Question, buttons);
+        const int answer =
+            AppBridge().MessageBoxButtons(text, title, 0, 0, hostapi::MsgStyle::Question, buttons);
         const int index = answer - hostapi::MsgResult::FirstCustom;
         return index >= 0 && index <= 2 ? index : -1;
     };
@@ -277,14 +275,12 @@ QWidget* TfrmVXInsurance_IAM1::BuildSearch(QWidget* parent) {
     m_institution->setObjectName("cmbIAA01");
     m_institution->setMinimumWidth(180);
     row->addWidget(m_institution);
-    ConnectGuarded(m_institution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                   [this] {
-                       if (m_filling)
-                           return;
-                       Run([this] {
-                           m_logic->SetInstitution(m_institution->currentData().toInt());
-                       });
-                   });
+    ConnectGuarded(
+        m_institution, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+            if (m_filling)
+                return;
+            Run([this] { m_logic->SetInstitution(m_institution->currentData().toInt()); });
+        });
     m_findKey = AddSearchBox(*row, "edtFindKey", "请输入编码、名称、拼音码、五笔码");
     AddSearchButton(
         *row, *m_findKey, "act_QRY_ITEM", "对码查询(&Q)",
@@ -338,14 +334,15 @@ QWidget* TfrmVXInsurance_IAM1::BuildLists(QWidget* parent) {
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_filling)
             return;
-        RunGuarded(this, [this, index] { Run([this, index] { m_logic->SetPage(ItemType(index + 1)); }); });
+        RunGuarded(
+            this, [this, index] { Run([this, index] { m_logic->SetPage(ItemType(index + 1)); }); });
     });
     split->addWidget(m_pages);
 
     m_centrePages = new QTabWidget(split);
     m_centrePages->setObjectName("pcCenter");
-    m_gridCentre = matching::MakeListGrid(m_centrePages, "GridCenterItemDBV",
-                                          m_logic->kbmCenterItem, false);
+    m_gridCentre =
+        matching::MakeListGrid(m_centrePages, "GridCenterItemDBV", m_logic->kbmCenterItem, false);
     AddColumns(*m_gridCentre, CentreColumns);
     m_gridCentre->DisplayModel().SetRowLook([this](int row, int role) -> QVariant {
         const MemTable& centre = m_logic->kbmCenterItem;
@@ -397,8 +394,19 @@ void TfrmVXInsurance_IAM1::AfterConstruction() {
         m_actReport->setVisible(m_logic->OffersReport());
         m_actUndoReport->setVisible(m_logic->OffersUndoReport());
         m_centrePages->setCurrentIndex(0);
+        if (!m_openText.empty()) {
+            m_findKey->setText(QString::fromStdString(m_openText)
+                                   .section("FindKey=", 1)
+                                   .section('\n', 0, 0)
+                                   .trimmed());
+            m_logic->OpenWithText(m_openText);
+        }
         RefreshView();
     });
+}
+
+void TfrmVXInsurance_IAM1::ApplyCommandText(const std::string& text) {
+    m_openText = text;
 }
 
 void TfrmVXInsurance_IAM1::FillInstitutions() {

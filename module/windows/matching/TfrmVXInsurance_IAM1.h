@@ -46,6 +46,8 @@ public:
     widgets::GridControl& RateGrid() { return *m_gridRate; }
     /// Shows the page of `type` as the clerk's click on its tab does.
     void ShowPage(matching::ItemType type);
+    /// The host's opening text: "Page=" and "FindKey=" lines (see MatchingLogic::OpenWithText).
+    void ApplyCommandText(const std::string& text) override;
 
 protected:
     void AfterConstruction() override;
@@ -81,6 +83,7 @@ private:
     QAction* m_actHistoryDelete = nullptr;
     QLabel* m_wait = nullptr;
     bool m_filling = false;
+    std::string m_openText; ///< applied once the window has its institutions
 };
 
 } // namespace vx

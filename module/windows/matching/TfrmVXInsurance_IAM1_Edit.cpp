@@ -47,20 +47,33 @@ struct Row {
     const char* caption;
 };
 
-constexpr Row HospitalRows[] = {
-    {"BBX04", "项目编码"},   {"BBY04", "规格编码"},     {"BBX05", "通用名"},
-    {"BBY05", "商品名"},     {"BBY10", "标准编码"},     {"BBY11", "备用编码"},
-    {"BAP02", "剂型"},       {"BDG02", "剂量单位"},     {"BBY06", "规格"},
-    {"BBY08", "基本单位"},   {"BAG03", "含量"},         {"BBY25", "单价"},
-    {"BAG15", "批准文号"},   {"BBE02", "产地"},         {"AAS01", "偿付类别"},
-    {"BBY50", "药品本位码"}, {"BBY45", "电子监管码"},   {"Unit", "药库单位"},
-    {"Presellprice", "药库预售价"}, {"BBY53", "国家医保编码"}, {"BBY60", "国家医保名称"}};
+constexpr Row HospitalRows[] = {{"BBX04", "项目编码"},
+                                {"BBY04", "规格编码"},
+                                {"BBX05", "通用名"},
+                                {"BBY05", "商品名"},
+                                {"BBY10", "标准编码"},
+                                {"BBY11", "备用编码"},
+                                {"BAP02", "剂型"},
+                                {"BDG02", "剂量单位"},
+                                {"BBY06", "规格"},
+                                {"BBY08", "基本单位"},
+                                {"BAG03", "含量"},
+                                {"BBY25", "单价"},
+                                {"BAG15", "批准文号"},
+                                {"BBE02", "产地"},
+                                {"AAS01", "偿付类别"},
+                                {"BBY50", "药品本位码"},
+                                {"BBY45", "电子监管码"},
+                                {"Unit", "药库单位"},
+                                {"Presellprice", "药库预售价"},
+                                {"BBY53", "国家医保编码"},
+                                {"BBY60", "国家医保名称"}};
 
 constexpr Row CentreRows[] = {
-    {"IAH05", "通用名"},   {"IAH06", "商品名"},   {"IAH04", "项目编码"},   {"IAH33", "标准编码"},
-    {"IAH15", "剂型"},     {"IAH48", "包装规格"}, {"IAH14", "规格"},       {"IAH16", "单位"},
-    {"IAH32", "产地"},     {"IAH17", "参考价"},   {"IAH18", "限价"},       {"IAF03", "保险费别"},
-    {"IAE03", "赔付类型"}, {"IAH25", "自负比例"}, {"IAH49", "开始日期"},   {"IAH45", "更新日期"},
+    {"IAH05", "通用名"},       {"IAH06", "商品名"},   {"IAH04", "项目编码"},  {"IAH33", "标准编码"},
+    {"IAH15", "剂型"},         {"IAH48", "包装规格"}, {"IAH14", "规格"},      {"IAH16", "单位"},
+    {"IAH32", "产地"},         {"IAH17", "参考价"},   {"IAH18", "限价"},      {"IAF03", "保险费别"},
+    {"IAE03", "赔付类型"},     {"IAH25", "自负比例"}, {"IAH49", "开始日期"},  {"IAH45", "更新日期"},
     {"IAH46", "有效截止日期"}, {"IAG01", "所属大类"}, {"IAH36", "国药准字号"}};
 
 /// The rows the reduced layout keeps, editable.
@@ -69,8 +82,11 @@ bool ReducedRow(const char* field) {
     return name == "IAH18" || name == "IAF03" || name == "IAE03";
 }
 
-constexpr Row MemoPages[] = {{"IAH41", "项目内涵"}, {"IAH42", "限制内容"}, {"IAH44", "备注"},
-                             {"IAH43", "说明"},     {"IAH43", "除外内容"}};
+constexpr Row MemoPages[] = {{"IAH41", "项目内涵"},
+                             {"IAH42", "限制内容"},
+                             {"IAH44", "备注"},
+                             {"IAH43", "说明"},
+                             {"IAH43", "除外内容"}};
 
 QString ListText(const MemTable& list, const char* key, const char* text, const Variant& value) {
     if (!list.Active() || value.IsNull() || list.FieldIndex(key) < 0 || list.FieldIndex(text) < 0)
@@ -215,7 +231,8 @@ QWidget* TfrmVXInsurance_IAM1_Edit::BuildButtons(QWidget* parent) {
         auto* button = new QPushButton(Q(steps[i].caption), bar);
         button->setObjectName(steps[i].name);
         const auto step = steps[i].step;
-        ConnectButton(button, this, [this, step] { Run([this, step] { (m_logic.get()->*step)(); }); });
+        ConnectButton(button, this,
+                      [this, step] { Run([this, step] { (m_logic.get()->*step)(); }); });
         row->addWidget(button);
         m_navigation[i] = button;
     }
@@ -238,14 +255,12 @@ QWidget* TfrmVXInsurance_IAM1_Edit::BuildMatchGroup(QWidget* parent) {
     m_institution = new QComboBox(m_matchGroup);
     m_institution->setObjectName("cmbIAA01");
     form->addRow(Q("保险机构"), m_institution);
-    ConnectGuarded(m_institution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                   [this] {
-                       if (m_filling)
-                           return;
-                       Run([this] {
-                           m_logic->SetInstitution(m_institution->currentData().toInt());
-                       });
-                   });
+    ConnectGuarded(
+        m_institution, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+            if (m_filling)
+                return;
+            Run([this] { m_logic->SetInstitution(m_institution->currentData().toInt()); });
+        });
     const auto edit = [&](const char* name, const char* caption) {
         auto* box = new QLineEdit(m_matchGroup);
         box->setObjectName(name);
@@ -345,8 +360,9 @@ void TfrmVXInsurance_IAM1_Edit::FillInstitutions(MemTable& institutions) {
     if (institutions.Active()) {
         const int id = institutions.FieldIndex("IAA01"), name = institutions.FieldIndex("IAA03");
         for (int row = 0; id >= 0 && row < institutions.RecordCount(); ++row)
-            m_institution->addItem(name >= 0 ? Q(institutions.ValueAt(row, name).AsText())
-                                             : QString::number(institutions.ValueAt(row, id).AsInt()),
+            m_institution->addItem(name >= 0
+                                       ? Q(institutions.ValueAt(row, name).AsText())
+                                       : QString::number(institutions.ValueAt(row, id).AsInt()),
                                    institutions.ValueAt(row, id).AsInt());
     }
     m_filling = false;

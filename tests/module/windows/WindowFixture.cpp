@@ -174,8 +174,7 @@ public:
     }
     DateTime ServerNow() override { return m_port.ServerNow(); }
     void LongBoundTextRows(const std::string& text, const std::map<std::string, Variant>& params,
-                           MemTable& into, const std::string& remark,
-                           int timeoutSeconds) override {
+                           MemTable& into, const std::string& remark, int timeoutSeconds) override {
         m_port.LongBoundTextRows(text, params, into, remark, timeoutSeconds);
     }
 

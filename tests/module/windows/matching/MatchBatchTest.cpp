@@ -18,10 +18,10 @@ using matching::BatchKind;
 
 /// What the centre answers for one item.
 enum class Reply {
-    Echo,      ///< the record as sent
-    Reviewed,  ///< the record with the review: IAM06 2, IAM08 "通过"
-    NoRecord,  ///< a document without the record
-    NoCentre,  ///< the record without centre item id and code
+    Echo,     ///< the record as sent
+    Reviewed, ///< the record with the review: IAM06 2, IAM08 "通过"
+    NoRecord, ///< a document without the record
+    NoCentre, ///< the record without centre item id and code
 };
 
 struct Step {
@@ -35,8 +35,8 @@ protected:
         TableRows rows{{"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "ABF02"}, {}};
         for (int r = 1; r <= 3; ++r)
             rows.values.push_back({Variant(r), Variant("C" + std::to_string(r)),
-                                   Variant("N" + std::to_string(r)), Variant("10ml"),
-                                   Variant("支"), Variant("西药费")});
+                                   Variant("N" + std::to_string(r)), Variant("10ml"), Variant("支"),
+                                   Variant("西药费")});
         FillTable(hospital, rows);
         clerk.inform = [this](const std::string& text, const std::string&) {
             said.push_back("inform:" + text);
@@ -97,7 +97,8 @@ protected:
             said.push_back("list:" + title + ":" + std::to_string(list.RecordCount()));
         };
         matching::BatchRun run(
-            context, ui, {hospital, centreRows, [this](int recNo) { LoadItem(recNo); }, "GridMedDBV"},
+            context, ui,
+            {hospital, centreRows, [this](int recNo) { LoadItem(recNo); }, "GridMedDBV"},
             [this](BatchKind k) -> std::unique_ptr<matching::BatchRecord> {
                 const bool match = k != BatchKind::Report && k != BatchKind::UndoReport;
                 return std::make_unique<matching::ExchangeBatchRecord>(

@@ -25,25 +25,24 @@ protected:
         data = new FakeMatchingData();
         data->answers[matching::SqlHospitalItem] = [](const FakeMatchingData::Call& call) {
             const int item = call.args.at(0).AsInt();
-            return TableRows{{"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY25", "BAP02", "BAG15",
-                         "BDN01"},
-                        {{Variant(item), Variant("H" + std::to_string(item)),
-                          Variant("药品\"&<" + std::to_string(item)), Variant("0.25g"),
-                          Variant("盒"), Variant(Currency::FromScaled(125000)), Variant("片剂"),
-                          Variant("国药准字H1"), Variant("1")}}};
+            return TableRows{
+                {"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY25", "BAP02", "BAG15", "BDN01"},
+                {{Variant(item), Variant("H" + std::to_string(item)),
+                  Variant("药品\"&<" + std::to_string(item)), Variant("0.25g"), Variant("盒"),
+                  Variant(Currency::FromScaled(125000)), Variant("片剂"), Variant("国药准字H1"),
+                  Variant("1")}}};
         };
         // Item 1 is matched with every value, item 3 without price, conversion and date.
         data->answers[matching::SqlCurrentMatch] = [](const FakeMatchingData::Call& call) {
             const int item = call.args.at(1).AsInt();
             TableRows rows{{"IAH01", "IAH04", "IAH05", "IAH18", "IAW03", "IAM05", "IAM07", "IAM10",
-                       "IAM12", "IAM13", "IAM17"},
-                      {}};
+                            "IAM12", "IAM13", "IAM17"},
+                           {}};
             if (item == 1)
-                rows.values.push_back({Variant(501), Variant("Z1"), Variant("中心一"),
-                                       Variant(Currency::FromInt(9)), Variant("01"),
-                                       Variant(Currency::FromInt(8)), Variant("说明一"),
-                                       Variant(Jan1), Variant("M1"), Variant("对码名一"),
-                                       Variant(Currency::FromInt(2))});
+                rows.values.push_back(
+                    {Variant(501), Variant("Z1"), Variant("中心一"), Variant(Currency::FromInt(9)),
+                     Variant("01"), Variant(Currency::FromInt(8)), Variant("说明一"), Variant(Jan1),
+                     Variant("M1"), Variant("对码名一"), Variant(Currency::FromInt(2))});
             if (item == 3)
                 rows.values.push_back({Variant(503), Variant("Z3"), Variant("中心三"), Variant(),
                                        Variant("02"), Variant(), Variant(), Variant(), Variant(),
@@ -77,9 +76,7 @@ protected:
         logic->Show(institution, hospital, matching::ItemType::Drug, institutions);
     }
 
-    std::string Centre(const char* field) {
-        return data::CurrentText(logic->kbmIAH1, field);
-    }
+    std::string Centre(const char* field) { return data::CurrentText(logic->kbmIAH1, field); }
 
     MemTable hospital, institutions;
     FakeMatchingData* data = nullptr; ///< owned by the logic
@@ -187,11 +184,43 @@ TEST_F(MatchEditLogicTest, SaveRefusesWhatCannotBeStored) {
     };
     const Currency one = Currency::FromInt(1), minus = Currency::FromScaled(-1);
     const Case cases[] = {
-        {"no centre code", 1, "", one, one, Jan1, {}, "中心项目编码不能为空，请先检索对应的保险项目编码，或者直接录入保险项目编码！", "edtIAH04"},
+        {"no centre code",
+         1,
+         "",
+         one,
+         one,
+         Jan1,
+         {},
+         "中心项目编码不能为空，请先检索对应的保险项目编码，或者直接录入保险项目编码！",
+         "edtIAH04"},
         {"negative price", 1, "Z", minus, one, Jan1, {}, "医保定价不能小于0！", "edtIAM05"},
-        {"negative conversion", 1, "Z", one, minus, Jan1, {}, "中心单位换算不能小于0！", "edtIAM17"},
-        {"no start", 1, "Z", one, one, std::nullopt, {}, "对码有效开始日期不能为空，请检查！", "dtIAM10"},
-        {"conversion required", 1, "Z", one, std::nullopt, Jan1, {{"是否中心单位换算必输", "是"}}, "中心单位换算不能为空，请输入！", "edtIAM17"},
+        {"negative conversion",
+         1,
+         "Z",
+         one,
+         minus,
+         Jan1,
+         {},
+         "中心单位换算不能小于0！",
+         "edtIAM17"},
+        {"no start",
+         1,
+         "Z",
+         one,
+         one,
+         std::nullopt,
+         {},
+         "对码有效开始日期不能为空，请检查！",
+         "dtIAM10"},
+        {"conversion required",
+         1,
+         "Z",
+         one,
+         std::nullopt,
+         Jan1,
+         {{"是否中心单位换算必输", "是"}},
+         "中心单位换算不能为空，请输入！",
+         "edtIAM17"},
         {"the reduced institution needs no centre code", 23, "", one, one, Jan1, {}, "", ""},
     };
     for (const Case& c : cases) {

@@ -139,8 +139,8 @@ void SetMatchingParams(TIAJ1Reader& reader, const std::map<std::string, std::str
 
 void TestMatchRecord::CreateFields() {
     MemTable& table = Table();
-    for (const char* name : {"IAA01", "IAM01", "BBY01", "IAH01", "IAM06", "SelectedRowCount",
-                             "SelectedRowNo"})
+    for (const char* name :
+         {"IAA01", "IAM01", "BBY01", "IAH01", "IAM06", "SelectedRowCount", "SelectedRowNo"})
         table.AddField(name, FieldType::Integer);
     for (const char* name : {"BBY04", "BBY05", "IAH04", "IAM08", "Center_ItemName", "Hos_Unit"})
         table.AddField(name, FieldType::String, 50);

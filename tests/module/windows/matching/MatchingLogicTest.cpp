@@ -20,19 +20,19 @@ protected:
         // The first row is a sub-institution: it must not be the one chosen.
         data->answers[matching::SqlInstitutions] = [](const FakeMatchingData::Call&) {
             return TableRows{{"IAA01", "IAA03", "IAA01A"},
-                        {{Variant(5), Variant("分中心"), Variant(1)},
-                         {Variant(1), Variant("市医保"), Variant(0)},
-                         {Variant(6), Variant("另一分中心"), Variant(1)},
-                         {Variant(2), Variant("省医保"), Variant(0)}}};
+                             {{Variant(5), Variant("分中心"), Variant(1)},
+                              {Variant(1), Variant("市医保"), Variant(0)},
+                              {Variant(6), Variant("另一分中心"), Variant(1)},
+                              {Variant(2), Variant("省医保"), Variant(-1)}}};
         };
         const auto items = [](const FakeMatchingData::Call&) {
             return TableRows{{"BBY01", "BBY04", "BBY05"},
-                        {{Variant(1), Variant("C1"), Variant("N1")},
-                         {Variant(2), Variant("C2"), Variant("N2")}}};
+                             {{Variant(1), Variant("C1"), Variant("N1")},
+                              {Variant(2), Variant("C2"), Variant("N2")}}};
         };
-        for (int sql : {matching::SqlSearch, matching::SqlByCentreItem, matching::SqlUnmatched, matching::SqlMatched,
-                        matching::SqlMatchedInState, matching::SqlUploaded, matching::SqlWrong,
-                        matching::SqlStopped})
+        for (int sql : {matching::SqlSearch, matching::SqlByCentreItem, matching::SqlUnmatched,
+                        matching::SqlMatched, matching::SqlMatchedInState, matching::SqlUploaded,
+                        matching::SqlWrong, matching::SqlStopped})
             data->answers[sql] = items;
         data->textAnswer = items;
         // Item 2 is matched twice.
@@ -210,11 +210,17 @@ TEST_F(MatchingLogicTest, AutomaticMatchingsRunLongAndShowWhatTheyMatched) {
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {"general, nothing found", [&] { logic->AutoMatch(); }, 0,
+        {"general, nothing found",
+         [&] { logic->AutoMatch(); },
+         0,
          {"自动对码完毕，本次未找到可以匹配的项目！"}},
-        {"general, pairs found", [&] { logic->AutoMatch(); }, 2,
+        {"general, pairs found",
+         [&] { logic->AutoMatch(); },
+         2,
          {"自动对码完毕，请再人工核对自动匹配成功的项目！", "list:自动匹配成功项目:2"}},
-        {"by approval number", [&] { logic->MatchByApproval(); }, 1,
+        {"by approval number",
+         [&] { logic->MatchByApproval(); },
+         1,
          {"国药准字自动匹配完毕，请再人工核对自动匹配成功的项目！",
           "list:国药准字自动匹配成功项目:1"}},
     };

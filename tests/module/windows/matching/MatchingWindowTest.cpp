@@ -30,15 +30,15 @@ std::unique_ptr<FakeMatchingData> MatchingData() {
     auto data = std::make_unique<FakeMatchingData>();
     data->answers[matching::SqlInstitutions] = [](const FakeMatchingData::Call&) {
         return TableRows{{"IAA01", "IAA03", "IAA01A"},
-                    {{Variant(7), Variant("区分中心"), Variant(1)},
-                     {Variant(1), Variant("市医保"), Variant(0)},
-                     {Variant(2), Variant("省医保"), Variant(0)}}};
+                         {{Variant(7), Variant("区分中心"), Variant(1)},
+                          {Variant(1), Variant("市医保"), Variant(0)},
+                          {Variant(2), Variant("省医保"), Variant(0)}}};
     };
     data->answers[matching::SqlMatched] = [](const FakeMatchingData::Call&) {
         return TableRows{{"BBY01", "BBY04", "BBY05", "IAM06_Color"},
-                    {{Variant(1), Variant("C1"), Variant("阿莫西林胶囊"), Variant(2)},
-                     {Variant(2), Variant("C2"), Variant("头孢克肟片"), Variant(1)},
-                     {Variant(3), Variant("C3"), Variant("维生素C片"), Variant(3)}}};
+                         {{Variant(1), Variant("C1"), Variant("阿莫西林胶囊"), Variant(2)},
+                          {Variant(2), Variant("C2"), Variant("头孢克肟片"), Variant(1)},
+                          {Variant(3), Variant("C3"), Variant("维生素C片"), Variant(3)}}};
     };
     data->answers[matching::SqlCentreItems] = [](const FakeMatchingData::Call& call) {
         TableRows rows{{"IAA01", "IAA03", "IAM01", "IAH01", "IAH04", "IAH05", "IAM06"}, {}};
@@ -54,7 +54,7 @@ std::unique_ptr<FakeMatchingData> MatchingData() {
     data->answers[matching::SqlHospitalItem] = [](const FakeMatchingData::Call& call) {
         const int item = call.args.at(0).AsInt();
         return TableRows{{"BBY01", "BBY04", "BBY05"},
-                    {{Variant(item), Variant("C" + std::to_string(item)), Variant("药品")}}};
+                         {{Variant(item), Variant("C" + std::to_string(item)), Variant("药品")}}};
     };
     return data;
 }
@@ -83,8 +83,7 @@ protected:
             said.push_back(text);
         };
         matching::MatchingUi ui;
-        ui.editMatch = [this](int institution, MemTable& hospital, matching::ItemType,
-                              MemTable&) {
+        ui.editMatch = [this](int institution, MemTable& hospital, matching::ItemType, MemTable&) {
             edited.push_back(institution * 100 + data::CurrentInt(hospital, "BBY01"));
         };
         window->SetUi(clerk, ui);
@@ -162,8 +161,9 @@ TEST_F(MatchingWindowTest, TheEditorShowsTheItemSavesItAndTheReducedInstitutionH
     FakeMatchingData* fake = owned.get();
     MemTable hospital, institutions;
     FillTable(hospital, {{"BBY01"}, {{Variant(1)}, {Variant(2)}}});
-    FillTable(institutions, {{"IAA01", "IAA03"}, {{Variant(1), Variant("市医保")},
-                                                  {Variant(23), Variant("简化机构")}}});
+    FillTable(institutions,
+              {{"IAA01", "IAA03"},
+               {{Variant(1), Variant("市医保")}, {Variant(23), Variant("简化机构")}}});
     TfrmVXInsurance_IAM1_Edit window(nullptr, std::make_unique<ScriptedCentre>(), std::move(owned));
     std::vector<matching::MatchRow> stored;
     matching::MatchEditUi editUi;
@@ -191,21 +191,22 @@ TEST_F(MatchingWindowTest, TheEditorShowsTheItemSavesItAndTheReducedInstitutionH
 
 TEST_F(MatchingWindowTest, TheBrowseWindowChoosesByDoubleClickAndNotByClosing) {
     MemTable list;
-    FillTable(list, {{"IAM01", "IAH05"}, {{Variant(1), Variant("甲")}, {Variant(2), Variant("乙")}}});
+    FillTable(list,
+              {{"IAM01", "IAH05"}, {{Variant(1), Variant("甲")}, {Variant(2), Variant("乙")}}});
     WhenShown<TfrmShowDataSet>([](TfrmShowDataSet& window) {
         QTableView* table = window.Grid().TableView();
         table->setCurrentIndex(table->model()->index(1, 0));
         emit table->doubleClicked(table->model()->index(1, 0));
     });
-    EXPECT_TRUE(TfrmShowDataSet::ChooseRow(list, "重复对码信息", "请点击选择需要删除的重复对码记录！",
-                                           "MatchInfoRe"));
+    EXPECT_TRUE(TfrmShowDataSet::ChooseRow(list, "重复对码信息",
+                                           "请点击选择需要删除的重复对码记录！", "MatchInfoRe"));
     EXPECT_EQ(data::CurrentInt(list, "IAM01"), 2);
     WhenShown<TfrmShowDataSet>([](TfrmShowDataSet& window) {
         EXPECT_EQ(window.windowTitle(), QString::fromUtf8("请点击选择需要删除的重复对码记录！"));
         window.close();
     });
-    EXPECT_FALSE(TfrmShowDataSet::ChooseRow(list, "重复对码信息", "请点击选择需要删除的重复对码记录！",
-                                            "MatchInfoRe"));
+    EXPECT_FALSE(TfrmShowDataSet::ChooseRow(list, "重复对码信息",
+                                            "请点击选择需要删除的重复对码记录！", "MatchInfoRe"));
     FreeDeletedWindows();
 }
 
@@ -213,8 +214,9 @@ TEST_F(MatchingWindowTest, AHistoryRowIsDeletedOnceAndShownRed) {
     auto owned = std::make_unique<FakeMatchingData>();
     FakeMatchingData* fake = owned.get();
     fake->answers[matching::SqlHistory] = [](const FakeMatchingData::Call&) {
-        return TableRows{{"IAM01", "IAM06", "IAM07"},
-                    {{Variant(9), Variant(0), Variant()}, {Variant(8), Variant(4), Variant("旧")}}};
+        return TableRows{
+            {"IAM01", "IAM06", "IAM07"},
+            {{Variant(9), Variant(0), Variant()}, {Variant(8), Variant(4), Variant("旧")}}};
     };
     std::vector<std::string> told;
     windows::ClerkUi ui;
