@@ -205,7 +205,22 @@ void MatchEditLogic::CopyCentre(const MemTable& source, bool takeLimitOnlyWhenSe
     kbmIAH1.Post();
 }
 
+void MatchEditLogic::ShowCentreRepayKind() {
+    // The category list stands on the centre item's category, as the category box shows it.
+    const std::string code = data::CurrentText(kbmIAH1, "IAW03");
+    if (code.empty() || !data::Loaded(kbmIAW1))
+        return;
+    ScrollPause pause(kbmIAW1);
+    kbmIAW1.Locate("IAW03", Variant(code));
+    pause.Restore(/*fire*/ true);
+}
+
 void MatchEditLogic::LoadMatch() {
+    LoadMatchFields();
+    ShowCentreRepayKind();
+}
+
+void MatchEditLogic::LoadMatchFields() {
     const std::string itemCode = data::CurrentText(kbmBBY1, "BBY04"),
                       itemName = data::CurrentText(kbmBBY1, "BBY05");
     const int item = data::CurrentInt(kbmBBY1, "BBY01");

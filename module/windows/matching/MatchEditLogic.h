@@ -108,7 +108,9 @@ private:
     void LoadLists();
     void LoadItem();
     void LoadMatch();
+    void LoadMatchFields();
     void ClearCentre();
+    void ShowCentreRepayKind();
     void CopyCentre(const vx::MemTable& source, bool takeLimitOnlyWhenSet);
     void CentreFromAnswer(const std::string& answer);
     void AfterPick();

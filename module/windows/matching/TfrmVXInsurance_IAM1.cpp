@@ -304,15 +304,6 @@ widgets::GridControl* TfrmVXInsurance_IAM1::MakeHospitalGrid(QWidget* parent, co
         }
         return text;
     });
-    grid->DisplayModel().SetRowLook([this, &table](int row, int role) -> QVariant {
-        if (role != Qt::BackgroundRole)
-            return {};
-        const int column = table.FieldIndex("IAM06_Color");
-        if (column < 0 || table.ValueAt(row, column).IsNull())
-            return {};
-        return QBrush(matching::StateCellColour(table.ValueAt(row, column).AsInt(),
-                                                palette().base().color()));
-    });
     matching::AddGridServices(*this, *grid, "未命名", {});
     ConnectGuarded(grid->TableView(), &QAbstractItemView::doubleClicked, this,
                    [this] { Run([this] { m_logic->Match(); }); });
