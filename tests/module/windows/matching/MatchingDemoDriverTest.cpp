@@ -118,6 +118,24 @@ TEST_P(MatchingDemoDriverTest, AnItemIsMatchedByHandUploadedReviewedAndDeletedWi
               1);
 }
 
+TEST_P(MatchingDemoDriverTest, TheEditorsPickerFindsCentreItemsByTheTypedName) {
+    auto logic = OpenLogic();
+    logic->QueryMatched();
+    matching::MatchEditLogic editor(TestClerkUi(), {}, windows::MakeAdapterCentre(), TestData());
+    editor.Create();
+    editor.Show(1, logic->Hospital(), matching::ItemType::Drug, logic->kbmIAA1);
+    const std::string name = data::CurrentText(editor.kbmIAH1, "IAH05");
+    ASSERT_FALSE(name.empty());
+    editor.TypeCentreCode("");
+    pickRow = 1;
+    editor.SearchCentre(name);
+    ASSERT_FALSE(picks.empty());
+    EXPECT_EQ(picks.back().sqlNumber, matching::SqlCentrePicker);
+    EXPECT_EQ(data::CurrentText(editor.kbmIAH1, "IAH05").find(name.substr(0, 3)), 0u);
+    EXPECT_NE(data::CurrentInt(editor.kbmIAH1, "IAH01"), 0);
+    EXPECT_TRUE(editor.fields.start.has_value());
+}
+
 TEST_P(MatchingDemoDriverTest, QueriesOfTheDemoListWhatTheirStatesPromise) {
     auto logic = OpenLogic();
     // Each list has rows on some page of the demo (the wrong and stopped matches are few).
