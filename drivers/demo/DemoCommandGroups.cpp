@@ -9,6 +9,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddInpatientCommands(table);
     AddInpatientFeeCommands(table);
     AddInpatientRecordCommands(table);
+    AddMatchingCommands(table);
 }
 
 } // namespace vx::demo

@@ -66,6 +66,10 @@ void AddInpatientFeeCommands(CommandTable& table);
 /// methods (DemoInpatientRecordCommands.cpp).
 void AddInpatientRecordCommands(CommandTable& table);
 
+/// Hospital item reports, match uploads and their review, and the centre catalogue search
+/// (DemoMatchingCommands.cpp).
+void AddMatchingCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

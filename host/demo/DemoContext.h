@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx::host::demo {
@@ -63,6 +64,21 @@ struct DemoItem {
 
 /// Base charge items 1 .. MatchedChargeItems are matched at the first institution.
 inline constexpr int MatchedChargeItems = 40;
+/// Drug packages the small hospital keeps beyond the base list (variants of the first drugs).
+inline constexpr int SmallExtraItems = 10;
+
+/// The standard code (BBY10) of hospital item `id` of kind `kind` (BDN01): the code the centre's
+/// catalogue lists the item under when it lists it.
+std::string ItemStandardCode(std::string_view kind, int id);
+/// The approval number (国药准字) of a western or patent drug; empty for other kinds.
+std::string ApprovalNumber(std::string_view kind, int id);
+
+/// What the first institution's catalogue holds for a hospital item. Base items are listed under
+/// their own code; of the other items (by the last digit of the id) most are listed under their
+/// code, some only under another code with the same approval number, some under two codes that
+/// both carry it, and some not at all.
+enum class CentreCounterpart { SameCode, ApprovalOnly, RepeatedApproval, None };
+CentreCounterpart CounterpartOf(int id);
 
 struct DemoContext {
     DemoContext(db::Connection& connection, const DemoOptions& options, std::uint64_t seed)

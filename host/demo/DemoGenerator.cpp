@@ -169,6 +169,37 @@ std::string_view CodePrefixOfKind(std::string_view kind) {
     return k > 0 && k < 10 ? prefixes[k] : "Q";
 }
 
+} // namespace
+
+std::string ItemStandardCode(std::string_view kind, int id) {
+    return Numbered(CodePrefixOfKind(kind), id, 12);
+}
+
+std::string ApprovalNumber(std::string_view kind, int id) {
+    if (kind == "1")
+        return Numbered("国药准字H", 20050000 + id - 1, 8);
+    if (kind == "2")
+        return Numbered("国药准字Z", 20060000 + id - 1, 8);
+    return {};
+}
+
+CentreCounterpart CounterpartOf(int id) {
+    if (id <= static_cast<int>(ChargeItems().size()))
+        return CentreCounterpart::SameCode;
+    switch (id % 10) {
+    case 0:
+        return CentreCounterpart::None;
+    case 8:
+        return CentreCounterpart::ApprovalOnly;
+    case 9:
+        return CentreCounterpart::RepeatedApproval;
+    default:
+        return CentreCounterpart::SameCode;
+    }
+}
+
+namespace {
+
 bool IsDrugKind(int kind) {
     return kind >= 1 && kind <= 3;
 }
@@ -183,7 +214,10 @@ Currency VariedPrice(DemoRandom& random, double base) {
 
 void WriteChargeItems(DemoContext& context) {
     const auto catalogue = ChargeItems();
-    const int total = context.Large() ? LargeItemCount : static_cast<int>(catalogue.size());
+    const int baseCount = static_cast<int>(catalogue.size());
+    // The small hospital also keeps a few drug packages beyond the base list, so that each way
+    // of matching finds something there too; the visits draw only on the base list.
+    const int total = context.Large() ? LargeItemCount : baseCount + SmallExtraItems;
     BatchInserter items =
         context.Inserter("BBY1", {"BBY01", "BBY04", "BBY05", "BBY06", "BBY08", "BBY10", "BBY25",
                                   "BBY53", "BBY60", "BDN01", "ABF01", "AAS01", "BBX05", "BBE02",
@@ -192,16 +226,19 @@ void WriteChargeItems(DemoContext& context) {
     for (int id = 1; id <= total; ++id) {
         const std::size_t baseIndex = static_cast<std::size_t>(id - 1) % catalogue.size();
         const ChargeItem& base = catalogue[baseIndex];
-        const bool variant = id > static_cast<int>(catalogue.size());
+        const bool variant = id > baseCount;
         const int kind = base.kind[0] - '0';
-        const Currency price = variant ? VariedPrice(context.random, base.price)
-                                       : Currency::FromScaled(std::llround(base.price * 10000));
+        const Currency price = variant && context.Large()
+                                   ? VariedPrice(context.random, base.price)
+                                   : Currency::FromScaled(std::llround(base.price * 10000));
         std::string name(base.name);
         if (variant)
             name += "(" + std::to_string((id - 1) / catalogue.size()) + "号)";
         const std::string code = Numbered(CodePrefixOfKind(base.kind), id, 6);
-        const std::string national = Numbered(CodePrefixOfKind(base.kind), baseIndex + 1, 12);
+        // Every item has a standard code of its own; the centre's catalogue knows many of them.
+        const std::string national = ItemStandardCode(base.kind, id);
         const bool drug = IsDrugKind(kind);
+        const std::string approval = ApprovalNumber(base.kind, id);
         items.Add({id,
                    code,
                    name,
@@ -209,7 +246,7 @@ void WriteChargeItems(DemoContext& context) {
                    std::string(base.unit),
                    national,
                    price,
-                   national,
+                   ItemStandardCode(base.kind, static_cast<int>(baseIndex) + 1),
                    std::string(base.name),
                    std::string(base.kind),
                    std::string(base.receiptClass),
@@ -217,16 +254,15 @@ void WriteChargeItems(DemoContext& context) {
                    drug ? Variant(std::string(base.name)) : Variant(),
                    OrNull(base.maker),
                    OrNull(base.form),
-                   kind == 1   ? Variant(Numbered("国药准字H", 20050000 + baseIndex, 8))
-                   : kind == 2 ? Variant(Numbered("国药准字Z", 20060000 + baseIndex, 8))
-                               : Variant(),
+                   OrNull(approval),
                    drug ? Variant(std::string(base.unit)) : Variant(),
                    drug ? Variant(Currency::FromInt(1)) : Variant(),
                    std::string(base.initials),
                    1});
         context.items.push_back(
             {id, kind, price, std::string(base.unit), base.insuranceClass, national});
-        context.itemsByKind[kind].push_back(id);
+        if (!variant || context.Large())
+            context.itemsByKind[kind].push_back(id);
         if (id % 20000 == 0)
             context.Progress("收费项目 " + std::to_string(id) + "/" + std::to_string(total));
     }

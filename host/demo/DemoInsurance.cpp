@@ -98,10 +98,18 @@ int FeeClassOfKind(int kind) {
 }
 
 std::string NationalCode(const ChargeItem& item, std::size_t index) {
-    static constexpr std::string_view prefixes[] = {"",  "X", "Z", "C", "T",
-                                                    "J", "H", "M", "G", "B"};
-    return Numbered(prefixes[item.kind[0] - '0'], static_cast<std::int64_t>(index) + 1, 12);
+    return ItemStandardCode(item.kind, static_cast<int>(index) + 1);
 }
+
+/// Hospital items 41 and 42 are matched to centre items the catalogue no longer has, 43 and 44
+/// to centre items whose validity has ended.
+constexpr int FirstWrongMatch = MatchedChargeItems + 1;
+constexpr int FirstStoppedMatch = MatchedChargeItems + 3;
+constexpr int OddMatches = 2;
+/// Centre-only catalogue rows of the first institution: enough in the large database to pass
+/// the hospital's count.
+constexpr int SmallCentreOnlyItems = 5;
+constexpr int LargeCentreOnlyItems = 3000;
 
 Currency Money(double value) {
     return Currency::FromScaled(std::llround(value * 10000));
@@ -175,12 +183,89 @@ void WriteInsuranceDictionaries(DemoContext& context) {
         context.Finish(*inserter);
 }
 
+/// The centre item id of the expired item a stopped match points to (hospital item `item`).
+int StoppedCentreItem(int firstExtraId, int item) {
+    return firstExtraId + item - FirstStoppedMatch;
+}
+
+/// The first institution's catalogue beyond the base items: the counterparts of the other
+/// hospital items (CounterpartOf), the expired items of the stopped matches and centre-only
+/// items. Ids follow `lastId`; the expired items come first.
+void WriteCentreCounterparts(DemoContext& context, BatchInserter& items, int lastId) {
+    const auto catalogue = ChargeItems();
+    const DateTime start = DateTime::FromParts(2024, 1, 1);
+    int id = lastId;
+    auto add = [&](const ChargeItem& base, const std::string& code, const std::string& name,
+                   const std::string& approval, const Variant& expiry) {
+        const int kind = base.kind[0] - '0';
+        const int classIndex = base.insuranceClass - 1;
+        items.Add({++id,
+                   FeeClassOfKind(kind) + 1,
+                   1,
+                   code,
+                   name,
+                   std::string(kFeeCategories[kind].code),
+                   std::string(kClaimTypes[classIndex].code),
+                   std::string(base.initials),
+                   OrNull(base.standard),
+                   OrNull(base.form),
+                   std::string(base.unit),
+                   Money(base.price),
+                   Money(std::ceil(base.price * 1.2)),
+                   SelfPayRatio(base.insuranceClass),
+                   1,
+                   OrNull(base.maker),
+                   3,
+                   context.today.AddDays(-30),
+                   std::string(kReimbursementClasses[classIndex].code),
+                   start,
+                   code,
+                   name,
+                   OrNull(approval),
+                   expiry});
+    };
+    for (int item = FirstStoppedMatch; item < FirstStoppedMatch + OddMatches; ++item) {
+        const ChargeItem& base = catalogue[item - 1];
+        add(base, Numbered("S", item, 12), std::string(base.name), {}, context.today.AddDays(-10));
+    }
+    const int hospitalItems = static_cast<int>(context.items.size());
+    for (int item = static_cast<int>(catalogue.size()) + 1; item <= hospitalItems; ++item) {
+        const ChargeItem& base = catalogue[(item - 1) % catalogue.size()];
+        const std::string name =
+            std::string(base.name) + "(" + std::to_string((item - 1) / catalogue.size()) + "号)";
+        const std::string approval = ApprovalNumber(base.kind, item);
+        switch (CounterpartOf(item)) {
+        case CentreCounterpart::SameCode:
+            // Now and then the centre has ended an item's validity.
+            add(base, ItemStandardCode(base.kind, item), name, approval,
+                item % 97 == 0 ? Variant(context.today.AddDays(-60)) : Variant());
+            break;
+        case CentreCounterpart::ApprovalOnly:
+            add(base, Numbered("K", item, 12), std::string(base.name), approval, Variant());
+            break;
+        case CentreCounterpart::RepeatedApproval:
+            add(base, Numbered("K", item, 12), std::string(base.name), approval, Variant());
+            add(base, Numbered("L", item, 12), std::string(base.name) + "(进口)", approval,
+                Variant());
+            break;
+        case CentreCounterpart::None:
+            break;
+        }
+    }
+    const int centreOnly = context.Large() ? LargeCentreOnlyItems : SmallCentreOnlyItems;
+    for (int n = 1; n <= centreOnly; ++n) {
+        const ChargeItem& base = catalogue[(n - 1) % catalogue.size()];
+        add(base, Numbered("Y", n, 12), std::string(base.name) + "(中心" + std::to_string(n) + ")",
+            {}, Variant());
+    }
+}
+
 void WriteCatalogue(DemoContext& context) {
     const auto catalogue = ChargeItems();
     BatchInserter items = context.Inserter(
         "IAH1", {"IAH01", "IAG01", "IAA01", "IAH04", "IAH05", "IAF03", "IAE03", "ABBRP",
                  "IAH14", "IAH15", "IAH16", "IAH17", "IAH18", "IAH25", "IAH31", "IAH32",
-                 "ACF01", "IAH45", "IAW03", "IAH49", "IAH63", "IAH66"});
+                 "ACF01", "IAH45", "IAW03", "IAH49", "IAH63", "IAH66", "IAH36", "IAH46"});
     const DateTime start = DateTime::FromParts(2024, 1, 1);
     int id = 0;
     for (const Institution& i : kInstitutions) {
@@ -210,9 +295,12 @@ void WriteCatalogue(DemoContext& context) {
                        std::string(kReimbursementClasses[classIndex].code),
                        start,
                        code,
-                       std::string(item.name)});
+                       std::string(item.name),
+                       OrNull(ApprovalNumber(item.kind, static_cast<int>(n) + 1)),
+                       Variant()});
         }
     }
+    WriteCentreCounterparts(context, items, id);
     context.Finish(items);
 
     // Payment rules by person treatment class for the first institution's first items.
@@ -226,7 +314,23 @@ void WriteCatalogue(DemoContext& context) {
     context.Finish(rules);
 }
 
-/// The first institution has most base items and diseases matched; its history holds them too.
+/// Review state of base match n (from 0): most approved, some in every other state.
+int ReviewState(int n) {
+    switch (n % 10) {
+    case 9:
+        return 0;
+    case 2:
+        return 1;
+    case 5:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+/// The first institution has most base items and diseases matched; its history holds them too,
+/// with an earlier match of the first items that was deleted. Two more items are matched to
+/// centre items the catalogue no longer has and two to centre items that have expired.
 void WriteMatches(DemoContext& context) {
     const auto catalogue = ChargeItems();
     const std::vector<std::string> columns = {"IAM01", "IAA01", "BBY01", "IAH01", "IAH04", "IAM06",
@@ -236,29 +340,57 @@ void WriteMatches(DemoContext& context) {
     BatchInserter history = context.Inserter("IAM2", columns);
     const int clerk = context.staff.insuranceClerk;
     const DateTime matchedAt = context.today.AddDays(-30).AddMs(10 * 3600000);
-    for (int n = 0; n < MatchedChargeItems && n < int(catalogue.size()); ++n) {
-        const ChargeItem& item = catalogue[n];
-        const int kind = item.kind[0] - '0';
-        const int classIndex = item.insuranceClass - 1;
-        std::vector<Variant> row = {n + 1,
+    auto row = [&](int id, int item, const Variant& centreId, const std::string& centreCode,
+                   int state, const Variant& note, const DateTime& at) {
+        const ChargeItem& base = catalogue[item - 1];
+        const int kind = base.kind[0] - '0';
+        const int classIndex = base.insuranceClass - 1;
+        return std::vector<Variant>{id,
                                     1,
-                                    n + 1,
-                                    n + 1,
-                                    NationalCode(item, n),
-                                    n % 10 == 9 ? 0 : 2,
-                                    Variant(),
+                                    item,
+                                    centreId,
+                                    centreCode,
+                                    state,
+                                    note,
                                     std::string(kFeeCategories[kind].code),
                                     std::string(kClaimTypes[classIndex].code),
                                     std::string(kReimbursementClasses[classIndex].code),
                                     DateTime::FromParts(2024, 1, 1),
-                                    Numbered(std::string_view(), n + 1, 6),
-                                    std::string(item.name),
+                                    Numbered(std::string_view(), item, 6),
+                                    std::string(base.name),
                                     clerk,
                                     context.staff.names[clerk],
-                                    matchedAt,
+                                    at,
                                     Currency::FromInt(1)};
-        history.Add(row);
-        matches.Add(std::move(row));
+    };
+    int matchId = 0;
+    for (int n = 0; n < MatchedChargeItems && n < int(catalogue.size()); ++n) {
+        std::vector<Variant> match = row(++matchId, n + 1, n + 1, NationalCode(catalogue[n], n),
+                                         ReviewState(n), {}, matchedAt);
+        history.Add(match);
+        matches.Add(std::move(match));
+    }
+    const int firstExtraCentreItem = InstitutionCount * static_cast<int>(catalogue.size()) + 1;
+    for (int item = FirstWrongMatch; item < FirstWrongMatch + OddMatches; ++item) {
+        std::vector<Variant> match =
+            row(++matchId, item, 900000 + item, Numbered("W", item, 12), 2, {}, matchedAt);
+        history.Add(match);
+        matches.Add(std::move(match));
+    }
+    for (int item = FirstStoppedMatch; item < FirstStoppedMatch + OddMatches; ++item) {
+        std::vector<Variant> match =
+            row(++matchId, item, StoppedCentreItem(firstExtraCentreItem, item),
+                Numbered("S", item, 12), 2, {}, matchedAt);
+        history.Add(match);
+        matches.Add(std::move(match));
+    }
+    // Earlier matches of the first items that the administrator deleted.
+    const DateTime earlier = matchedAt.AddDays(-60);
+    for (int item = 1; item <= 3; ++item) {
+        history.Add(row(++matchId, item, Variant(), Numbered("W", item, 12), 4,
+                        "中心目录变更 删除时间：" + earlier.AddDays(1).ToDateTimeText() +
+                            ", 删除人：" + context.staff.names[clerk],
+                        earlier));
     }
     context.Finish(matches);
     context.Finish(history);

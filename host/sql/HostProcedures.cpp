@@ -7,6 +7,7 @@
 #include "errors/VxError.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
+#include "sql/MatchingProcedures.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -103,6 +104,7 @@ void RegisterHostProcedures() {
     registry.RegisterProcedure("Core_NewID", CoreNewId);
     RegisterInsuranceProcedures(registry);
     RegisterInpatientProcedures(registry);
+    RegisterMatchingProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

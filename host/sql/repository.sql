@@ -614,3 +614,294 @@ order by ROWNR, ABF01
 
 -- @2243 清除一次住院的本地医保信息(转自费), 参数: IAR01, VAE01, VAA01; 已有医保结算的住院拒绝
 exec Insur_Inpatient_Clear %d, %d, %d
+
+-- 收费项目对应
+-- The hospital lists of the matching window share one column set for the three item types
+-- (drug, charge item and material columns; those the demo hospital does not keep come from
+-- the nearest column it does). IAM06_Color is the item's lowest review state at the
+-- institution, null when unmatched. Texts a person types reach these statements only as
+-- bound values (:TextLike, :KeyLike and the like), never as statement text.
+
+-- @2507 医院项目检索(对码查询): 绑定 :TextLike 检索文本('%'+关键字+'%', 关键字中的 ! % _ 前加 !), :P1 项目类别, :P2 保险机构; 项目类别 1 药品(西药、中成药、中草药), 2 收费项目, 3 材料
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = :P2 and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = :P1
+  and (b.BBY04 like :TextLike escape '!' or b.BBY05 like :TextLike escape '!'
+       or b.BBX05 like :TextLike escape '!' or b.ABBRP like :TextLike escape '!'
+       or b.ABBRW like :TextLike escape '!' or b.BBY10 like :TextLike escape '!')
+order by b.BBY04, b.BBY01
+
+-- @2174 未对码的医院项目, 参数: IAA01, 项目类别
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = %1:d
+  and not exists (select 1 from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01)
+order by b.BBY04, b.BBY01
+
+-- @2175 已对码的医院项目(重复对码的在前), 参数: IAA01, 项目类别
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = %1:d
+  and exists (select 1 from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01)
+order by case when (select count(*) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) > 1
+              then 0 else 1 end, b.BBY04, b.BBY01
+
+-- @2176 某一审核状态的已对码医院项目, 参数: IAA01, 项目类别, 审核状态 IAM06(0 未上传, 1 待审核, 2 通过, 3 未通过)
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = %1:d
+  and exists (select 1 from IAM1 m
+              where m.IAA01 = %0:d and m.BBY01 = b.BBY01 and m.IAM06 = %2:d)
+order by b.BBY04, b.BBY01
+
+-- @2185 已上传至中心的已对码医院项目(审核状态 1 至 3), 参数: IAA01, 项目类别
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = %1:d
+  and exists (select 1 from IAM1 m
+              where m.IAA01 = %0:d and m.BBY01 = b.BBY01 and m.IAM06 in (1, 2, 3))
+order by b.BBY04, b.BBY01
+
+-- @2316 整理对码错误的项目(在 2319 之前执行), 参数: IAA01, 项目类别
+-- A match whose centre item id is gone but whose centre code the catalogue still lists (the
+-- catalogue was loaded again under new ids) is tied to that item again; what remains without
+-- a catalogue row is what 2319 lists.
+update IAM1
+set IAH01 = (select min(h.IAH01) from IAH1 h where h.IAA01 = IAM1.IAA01 and h.IAH04 = IAM1.IAH04)
+where IAA01 = %0:d
+  and not exists (select 1 from IAH1 h where h.IAH01 = IAM1.IAH01 and h.IAA01 = IAM1.IAA01)
+  and exists (select 1 from IAH1 h where h.IAA01 = IAM1.IAA01 and h.IAH04 = IAM1.IAH04)
+  and BBY01 in (select b.BBY01 from BBY1 b
+                where case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3
+                           else 2 end = %1:d)
+
+-- @2319 对码错误的医院项目(关联的中心项目已不在中心目录中), 参数: IAA01, 项目类别
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = %1:d
+  and exists (select 1 from IAM1 m
+              where m.IAA01 = %0:d and m.BBY01 = b.BBY01
+                and not exists (select 1 from IAH1 h where h.IAH01 = m.IAH01 and h.IAA01 = %0:d))
+order by b.BBY04, b.BBY01
+
+-- @2472 停用的对码项目(中心项目的截止日期 IAH46 已过), 参数: IAA01, 项目类别
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = %0:d and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = %1:d
+  and exists (select 1 from IAM1 m join IAH1 h on h.IAH01 = m.IAH01
+              where m.IAA01 = %0:d and m.BBY01 = b.BBY01 and h.IAH46 < getdate())
+order by b.BBY04, b.BBY01
+
+-- @2344 根据关联的中心项目查找医院项目: 绑定 :P0 保险机构, :P1 项目类别; 条件各为一个绑定值, 空(null 或 '')为不限: :KeyLike 中心项目编码、名称或拼音码('%'+关键字+'%', ! % _ 前加 !), :IAW03 偿付费别, :IAF03 保险费别, :IAE03 赔付类型('--' 为未设置)
+select b.BBY01, b.BDN01, b.ABF01,
+       (select min(m.IAM06) from IAM1 m where m.IAA01 = :P0 and m.BBY01 = b.BBY01) as IAM06_Color,
+       b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY06, b.BBY08, b.BDG02, b.BAP02,
+       cast(null as varchar(20)) as BAG03, b.BBY08 as BDG02A, b.BCT19 as BAG05,
+       b.BBY08 as BDG02B, b.BCT19 as BAG07, b.BCT18 as BDG02C, b.BAG09, b.BBY08 as BAG40,
+       b.BCT19 as BAG41, b.BBY25, b.BBY25 as BAG18, b.BBY25 as BAG23, b.BBY25 as BAG19, b.BAG11,
+       0 as BAG13, b.BCT15 as BAG15, b.BBE02, f.ABF02, b.BBY10, b.BBY11, b.BBY29, b.BCT30,
+       b.BCT18, b.BCT19, b.BBY25 as BCT20, b.BBY25 as BCT23, 0 as BCT08,
+       case when b.BDN01 = '7' then 1 else 0 end as BCT06, b.BCT15, b.BAG11 as ACN02
+from BBY1 b
+left join ABF1 f on f.ABF01 = b.ABF01
+where b.ENABL = 1
+  and case when b.BDN01 in ('1', '2', '3') then 1 when b.BDN01 = '7' then 3 else 2 end = :P1
+  and exists (select 1 from IAM1 m join IAH1 on IAH1.IAH01 = m.IAH01
+              where m.IAA01 = :P0 and m.BBY01 = b.BBY01
+                and (coalesce(:KeyLike, '') = '' or IAH1.IAH04 like :KeyLike escape '!'
+                     or IAH1.IAH05 like :KeyLike escape '!' or IAH1.ABBRP like :KeyLike escape '!')
+                and (coalesce(:IAW03, '') = ''
+                     or (:IAW03 = '--' and coalesce(IAH1.IAW03, '') = '') or IAH1.IAW03 = :IAW03)
+                and (coalesce(:IAF03, '') = ''
+                     or (:IAF03 = '--' and coalesce(IAH1.IAF03, '') = '') or IAH1.IAF03 = :IAF03)
+                and (coalesce(:IAE03, '') = ''
+                     or (:IAE03 = '--' and coalesce(IAH1.IAE03, '') = '') or IAH1.IAE03 = :IAE03))
+order by b.BBY04, b.BBY01
+
+-- @2163 医院项目的对码信息(每条对码一行; 多于一行为重复对码), 参数: IAA01, BBY01
+-- A match whose centre item is gone still shows, with the code it was matched to.
+select a.IAA03, m.IAM10, m.IAM11, m.IAM12, m.IAM13, coalesce(h.IAH04, m.IAH04) as IAH04,
+       h.IAH05, h.IAH06, h.IAH07, h.IAH14, h.IAH48, h.IAH15, h.IAH16, m.IAM17,
+       coalesce(m.IAF03, h.IAF03) as IAF03, f.IAF04, coalesce(m.IAE03, h.IAE03) as IAE03, e.IAE04,
+       h.IAH17, h.IAH18, h.IAH41, h.IAH33, h.IAH25, h.IAH32, h.IAH36, h.IAH43, h.IAH44, h.IAH46,
+       h.IAH42, m.IAM06, m.IAM07, m.BCE03, m.IAM16, m.IAA01, m.IAM01, m.IAH01, m.IAM05, m.IAM08,
+       coalesce(m.IAW03, h.IAW03) as IAW03, m.BBY01
+from IAM1 m
+left join IAA1 a on a.IAA01 = m.IAA01
+left join IAH1 h on h.IAH01 = m.IAH01
+left join IAF1 f on f.IAA01 = m.IAA01 and f.IAF03 = coalesce(m.IAF03, h.IAF03)
+left join IAE1 e on e.IAA01 = m.IAA01 and e.IAE03 = coalesce(m.IAE03, h.IAE03)
+where m.IAA01 = %0:d and m.BBY01 = %1:d
+order by m.IAM01
+
+-- @2164 中心项目的偿付费别与人员类别报销比例, 参数: IAH01
+select w.IAW04, v.IAK25 as IAK25B,
+       cast(case v.ACF01 when 1 then '门诊' when 2 then '住院' else '门诊和住院' end
+            as varchar(20)) as ACF03,
+       v.IAV05, 1 - coalesce(v.IAV05, 0) as FundPayRate
+from IAH1 h
+join IAV1 v on v.IAA01 = h.IAA01 and v.IAW03 = h.IAW03
+left join IAW1 w on w.IAA01 = h.IAA01 and w.IAW03 = h.IAW03
+where h.IAH01 = %d
+order by v.ACF01, v.IAK25
+
+-- @2198 自动对码: 医院项目以标准编码(BBY10)对应中心目录的有效项目编码(IAH04), 生成对码并记入历史; 参数: IAA01; 返回本次对码的 BBY04, BBY05, IAH04, IAH05, IAH06
+exec Insur_IAM1_AutoMatch %d
+
+-- @2514 中心药品目录是否有重复的国药准字号(列 isRepeated 1 有, 0 无), 参数: IAA01
+select case when exists (select 1 from IAH1
+                         where IAA01 = %0:d and coalesce(IAH36, '') <> ''
+                           and (IAH46 is null or IAH46 > getdate())
+                         group by IAH36 having count(*) > 1)
+            then 1 else 0 end as isRepeated
+
+-- @2173 删除一条对码, 历史中记为已删除(IAM06 4), 参数: IAM01(0 不删除)
+exec Insur_IAM1_Delete %d
+
+-- @2172 保存对码信息: XML文档(Root/IAM1)绑定为 :Document; 每条同时记入历史 IAM2
+exec Insur_IAM1_Save :Document
+
+-- @2496 保存疾病对码信息: XML文档(Root/IBO1)绑定为 :Document
+exec Insur_IBO1_Save :Document
+
+-- @2461 医院项目的历史对码信息, 参数: IAA01, BBY01
+select m.IAM06, m.IAM10, m.BBY01, b.BBY04, b.BBY05, b.BBY06, b.BBY08, b.BBE02,
+       m.IAH01, coalesce(h.IAH04, m.IAH04) as IAH04, h.IAH05, h.IAH14, h.IAH16, h.IAH32,
+       h.IAH49, h.IAH45, h.IAH46, m.IAM17, m.IAM07, m.IAM16, m.BCE03, m.IAM01
+from IAM2 m
+join BBY1 b on b.BBY01 = m.BBY01
+left join IAH1 h on h.IAH01 = m.IAH01
+where m.IAA01 = %0:d and m.BBY01 = %1:d
+order by m.IAM06, m.IAM16, m.IAM01
+
+-- @2462 历史对码记为已删除并在说明后追加删除信息(原说明无内容时即为该信息): 绑定 :Note 追加的文字, :IAM01
+update IAM2 set IAM07 = coalesce(IAM07, '') || :Note, IAM06 = 4 where IAM01 = :IAM01
+
+-- @2162 对码编辑窗口的医院项目, 参数: BBY01, 项目类别(项目由 BBY01 确定, 类别不再限定)
+select b.BBY01, b.BDN01, b.BBY04 as BBX04, b.BBY04, b.BBX05, b.BBY05, b.BBY10, b.BBY11,
+       b.BAP02, b.BDG02, b.BBY06, b.BBY08, cast(null as varchar(20)) as BAG03, b.BBY25,
+       b.BCT15 as BAG15, b.BBE02, b.AAS01, b.BBY50, b.BBY45, coalesce(b.BCT18, b.BBY08) as Unit,
+       b.BBY25 * coalesce(b.BCT19, 1) as Presellprice, b.BBY53, b.BBY60
+from BBY1 b
+where b.BBY01 = %d
+
+-- @2166 医院项目现有的对码及其中心项目(第一条为准), 参数: IAA01, BBY01
+select m.IAH01, h.IAG01, coalesce(h.IAH04, m.IAH04) as IAH04, h.IAH05, h.IAH06, h.IAH07, h.IAF03, h.IAE03, h.IAH14, h.IAH15,
+       h.IAH16, h.IAH17, h.IAH18, h.IAH25, h.IAH32, h.IAH33, h.IAH36, h.IAH41, h.IAH42, h.IAH43,
+       h.IAH44, h.IAH45, h.IAH46, coalesce(m.IAW03, h.IAW03) as IAW03, h.IAH48, h.IAH49,
+       m.IAM01, m.IAM05, m.IAM07, m.IAM10, m.IAM12, m.IAM13, m.IAM17
+from IAM1 m
+left join IAH1 h on h.IAH01 = m.IAH01
+where m.IAA01 = %0:d and m.BBY01 = %1:d
+order by m.IAM01
+
+-- @2170 一个中心项目, 参数: IAA01, IAH01
+select h.IAH01, h.IAG01, h.IAH04, h.IAH05, h.IAH06, h.IAH07, h.IAF03, h.IAE03, h.IAH14, h.IAH15,
+       h.IAH16, h.IAH17, h.IAH18, h.IAH25, h.IAH32, h.IAH33, h.IAH36, h.IAH41, h.IAH42, h.IAH43,
+       h.IAH44, h.IAH45, h.IAH46, h.IAW03, h.IAH48, h.IAH49
+from IAH1 h
+where h.IAA01 = %0:d and h.IAH01 = %1:d
+
+-- @2165 中心目录检索(数据选择): 绑定检索文本 :TextLike, :P1 保险机构, :P2 项目类别(按中心项目的费别分类 G01 药品, G02 诊疗项目, G03 医用材料; 无分类的都列出)
+select h.IAH01, h.IAG01, h.IAH04, h.IAH05, h.IAH06, h.IAH07, h.IAF03, h.IAE03, h.IAH14, h.IAH15,
+       h.IAH16, h.IAH17, h.IAH18, h.IAH25, h.IAH32, h.IAH33, h.IAH36, h.IAH41, h.IAH42, h.IAH43,
+       h.IAH44, h.IAH45, h.IAH46, h.IAW03, h.IAH48, h.IAH49, h.ABBRP
+from IAH1 h
+left join IAG1 g on g.IAG01 = h.IAG01
+where h.IAA01 = :P1
+  and (g.IAG03 is null
+       or g.IAG03 = case cast(:P2 as integer) when 1 then 'G01' when 3 then 'G03' else 'G02' end)
+  and (h.IAH04 like :TextLike or h.IAH05 like :TextLike or h.ABBRP like :TextLike
+       or h.IAH06 like :TextLike)
+order by h.IAH04, h.IAH01
+
+-- @2171 偿付费别的人员类别报销比例, 参数: IAA01, IAW03(文本, 由调用方按值加引号)
+select cast(case ACF01 when 1 then '门诊' when 2 then '住院' else '门诊和住院' end
+            as varchar(20)) as ACF03,
+       IAK25, 1 - coalesce(IAV05, 0) as FundRate, IAV05, ACF01, IAV01
+from IAV1
+where IAA01 = %0:d and IAW03 = '%1:s'
+order by ACF01, IAK25
+
+-- @2263 保险机构的人员类别(值 IAK25, 文字 IAK25B), 参数: IAA01
+select distinct IAK25, IAK25 as IAK25B
+from IAV1
+where IAA01 = %d and coalesce(IAK25, '') <> ''
+order by IAK25
+
+-- @2379 修改医院收费项目的偿付类别, 参数: AAS01(文本, 由调用方按值加引号), BBY01; 不认识的偿付类别不改
+update BBY1 set AAS01 = (select AAS01 from AAS1 where AAS01 = '%0:s')
+where BBY01 = %1:d and exists (select 1 from AAS1 where AAS01 = '%0:s')
+
+-- @938 偿付类别(对码编辑窗口)
+select AAS01, AAS02 from AAS1 order by AAS01

@@ -4,6 +4,8 @@
 #include "frame/TVxApplication.h"
 #include "records/RecordServices.h"
 
+#include <optional>
+
 namespace vx::data {
 
 void LoadText(TCoreDM& dm, vx::MemTable& into, const std::string& text, LoadOptions options) {
@@ -36,9 +38,12 @@ constexpr int StatementLogLevel = 4;
 /// Runs `text` with the parameters it names bound; the others are left out.
 std::unique_ptr<db::Query> RunBound(TCoreDM& dm, const std::string& text,
                                     const std::map<std::string, vx::Variant>& params,
-                                    const std::string& remark, bool open) {
+                                    const std::string& remark, bool open,
+                                    std::optional<int> timeoutSeconds = {}) {
     auto query = dm.NewQuery(true);
     query->SetText(text);
+    if (timeoutSeconds)
+        query->SetCommandTimeout(*timeoutSeconds);
     for (const auto& [name, value] : params)
         if (query->FindParam(name))
             query->SetParam(name, value);
@@ -59,6 +64,14 @@ void CoreDataPort::BoundTextRows(const std::string& text,
                                  const std::map<std::string, vx::Variant>& params,
                                  vx::MemTable& into, const std::string& remark) {
     auto query = RunBound(CoreDM(), text, params, remark, /*open*/ true);
+    into.LoadFromRowSource(*query, vx::LoadMode::Rebuild, true);
+}
+
+void CoreDataPort::LongBoundTextRows(const std::string& text,
+                                     const std::map<std::string, vx::Variant>& params,
+                                     vx::MemTable& into, const std::string& remark,
+                                     int timeoutSeconds) {
+    auto query = RunBound(CoreDM(), text, params, remark, /*open*/ true, timeoutSeconds);
     into.LoadFromRowSource(*query, vx::LoadMode::Rebuild, true);
 }
 

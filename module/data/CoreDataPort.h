@@ -46,6 +46,9 @@ public:
     /// Without installed record services the database counts as the newest.
     int CompareDBVersion(const std::string& version) override;
     vx::DateTime ServerNow() override;
+    void LongBoundTextRows(const std::string& text,
+                           const std::map<std::string, vx::Variant>& params, vx::MemTable& into,
+                           const std::string& remark, int timeoutSeconds) override;
 
 private:
     PickFunction m_pick;

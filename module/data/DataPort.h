@@ -64,6 +64,16 @@ public:
     virtual int CompareDBVersion(const std::string& version) = 0;
     /// The database server's current time.
     virtual vx::DateTime ServerNow() = 0;
+
+    /// As BoundTextRows, for a statement that may run `timeoutSeconds` (0: no limit) because
+    /// it works through whole catalogues. A port without its own limits runs it as it is.
+    virtual void LongBoundTextRows(const std::string& text,
+                                   const std::map<std::string, vx::Variant>& params,
+                                   vx::MemTable& into, const std::string& remark,
+                                   int timeoutSeconds) {
+        (void)timeoutSeconds;
+        BoundTextRows(text, params, into, remark);
+    }
 };
 
 } // namespace vx::data

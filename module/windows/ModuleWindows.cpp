@@ -3,6 +3,8 @@
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
+#include "windows/matching/TfrmVXInsurance_IAM1.h"
+#include "windows/matching/TfrmVXInsurance_IAM1_Edit.h"
 #include "windows/outchargerec/TfrmVxInsurance_OutChargeRec.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 
@@ -28,7 +30,8 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
             Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构"),
             Window(2, "TfrmVXInsurance_IAH1", "保险收费目录"),
             Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息"),
-            Window(4, "TfrmVXInsurance_IAM1", "保险收费项目对应"),
+            Window(4, "TfrmVXInsurance_IAM1", "保险收费项目对应",
+                   [] { return new vx::TfrmVXInsurance_IAM1(); }),
             Window(5, "TfrmVXInsurance_IAJ1", "保险参数配置"),
             Window(6, "TfrmVXInsurance_IAD1", "保险疾病目录"),
             Window(7, "TfrmVXInsurance_IAN1", "人员信息对应"),
@@ -45,7 +48,8 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
             Window(15, "TfrmInCheckoutMgr_Alone", "医保住院独立结算窗口",
                    [] { return new vx::TfrmInCheckoutMgr_Alone(); }),
             Window(16, "TfrmVXInsurance_IBO1", "保险疾病目录对应"),
-            Window(100, "TfrmVXInsurance_IAM1_Edit", "医保目录对码"),
+            Window(100, "TfrmVXInsurance_IAM1_Edit", "医保目录对码",
+                   [] { return new vx::TfrmVXInsurance_IAM1_Edit(); }),
         };
         // A support window outside the host's menu: frame, connection and grid at a glance.
         TDllRegFormClass frameCheck =

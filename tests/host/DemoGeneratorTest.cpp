@@ -3,6 +3,7 @@
 #include "app/HostDatabase.h"
 #include "db/Query.h"
 #include "demo/DemoCatalog.h"
+#include "demo/DemoContext.h"
 #include "demo/DemoSchema.h"
 #include "sql/HostProcedures.h"
 #include "text/Format.h"
@@ -51,7 +52,7 @@ TEST_P(DemoGeneratorTest, WritesTheSmallHospital) {
         {"IAJ1", 20},
         {"Core_Users", 2},
         {"VAE1", 13},
-        {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size())},
+        {"BBY1", static_cast<std::int64_t>(demo::ChargeItems().size()) + demo::SmallExtraItems},
     };
     for (const auto& e : expected) {
         EXPECT_EQ(Count(std::string("select count(*) from ") + e.table), e.rows) << e.table;
@@ -107,9 +108,12 @@ TEST_P(DemoGeneratorTest, ReferencesAndAmountsHold) {
          "select count(*) from VAC1 where VAC01 in (select VAE01 from VAE1)"},
         {"sub-centre without institution",
          "select count(*) from IAB1 where IAA01 not in (select IAA01 from IAA1)"},
-        {"match of a missing item",
-         "select count(*) from IAM1 where BBY01 not in (select BBY01 from BBY1) "
-         "or IAH01 not in (select IAH01 from IAH1)"},
+        {"match of a missing item", "select count(*) from IAM1 where BBY01 not in (select BBY01 "
+                                    "from BBY1)"},
+        // The two wrong matches are the only ones whose centre item is gone.
+        {"match of a missing centre item besides the wrong ones",
+         "select count(*) from IAM1 where IAH01 not in (select IAH01 from IAH1) "
+         "and BBY01 not in (41, 42)"},
         {"user of a missing employee",
          "select count(*) from Core_Users where BCE01 not in (select BCE01 from BCE1)"},
     };
@@ -217,6 +221,58 @@ TEST_P(DemoGeneratorTest, InsuredStaysAreReadyForTheInpatientSettlement) {
                     "where j.VAA07 = 900003"),
               3);
     EXPECT_EQ(Count("select count(*) from IAJ1 where IAJ03 = '住院费用上传' and IAJ05 = ','"), 2);
+}
+
+// The matching windows need items in every state and of every kind of match to show.
+TEST_P(DemoGeneratorTest, MatchingDataCoversEveryCase) {
+    const struct {
+        const char* what;
+        const char* sql;
+        std::int64_t expected; ///< -1: at least one
+    } cases[] = {
+        {"matches of the base items kept", "select count(*) from IAM1 where BBY01 <= 40", 40},
+        {"wrong matches",
+         "select count(*) from IAM1 m where not exists "
+         "(select 1 from IAH1 h where h.IAH01 = m.IAH01)",
+         2},
+        {"stopped matches",
+         "select count(*) from IAM1 m join IAH1 h on h.IAH01 = m.IAH01 "
+         "where h.IAH46 < '2025-03-14'",
+         2},
+        {"not uploaded", "select count(*) from IAM1 where IAM06 = 0", -1},
+        {"waiting for review", "select count(*) from IAM1 where IAM06 = 1", -1},
+        {"approved", "select count(*) from IAM1 where IAM06 = 2", -1},
+        {"rejected", "select count(*) from IAM1 where IAM06 = 3", -1},
+        {"deleted history", "select count(*) from IAM2 where IAM06 = 4", 3},
+        {"history of every match",
+         "select count(*) from IAM1 m where not exists "
+         "(select 1 from IAM2 h where h.IAM01 = m.IAM01)",
+         0},
+        {"unmatched items sharing a code with the centre",
+         "select count(*) from BBY1 b join IAH1 h on h.IAA01 = 1 and h.IAH04 = b.BBY10 "
+         "where not exists (select 1 from IAM1 m where m.IAA01 = 1 and m.BBY01 = b.BBY01)",
+         -1},
+        {"unmatched drugs found only by approval number",
+         "select count(*) from BBY1 b join IAH1 h on h.IAA01 = 1 and h.IAH36 = b.BCT15 "
+         "where h.IAH04 <> b.BBY10 and not exists "
+         "(select 1 from IAM1 m where m.IAA01 = 1 and m.BBY01 = b.BBY01)",
+         -1},
+        {"approval numbers on two centre drugs",
+         "select count(*) from (select IAH36 from IAH1 where IAA01 = 1 and IAH36 is not null "
+         "group by IAH36 having count(*) > 1) x",
+         -1},
+        {"items the centre does not list",
+         "select count(*) from BBY1 b where not exists (select 1 from IAH1 h where h.IAA01 = 1 "
+         "and (h.IAH04 = b.BBY10 or h.IAH36 = b.BCT15))",
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.expected < 0)
+            EXPECT_GT(Count(c.sql), 0);
+        else
+            EXPECT_EQ(Count(c.sql), c.expected);
+    }
 }
 
 TEST_P(DemoGeneratorTest, ParameterStatementAndVersionFunctionAnswer) {

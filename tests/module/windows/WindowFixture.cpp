@@ -173,6 +173,10 @@ public:
         return m_port.CompareDBVersion(version);
     }
     DateTime ServerNow() override { return m_port.ServerNow(); }
+    void LongBoundTextRows(const std::string& text, const std::map<std::string, Variant>& params,
+                           MemTable& into, const std::string& remark, int timeoutSeconds) override {
+        m_port.LongBoundTextRows(text, params, into, remark, timeoutSeconds);
+    }
 
 private:
     data::CoreDataPort m_port;
