@@ -9,6 +9,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddInpatientCommands(table);
     AddInpatientFeeCommands(table);
     AddInpatientRecordCommands(table);
+    AddCatalogueCommands(table);
 }
 
 } // namespace vx::demo

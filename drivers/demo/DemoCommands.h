@@ -66,6 +66,9 @@ void AddInpatientFeeCommands(CommandTable& table);
 /// methods (DemoInpatientRecordCommands.cpp).
 void AddInpatientRecordCommands(CommandTable& table);
 
+/// The centre's charge catalogue download (DemoCatalogueCommands.cpp).
+void AddCatalogueCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

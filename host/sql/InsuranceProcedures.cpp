@@ -12,6 +12,7 @@
 #include "tables/TIAR1Helper.h"
 #include "xml/DataSetXmlReader.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -140,6 +141,111 @@ void SavePaymentRules(db::Connection& connection, TIAH1Helper& item, int positio
     }
 }
 
+/// The rows of one table written again and again through the same two prepared statements:
+/// the text is built once per document, each parameter found once, so a download of many
+/// items costs one lookup and one write per item.
+class RowWriter {
+public:
+    RowWriter(db::Connection& connection, const std::string& table, const std::string& key,
+              const MemTable& rows)
+        : m_table(table), m_insert(connection), m_update(connection) {
+        std::string names = key, values = ":" + key, sets;
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            const std::string& name = rows.Fields(i).Name();
+            if (IsLocalColumn(name) || name == key)
+                continue;
+            m_columns.push_back({i, name});
+            names += ", " + name;
+            values += ", :" + name;
+            sets += (sets.empty() ? "" : ", ") + name + " = :" + name;
+        }
+        m_insert.SetText("insert into " + table + " (" + names + ") values (" + values + ")");
+        m_update.SetText("update " + table + " set " + sets + " where " + key + " = :" + key);
+        m_insertKey = Bind(m_insert, key);
+        m_updateKey = Bind(m_update, key);
+        for (const Column& column : m_columns) {
+            m_insertParams.push_back(Bind(m_insert, column.name));
+            m_updateParams.push_back(Bind(m_update, column.name));
+        }
+    }
+
+    /// The current row of `rows` under key `id`, inserted or updated.
+    void Write(const MemTable& rows, const Variant& id, bool update) {
+        db::Query& query = update ? m_update : m_insert;
+        const std::vector<std::size_t>& params = update ? m_updateParams : m_insertParams;
+        std::vector<db::Parameter>& all = query.Parameters();
+        all[update ? m_updateKey : m_insertKey].value = id;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            all[params[i]].value = WithDefault(m_table, m_columns[i].name,
+                                               rows.Fields(m_columns[i].index).Value());
+        query.ExecSQL();
+    }
+
+private:
+    struct Column {
+        int index;
+        std::string name;
+    };
+    static std::size_t Bind(db::Query& query, const std::string& name) {
+        const db::Parameter* parameter = &query.Param(name);
+        return static_cast<std::size_t>(parameter - query.Parameters().data());
+    }
+
+    std::string m_table;
+    db::Query m_insert, m_update;
+    std::vector<Column> m_columns;
+    std::size_t m_insertKey = 0, m_updateKey = 0;
+    std::vector<std::size_t> m_insertParams, m_updateParams;
+};
+
+/// Downloaded items: each matched by institution and code, changed when the catalogue has it,
+/// added otherwise; the new items' keys are taken in one step.
+void SaveDownloadedItems(db::Connection& connection, TIAH1Helper& item) {
+    MemTable& table = item.Table();
+    const Field& institution = table.FieldByName("IAA01");
+    const Field& code = table.FieldByName("IAH04");
+    db::Query byCode(connection);
+    byCode.SetText("select IAH01 from IAH1 where IAA01 = :IAA01 and IAH04 = :IAH04 "
+                   "order by IAH01");
+    std::vector<std::optional<Variant>> existing;
+    existing.reserve(static_cast<std::size_t>(table.RecordCount()));
+    std::int64_t added = 0;
+    // The same code twice in one document is one item: the second row changes the first.
+    std::map<std::pair<int, std::string>, std::size_t> firstOfCode;
+    std::vector<std::size_t> sameAs(static_cast<std::size_t>(table.RecordCount()), SIZE_MAX);
+    for (table.First(); !table.Eof(); table.Next()) {
+        const std::size_t row = existing.size();
+        const auto [found, isNew] =
+            firstOfCode.try_emplace({institution.AsInteger(), code.AsString()}, row);
+        if (!isNew) {
+            sameAs[row] = found->second;
+            existing.emplace_back();
+            continue;
+        }
+        byCode.SetParam("IAA01", institution.Value()).SetParam("IAH04", code.Value());
+        byCode.Open();
+        existing.push_back(byCode.Next() ? std::optional<Variant>(byCode.Value(0)) : std::nullopt);
+        byCode.Close();
+        if (!existing.back())
+            ++added;
+    }
+    std::int64_t nextKey = added > 0 ? ReserveKeys(connection, "IAH1", "IAH01", added) : 0;
+    RowWriter writer(connection, "IAH1", "IAH01", table);
+    std::vector<Variant> keys(existing.size());
+    std::size_t row = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++row) {
+        const bool repeated = sameAs[row] != SIZE_MAX;
+        const bool update = repeated || existing[row].has_value();
+        keys[row] = repeated            ? keys[sameAs[row]]
+                    : existing[row]     ? *existing[row]
+                                        : Variant(nextKey++);
+        writer.Write(table, keys[row], update);
+        if (item.HasPaymentRules() && !item.PaymentRules().IsEmpty())
+            SavePaymentRules(connection, item, table.RecordCount() == 1 ? 0 : table.RecNo(),
+                             keys[row], false);
+    }
+}
+
 void SaveCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
     const std::string procedure = "Insur_IAH1_Save";
     auto item = ReadRows<TIAH1Helper>(procedure, call.Arg(0));
@@ -155,6 +261,10 @@ void SaveCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
     if (item->IsEmpty())
         throw VxError(procedure + ": 文档中没有收费项目");
     InTransaction(connection, [&] {
+        if (operation == TIAH1Helper::OpDownload) {
+            SaveDownloadedItems(connection, *item);
+            return;
+        }
         MemTable& table = item->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             const int position = table.RecNo();

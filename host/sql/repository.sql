@@ -585,3 +585,57 @@ order by ROWNR, ABF01
 
 -- @2243 清除一次住院的本地医保信息(转自费), 参数: IAR01, VAE01, VAA01; 已有医保结算的住院拒绝
 exec Insur_Inpatient_Clear %d, %d, %d
+
+-- 保险收费目录
+
+-- @2473 分页查询, 参数: 表名, 列('*' 或以逗号分隔的列名), 条件(列名 = 整数, 多个以 and 连接), 排序(列名 [ASC|DESC], 以逗号分隔), 页码(从 1 起), 每页行数, 标志(1 一行 TotalCount 与 TotalPageCount; 0 该页的行)
+exec Core_PageQuery '%s', '%s', '%s', '%s', %d, %d, %d
+
+-- @2180 保险收费目录快速检索(编码、名称、拼音码、五笔码): 绑定 :IAA01 保险机构与检索文本 :TextLike('%' + 关键字 + '%', 关键字中的 % _ ! 以 ! 转义)
+select * from IAH1
+where IAA01 = :IAA01
+  and (IAH04 like :TextLike escape '!' or IAH05 like :TextLike escape '!'
+       or ABBRP like :TextLike escape '!' or ABBRW like :TextLike escape '!')
+order by IAH01
+
+-- @2343 保险收费目录过滤, 参数: IAA01, 更新日期起, 更新日期止(不含), 条件(模块生成, 如 " and IAH1.IAW03 = '01'")
+select IAH1.* from IAH1 IAH1
+where IAH1.IAA01 = %d and IAH1.IAH45 >= '%s' and IAH1.IAH45 < '%s' %s
+order by IAH1.IAH01
+
+-- @2184 保险收费目录(按更新日期; 起止相同时无行, 只取结构), 参数: IAA01, 更新日期起, 更新日期止(不含)
+select * from IAH1 where IAA01 = %d and IAH45 >= '%s' and IAH45 < '%s' order by IAH01
+
+-- @2181 删除保险收费项目及其支付规则, 参数: IAH01
+exec Insur_IAH1_Delete %d
+
+-- @2183 同一保险机构中编码相同的保险收费项目: 绑定 :IAA01 保险机构与 :IAH04 编码
+select IAH01, IAA01, IAH04, IAH05 from IAH1 where IAA01 = :IAA01 and IAH04 = :IAH04 order by IAH01
+
+-- @2165 保险收费项目检索(数据选择): 绑定检索文本 :TextLike, :P0 保险机构, :P1 项目类别(不区分)
+select IAH04, IAH05, IAH14, IAH16, IAH17, ABBRP, IAH01, IAH06, IAH07, IAF03, IAE03, IAH15, IAH18,
+       IAH25, IAH32, IAH33, IAH36, IAH41, IAH42, IAH43, IAH44, IAH45, IAH46, IAW03, IAH48, IAH49
+from IAH1
+where IAA01 = :P0 and (IAH04 like :TextLike or IAH05 like :TextLike or ABBRP like :TextLike)
+order by IAH04, IAH01
+
+-- @2263 保险机构的人员类别(值列表, 值 IAK25, 文本 IAK25B), 参数: IAA01
+select distinct IAK25, IAK25 as IAK25B from IAV1 where IAA01 = %d and coalesce(IAK25, '') <> '' order by IAK25
+
+-- @2177 偿付费别与人员类别报销比例, 参数: 业务类别 ACF01(0 全部), IAA01, 人员类别 IAK25(空 全部), 偿付费别 IAW03(空 全部)
+select v.IAV01, v.IAW03, w.IAW04, v.IAK25, v.ACF01,
+       case v.ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF03,
+       v.IAV05, 1 - coalesce(v.IAV05, 0) as FundPayRate, v.IAV06, v.IAA01
+from IAV1 v
+left join IAW1 w on w.IAA01 = v.IAA01 and w.IAW03 = v.IAW03
+where v.IAA01 = %1:d and (%0:d = 0 or v.ACF01 = %0:d)
+  and ('%2:s' = '' or v.IAK25 = '%2:s') and ('%3:s' = '' or v.IAW03 = '%3:s')
+order by v.IAW03, v.ACF01, v.IAK25, v.IAV01
+
+-- @2171 一个偿付费别的报销比例(编辑窗口), 参数: IAA01, IAW03
+select v.IAV01, v.ACF01,
+       case v.ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF03,
+       v.IAK25, 1 - coalesce(v.IAV05, 0) as FundRate, v.IAV05, v.IAW03, v.IAA01
+from IAV1 v
+where v.IAA01 = %d and v.IAW03 = '%s'
+order by v.ACF01, v.IAK25, v.IAV01
