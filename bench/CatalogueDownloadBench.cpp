@@ -172,8 +172,7 @@ struct BareSide {
             for (pugi::xml_attribute attribute : row.attributes()) {
                 const auto found = position.find(attribute.name());
                 if (found != position.end())
-                    sqlite3_bind_text(insert, found->second, attribute.value(), -1,
-                                      SQLITE_STATIC);
+                    sqlite3_bind_text(insert, found->second, attribute.value(), -1, SQLITE_STATIC);
             }
             sqlite3_step(insert);
             sqlite3_reset(insert);
@@ -195,15 +194,6 @@ struct BareSide {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (getenv("ONLY_PROJECT")) {
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-        const int rows = atoi(getenv("ONLY_PROJECT"));
-        auto answer = Answer(rows);
-        ProjectSide project;
-        for (int i = 0; i < 3; ++i) { project.Reset(); project.Download(answer); }
-        return 0;
-    }
     return vx::bench::RunMain(argc, argv, [](int rows) {
         vx::bench::AddMeasure("catalogue_download", rows, 2.0, [rows] {
             auto answer = std::make_shared<const std::string>(Answer(rows));

@@ -77,11 +77,11 @@ void TakeOverHospitalItems(DemoState& state, int institution) {
 void AddCentreChanges(DemoState& state, int institution) {
     const DateTime today = DateTime::Now().DatePart();
     db::Query prices(state.Db());
-    prices.SetText(state.Sql(
-        "update {DemoCatalogue} set IAH17 = coalesce(IAH17, 0) + 1, IAH45 = :Today "
-        "where IAA01 = :IAA01 and IAH04 in (select IAH04 from {DemoCatalogue} "
-        "where IAA01 = :IAA01 order by IAH04 limit " +
-        std::to_string(ChangedPrices) + ")"));
+    prices.SetText(
+        state.Sql("update {DemoCatalogue} set IAH17 = coalesce(IAH17, 0) + 1, IAH45 = :Today "
+                  "where IAA01 = :IAA01 and IAH04 in (select IAH04 from {DemoCatalogue} "
+                  "where IAA01 = :IAA01 order by IAH04 limit " +
+                  std::to_string(ChangedPrices) + ")"));
     prices.SetParam("Today", Variant(today)).SetParam("IAA01", Variant(institution));
     prices.ExecSQL();
     db::Query add(state.Db());

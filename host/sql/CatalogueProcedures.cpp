@@ -167,8 +167,8 @@ void PageQuery(db::Connection& connection, db::ProcedureCall& call) {
 void DeleteCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
     const Variant id(call.Arg(0).AsInt());
     const auto run = [&] {
-        for (const char* text : {"delete from IBP1 where IAH01 = :IAH01",
-                                 "delete from IAH1 where IAH01 = :IAH01"}) {
+        for (const char* text :
+             {"delete from IBP1 where IAH01 = :IAH01", "delete from IAH1 where IAH01 = :IAH01"}) {
             db::Query query(connection);
             query.SetText(text);
             query.SetParam("IAH01", id);

@@ -183,8 +183,8 @@ public:
             std::string sets;
             for (const Column& c : m_all)
                 sets += (sets.empty() ? "" : ", ") + c.name + " = :" + c.name;
-            m_update.SetText("update " + m_table + " set " + sets + " where " + m_key + " = :" +
-                             m_key);
+            m_update.SetText("update " + m_table + " set " + sets + " where " + m_key +
+                             " = :" + m_key);
         }
         m_update.SetParam(m_key, id);
         std::vector<db::Parameter>& params = m_update.Parameters();

@@ -84,8 +84,8 @@ DownloadOutcome CatalogueDownload::Run(int institution) {
         Busy(Format("正在保存(%d/%d)", {outcome.stored, outcome.total}));
         if (m_ui.progress && !m_ui.progress(outcome.stored, outcome.total) && !rows.Eof()) {
             outcome.cancelled = true;
-            m_context.Inform(Format("已取消保存：已保存%d/%d条，其余未保存。",
-                                    {outcome.stored, outcome.total}));
+            m_context.Inform(
+                Format("已取消保存：已保存%d/%d条，其余未保存。", {outcome.stored, outcome.total}));
             return outcome;
         }
     }

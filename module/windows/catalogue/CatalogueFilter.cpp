@@ -30,7 +30,8 @@ std::string FilterCondition(const FilterChoice& choice) {
 
 std::string FilterStatement(const windows::ClerkContext& context, int institution,
                             const FilterChoice& choice) {
-    for (const auto& [date, box] : {std::pair{&choice.from, "edtDate1"}, {&choice.to, "edtDate2"}}) {
+    for (const auto& [date, box] :
+         {std::pair{&choice.from, "edtDate1"}, {&choice.to, "edtDate2"}}) {
         if (date->has_value())
             continue;
         context.Focus(box);

@@ -119,10 +119,10 @@ void CatalogueItemEditor::CheckFilled(const char* field, const char* message) {
 
 bool CatalogueItemEditor::NewCodeAccepted() {
     MemTable same;
-    m_context.Data().BoundRows(SqlSameCode,
-                               {{"IAA01", Variant(m_record->GetIAA01())},
-                                {"IAH04", Variant(m_record->GetIAH04())}},
-                               same, Caption);
+    m_context.Data().BoundRows(
+        SqlSameCode,
+        {{"IAA01", Variant(m_record->GetIAA01())}, {"IAH04", Variant(m_record->GetIAH04())}}, same,
+        Caption);
     if (same.IsEmpty())
         return true;
     return m_context.Confirm(

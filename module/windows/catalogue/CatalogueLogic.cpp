@@ -37,7 +37,8 @@ std::string ContainsPattern(const std::string& keyword) {
 } // namespace
 
 /// While the list is refilled: the busy text stays up, the grid does not follow every row and
-/// the scroll handler keeps quiet; afterwards it runs once for the row the list ends on.
+/// the scroll handler keeps quiet, however the load ends. The caller runs the handler once
+/// for the row the list ends on.
 class CatalogueLogic::ListLoad {
 public:
     /// An empty `busy` keeps the busy text the caller showed.
@@ -51,7 +52,6 @@ public:
         m_logic.m_filling = false;
         m_logic.BusyText({});
         m_logic.kbmIAH1.EnableControls();
-        m_logic.m_context.Guard([this] { m_logic.FollowCursor(); });
     }
     ListLoad(const ListLoad&) = delete;
     ListLoad& operator=(const ListLoad&) = delete;
@@ -119,8 +119,8 @@ void CatalogueLogic::CheckCurrentItem() {
 void CatalogueLogic::CountAndShowFirstPage() {
     CheckInstitution();
     MemTable count;
-    const SqlArg args[] = {"IAH1", "*",         Format("IAA01 = %d", {m_institution}),
-                           "IAH01 ASC", 1, PageSize, 1};
+    const SqlArg args[] = {"IAH1",   "*", Format("IAA01 = %d", {m_institution}), "IAH01 ASC", 1,
+                           PageSize, 1};
     m_data->Rows(SqlPage, args, count);
     m_totalRows = count.IsEmpty() ? 0 : count.FieldByName("TotalCount").AsInteger();
     m_totalPages = count.IsEmpty() ? 0 : count.FieldByName("TotalPageCount").AsInteger();
@@ -129,13 +129,16 @@ void CatalogueLogic::CountAndShowFirstPage() {
 }
 
 void CatalogueLogic::LoadPage(int page) {
-    ListLoad load(*this, "正在查询中......");
-    const SqlArg args[] = {"IAH1", "*",      Format("IAA01 = %d", {m_institution}),
-                           "IAH01 ASC", page, PageSize, 0};
-    m_data->Rows(SqlPage, args, m_loaded);
-    ShowLoaded();
-    m_dataInstitution = m_institution;
-    m_currentPage = page;
+    {
+        ListLoad load(*this, "正在查询中......");
+        const SqlArg args[] = {"IAH1", "*",      Format("IAA01 = %d", {m_institution}),
+                               "IAH01 ASC", page, PageSize, 0};
+        m_data->Rows(SqlPage, args, m_loaded);
+        ShowLoaded();
+        m_dataInstitution = m_institution;
+        m_currentPage = page;
+    }
+    FollowCursor();
 }
 
 void CatalogueLogic::PriorPage() {
@@ -197,10 +200,13 @@ void CatalogueLogic::Filter() {
 }
 
 void CatalogueLogic::OpenStatement() {
-    ListLoad load(*this, {});
-    m_data->BoundTextRows(m_statement.text, m_statement.params, m_loaded, Caption);
-    ShowLoaded();
-    m_dataInstitution = m_institution;
+    {
+        ListLoad load(*this, {});
+        m_data->BoundTextRows(m_statement.text, m_statement.params, m_loaded, Caption);
+        ShowLoaded();
+        m_dataInstitution = m_institution;
+    }
+    FollowCursor();
 }
 
 void CatalogueLogic::ShowLoaded() {
@@ -255,7 +261,8 @@ void CatalogueLogic::AddByCopy() {
 
 void CatalogueLogic::Delete() {
     CheckCurrentItem();
-    if (!m_context.Confirm(Format("您确定要删除项目(%s)？", {kbmIAH1.FieldByName("IAH05").AsString()})))
+    if (!m_context.Confirm(
+            Format("您确定要删除项目(%s)？", {kbmIAH1.FieldByName("IAH05").AsString()})))
         return;
     const SqlArg args[] = {kbmIAH1.FieldByName("IAH01").AsInteger()};
     m_data->Execute(SqlDeleteItem, args);

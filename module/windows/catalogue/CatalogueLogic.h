@@ -83,11 +83,11 @@ public:
     MemTable kbmIAA1; ///< institutions (2251)
     /// The list: one page or one search result, with the names of its codes (CatalogueListRows).
     MemTable kbmIAH1;
-    MemTable kbmIAF1; ///< fee classes of the institution (2168)
-    MemTable kbmIAE1; ///< payment types of the institution (2167)
-    MemTable kbmIAW1; ///< reimbursement classes of the institution (2169), for their names
-    MemTable kbmIAV1; ///< ratios of the current item's reimbursement class (2177)
-    MemTable kbmIBP1; ///< payment rules of the current item (2500)
+    MemTable kbmIAF1;  ///< fee classes of the institution (2168)
+    MemTable kbmIAE1;  ///< payment types of the institution (2167)
+    MemTable kbmIAW1;  ///< reimbursement classes of the institution (2169), for their names
+    MemTable kbmIAV1;  ///< ratios of the current item's reimbursement class (2177)
+    MemTable kbmIBP1;  ///< payment rules of the current item (2500)
     MemTable kbmIAK25; ///< person classes: IAK25 and its text IAK25B (2263)
 
 private:

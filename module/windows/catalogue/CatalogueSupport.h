@@ -21,21 +21,21 @@ enum class EditMode { Add = 0, Edit = 1, AddByCopy = 2 };
 
 // Statements by SQL number.
 inline constexpr int SqlInstitutions = 2251;
-inline constexpr int SqlPayTypes = 2167;       ///< IAE1 of an institution
-inline constexpr int SqlFeeClasses = 2168;     ///< IAF1 of an institution
-inline constexpr int SqlRepayClasses = 2169;   ///< IAW1 of an institution
-inline constexpr int SqlRatiosOfClass = 2171;  ///< edit dialog: ratios of one IAW03
-inline constexpr int SqlRatios = 2177;         ///< ratios by business, person class and IAW03
-inline constexpr int SqlKeywordSearch = 2180;  ///< :IAA01 and :TextLike bound
-inline constexpr int SqlDeleteItem = 2181;     ///< IAH01
-inline constexpr int SqlSameCode = 2183;       ///< :IAA01 and :IAH04 bound
-inline constexpr int SqlByUpdateDate = 2184;   ///< institution, from, to (structure only)
-inline constexpr int SqlChargeClasses = 2207;  ///< IAG1 of an institution
-inline constexpr int SqlPersonClasses = 2263;  ///< value list of IAK25
-inline constexpr int SqlFilter = 2343;         ///< institution, from, to, condition
-inline constexpr int SqlItemPicker = 2165;     ///< picker over the institution's items
-inline constexpr int SqlPage = 2473;           ///< the paging statement
-inline constexpr int SqlPaymentRules = 2500;   ///< IBP1 of an item
+inline constexpr int SqlPayTypes = 2167;      ///< IAE1 of an institution
+inline constexpr int SqlFeeClasses = 2168;    ///< IAF1 of an institution
+inline constexpr int SqlRepayClasses = 2169;  ///< IAW1 of an institution
+inline constexpr int SqlRatiosOfClass = 2171; ///< edit dialog: ratios of one IAW03
+inline constexpr int SqlRatios = 2177;        ///< ratios by business, person class and IAW03
+inline constexpr int SqlKeywordSearch = 2180; ///< :IAA01 and :TextLike bound
+inline constexpr int SqlDeleteItem = 2181;    ///< IAH01
+inline constexpr int SqlSameCode = 2183;      ///< :IAA01 and :IAH04 bound
+inline constexpr int SqlByUpdateDate = 2184;  ///< institution, from, to (structure only)
+inline constexpr int SqlChargeClasses = 2207; ///< IAG1 of an institution
+inline constexpr int SqlPersonClasses = 2263; ///< value list of IAK25
+inline constexpr int SqlFilter = 2343;        ///< institution, from, to, condition
+inline constexpr int SqlItemPicker = 2165;    ///< picker over the institution's items
+inline constexpr int SqlPage = 2473;          ///< the paging statement
+inline constexpr int SqlPaymentRules = 2500;  ///< IBP1 of an item
 
 /// The window side of the list's logic. Unset parts: nothing shown, nothing edited, the
 /// download never cancelled.

@@ -46,27 +46,59 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-constexpr ColumnSpec ListColumns[] = {
-    {"IAH04", "编码"},        {"IAH05", "名称"},         {"IAH06", "商品名"},
-    {"IAH07", "英文名"},      {"IAW04", "偿付费别"},     {"IAF03", "保险费别编码"},
-    {"IAF04", "保险费别"},    {"IAE03", "赔付类型编码"}, {"IAE04", "赔付类型"},
-    {"ABBRP", "拼音码"},      {"ABBRW", "五笔码"},       {"IAH14", "规格"},
-    {"IAH48", "包装规格"},    {"IAH15", "剂型"},         {"IAH50", "剂型名称"},
-    {"IAH16", "单位"},        {"IAH17", "参考价"},       {"IAH18", "限价"},
-    {"IAH19", "限额"},        {"IAH20", "每日限额"},     {"IAH21", "限量"},
-    {"IAH22", "草药限制"},    {"IAH23", "复方限制"},     {"IAH24", "其它限制"},
-    {"IAH25", "自负比例"},    {"IAH26", "审批标志"},     {"IAH27", "医院级别"},
-    {"IAH28", "处方药"},      {"IAH29", "GMP标志"},      {"IAH30", "零差率标志"},
-    {"IAH31", "状态"},        {"IAH32", "产地"},         {"IAH33", "标准编码"},
-    {"IAH34", "自费编码"},    {"IAH35", "备用编码"},     {"IAH36", "批准文号"},
-    {"IAH37", "管理级别"},    {"IAH38", "产地类型"},     {"ACF01", "业务性质代码"},
-    {"ACF03", "业务性质"},    {"IAH41", "项目内涵"},     {"IAH51", "除外内容"},
-    {"IAH43", "说明"},        {"IAH44", "备注"},         {"IAH45", "更新日期"},
-    {"IAH49", "开始日期"},    {"IAH46", "截止日期"},     {"ChildOnly", "儿童用药限制"},
-    {"ResidentOnly", "居民用药限制"}, {"IAH42", "用药（诊疗）限制信息"}};
+constexpr ColumnSpec ListColumns[] = {{"IAH04", "编码"},
+                                      {"IAH05", "名称"},
+                                      {"IAH06", "商品名"},
+                                      {"IAH07", "英文名"},
+                                      {"IAW04", "偿付费别"},
+                                      {"IAF03", "保险费别编码"},
+                                      {"IAF04", "保险费别"},
+                                      {"IAE03", "赔付类型编码"},
+                                      {"IAE04", "赔付类型"},
+                                      {"ABBRP", "拼音码"},
+                                      {"ABBRW", "五笔码"},
+                                      {"IAH14", "规格"},
+                                      {"IAH48", "包装规格"},
+                                      {"IAH15", "剂型"},
+                                      {"IAH50", "剂型名称"},
+                                      {"IAH16", "单位"},
+                                      {"IAH17", "参考价"},
+                                      {"IAH18", "限价"},
+                                      {"IAH19", "限额"},
+                                      {"IAH20", "每日限额"},
+                                      {"IAH21", "限量"},
+                                      {"IAH22", "草药限制"},
+                                      {"IAH23", "复方限制"},
+                                      {"IAH24", "其它限制"},
+                                      {"IAH25", "自负比例"},
+                                      {"IAH26", "审批标志"},
+                                      {"IAH27", "医院级别"},
+                                      {"IAH28", "处方药"},
+                                      {"IAH29", "GMP标志"},
+                                      {"IAH30", "零差率标志"},
+                                      {"IAH31", "状态"},
+                                      {"IAH32", "产地"},
+                                      {"IAH33", "标准编码"},
+                                      {"IAH34", "自费编码"},
+                                      {"IAH35", "备用编码"},
+                                      {"IAH36", "批准文号"},
+                                      {"IAH37", "管理级别"},
+                                      {"IAH38", "产地类型"},
+                                      {"ACF01", "业务性质代码"},
+                                      {"ACF03", "业务性质"},
+                                      {"IAH41", "项目内涵"},
+                                      {"IAH51", "除外内容"},
+                                      {"IAH43", "说明"},
+                                      {"IAH44", "备注"},
+                                      {"IAH45", "更新日期"},
+                                      {"IAH49", "开始日期"},
+                                      {"IAH46", "截止日期"},
+                                      {"ChildOnly", "儿童用药限制"},
+                                      {"ResidentOnly", "居民用药限制"},
+                                      {"IAH42", "用药（诊疗）限制信息"}};
 
 /// Columns shown as a tick: set at 1, clear otherwise.
-const std::set<std::string> CheckColumns = {"IAH23", "IAH26", "IAH28",    "IAH29",
+const std::set<std::string> CheckColumns = {"IAH23", "IAH26",     "IAH28",       "IAH29",
                                             "IAH30", "ChildOnly", "ResidentOnly"};
 const std::set<std::string> MoneyColumns = {"IAH17", "IAH18", "IAH19", "IAH20",
                                             "IAH21", "IAH22", "IAH25"};
@@ -336,8 +368,8 @@ bool TfrmVXInsurance_IAH1::AskFilter(int institution, std::string& statement) {
 
 bool TfrmVXInsurance_IAH1::ShowProgress(int stored, int total) {
     if (!m_progress) {
-        m_progress = std::make_unique<QProgressDialog>(Q("正在保存下载的医保目录..."),
-                                                       Q("取消"), 0, 100, this);
+        m_progress = std::make_unique<QProgressDialog>(Q("正在保存下载的医保目录..."), Q("取消"), 0,
+                                                       100, this);
         m_progress->setObjectName("dlgDownloadProgress");
         m_progress->setWindowTitle(Q(catalogue::Caption));
         m_progress->setWindowModality(Qt::WindowModal);
@@ -346,8 +378,8 @@ bool TfrmVXInsurance_IAH1::ShowProgress(int stored, int total) {
         m_progress->setAutoReset(false);
     }
     const int percent = total > 0 ? static_cast<int>(std::int64_t(stored) * 100 / total) : 100;
-    m_progress->setLabelText(
-        Q(Format("正在保存(%d/%d)，已完成%d%%", {Variant(stored), Variant(total), Variant(percent)})));
+    m_progress->setLabelText(Q(Format("正在保存(%d/%d)，已完成%d%%",
+                                      {Variant(stored), Variant(total), Variant(percent)})));
     m_progress->setValue(percent);
     QApplication::processEvents();
     const bool keepGoing = !m_progress->wasCanceled();

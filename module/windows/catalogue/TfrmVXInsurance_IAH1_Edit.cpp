@@ -63,19 +63,21 @@ TfrmVXInsurance_IAH1_Edit::TfrmVXInsurance_IAH1_Edit(const windows::ClerkContext
                                                      int institution, EditMode mode,
                                                      const MemTable& institutions, MemTable& list,
                                                      QWidget* parent)
-    : TDForm(parent),
-      m_ui{[&context](const std::string& text) { return context.Confirm(text); },
-           [&context](const std::string& text, const std::string&) { context.Inform(text); },
-           [&context](const std::string& text) { context.Warn(text); },
-           [this](const std::string& field) { FocusField(field); },
-           [&context](const std::function<void()>& handler) { context.Guard(handler); }},
+    : TDForm(parent), m_ui{[&context](const std::string& text) { return context.Confirm(text); },
+                           [&context](const std::string& text, const std::string&) {
+                               context.Inform(text);
+                           },
+                           [&context](const std::string& text) { context.Warn(text); },
+                           [this](const std::string& field) { FocusField(field); },
+                           [&context](const std::function<void()>& handler) {
+                               context.Guard(handler);
+                           }},
       m_context(context.Data(), context.Centre(), m_ui, catalogue::CatalogueItemEditor::Caption),
-      m_editor(m_context,
-               {[](const std::string& text, int kind) {
-                    return TCommonUtil::GetInputCode(text, kind);
-                },
-                [this] { pgcPages->setCurrentIndex(0); }},
-               institution, mode, list) {
+      m_editor(
+          m_context,
+          {[](const std::string& text, int kind) { return TCommonUtil::GetInputCode(text, kind); },
+           [this] { pgcPages->setCurrentIndex(0); }},
+          institution, mode, list) {
     setObjectName("TfrmVXInsurance_IAH1_Edit");
     auto* layout = new QVBoxLayout(Body());
     auto* top = new QHBoxLayout();
@@ -154,9 +156,8 @@ void TfrmVXInsurance_IAH1_Edit::FillList(QComboBox& box, const MemTable& list, c
                     Q(list.ValueAt(row, codeColumn).AsText()));
 }
 
-QComboBox* TfrmVXInsurance_IAH1_Edit::BindList(QWidget* parent, const char* field,
-                                               MemTable& list, const char* code, const char* text,
-                                               Kind kind) {
+QComboBox* TfrmVXInsurance_IAH1_Edit::BindList(QWidget* parent, const char* field, MemTable& list,
+                                               const char* code, const char* text, Kind kind) {
     auto* box = new QComboBox(parent);
     box->setObjectName(field);
     FillList(*box, list, code, text);
@@ -238,12 +239,12 @@ QWidget* TfrmVXInsurance_IAH1_Edit::ClassPage() {
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(Q("保险偿付费别"), page));
-    QComboBox* classBox =
-        BindList(page, "IAW03", m_editor.kbmIAW1, "IAW03", "IAW04", Kind::Code);
+    QComboBox* classBox = BindList(page, "IAW03", m_editor.kbmIAW1, "IAW03", "IAW04", Kind::Code);
     row->addWidget(classBox, 1);
     layout->addLayout(row);
     ConnectGuarded(classBox, QOverload<int>::of(&QComboBox::activated), this, [this, classBox] {
-        m_editor.Record().SetValue("IAW03", Variant(classBox->currentData().toString().toStdString()));
+        m_editor.Record().SetValue("IAW03",
+                                   Variant(classBox->currentData().toString().toStdString()));
         m_editor.ClassChanged();
     });
     m_classGrid = windows::MakeReadOnlyGrid(page, "GridIAW1", m_editor.kbmIAW1,
@@ -360,8 +361,7 @@ void TfrmVXInsurance_IAH1_Edit::LoadFields() {
         }
         case Kind::Date:
             static_cast<QLineEdit*>(b.widget)->setText(
-                record.IsNullValue(b.field) ? QString()
-                                            : Q(record.GetDate(b.field).ToDateText()));
+                record.IsNullValue(b.field) ? QString() : Q(record.GetDate(b.field).ToDateText()));
             break;
         default:
             static_cast<QLineEdit*>(b.widget)->setText(text);
@@ -391,8 +391,8 @@ void TfrmVXInsurance_IAH1_Edit::StoreFields() {
         case Kind::Number: {
             auto* box = static_cast<QComboBox*>(b.widget);
             const QVariant data = box->currentData();
-            record.SetValue(b.field, box->isEditable() ? value(box->currentText())
-                                                       : value(data.toString()));
+            record.SetValue(b.field,
+                            box->isEditable() ? value(box->currentText()) : value(data.toString()));
             break;
         }
         default:

@@ -119,6 +119,18 @@ TEST_P(CatalogueDownloadTest, ACancelStopsAfterTheBatchBeingStored) {
     EXPECT_EQ(ItemCount(1, "D"), rows);
 }
 
+TEST_P(CatalogueDownloadTest, ACodeTheAnswerRepeatsIsOneItemWithTheLaterValues) {
+    auto logic = MakeLogic();
+    Answer("<Root><IAH1>"
+           "<Ie RecordID=\"1\" IAA01=\"1\" IAH04=\"D000001\" IAH05=\"甲\" IAH17=\"1\"/>"
+           "<Ie RecordID=\"2\" IAA01=\"1\" IAH04=\"D000002\" IAH05=\"乙\" IAH17=\"2\"/>"
+           "<Ie RecordID=\"3\" IAA01=\"1\" IAH04=\"D000001\" IAH05=\"甲改\" IAH17=\"3\"/>"
+           "</IAH1></Root>");
+    logic->Download();
+    EXPECT_EQ(ItemCount(1, "D"), 2);
+    EXPECT_EQ(Text("select IAH05 from IAH1 where IAA01 = 1 and IAH04 = 'D000001'"), "甲改");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CatalogueDownloadTest,
                          ::testing::Values("sqlite", "postgresql"));
 

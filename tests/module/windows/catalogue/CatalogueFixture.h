@@ -27,8 +27,7 @@ protected:
     /// A centre's answer of `count` items (codes "D000001" on, price 10 + n), the rows listed
     /// in `withoutInstitution` carrying no IAA01, the row `withoutCode` (if any) no IAH04.
     static std::string CentreAnswer(int institution, int count, double extra = 0,
-                                    std::vector<int> withoutInstitution = {},
-                                    int withoutCode = 0);
+                                    std::vector<int> withoutInstitution = {}, int withoutCode = 0);
     int ItemCount(int institution, const std::string& codePrefix);
 
     ScriptedCentre* centre = nullptr; ///< owned by the logic made last

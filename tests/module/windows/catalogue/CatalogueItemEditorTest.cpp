@@ -28,8 +28,8 @@ protected:
             return (kind == 1 ? "P:" : "W:") + text;
         };
         ui.showFirstPage = [this] { firstPageShown = true; };
-        auto editor = std::make_unique<CatalogueItemEditor>(logic->Context(), ui, 1, mode,
-                                                            logic->kbmIAH1);
+        auto editor =
+            std::make_unique<CatalogueItemEditor>(logic->Context(), ui, 1, mode, logic->kbmIAH1);
         editor->Show();
         return editor;
     }

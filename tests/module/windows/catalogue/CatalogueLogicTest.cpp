@@ -57,9 +57,12 @@ TEST_P(CatalogueLogicTest, PagesThroughTheInstitutionsCatalogue) {
         int page;
         const char* message; ///< "" when the step loads a page
     };
-    const Step steps[] = {{"上一页", 1, "已是第一页！ "},  {"下一页", 2, ""},
-                          {"最后一页", 3, ""},          {"下一页", 3, "已是最后一页！ "},
-                          {"最后一页", 3, "已是最后一页！ "}, {"上一页", 2, ""}};
+    const Step steps[] = {{"上一页", 1, "已是第一页！ "},
+                          {"下一页", 2, ""},
+                          {"最后一页", 3, ""},
+                          {"下一页", 3, "已是最后一页！ "},
+                          {"最后一页", 3, "已是最后一页！ "},
+                          {"上一页", 2, ""}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.button);
         informed.clear();
@@ -121,19 +124,20 @@ TEST_P(CatalogueLogicTest, CommandsNeedAnInstitutionAndCurrentItemCommandsAnItem
 }
 
 TEST_P(CatalogueLogicTest, TheKeywordReachesTheStatementAsABoundValue) {
-    db->Execute("insert into IAH1 (IAH01, IAA01, IAH04, IAH05, ABBRP) values "
-                "(900001, 1, 'Q''1', '奥''美拉唑', 'QQZZ'), (900002, 1, 'Q%2', '百分之五', 'BFZW'), "
-                "(900003, 1, 'Q_3', '下划线', 'XHX'), (900004, 2, 'Q''1', '奥''美拉唑', 'QQZZ')");
+    db->Execute(
+        "insert into IAH1 (IAH01, IAA01, IAH04, IAH05, ABBRP) values "
+        "(900001, 1, 'Q''1', '奥''美拉唑', 'QQZZ'), (900002, 1, 'Q%2', '百分之五', 'BFZW'), "
+        "(900003, 1, 'Q_3', '下划线', 'XHX'), (900004, 2, 'Q''1', '奥''美拉唑', 'QQZZ')");
     auto logic = MakeLogic();
     struct Case {
         const char* keyword;
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {"奥'美", {"Q'1"}},          // a quote is part of the name, never of the statement
-        {"Q%", {"Q%2"}},             // the wildcards of the keyword match themselves
+        {"奥'美", {"Q'1"}}, // a quote is part of the name, never of the statement
+        {"Q%", {"Q%2"}},    // the wildcards of the keyword match themselves
         {"Q_", {"Q_3"}},
-        {"QQZZ", {"Q'1"}},           // pinyin initials
+        {"QQZZ", {"Q'1"}}, // pinyin initials
         {"'; delete from IAH1; --", {}},
     };
     for (const Case& c : cases) {
@@ -186,7 +190,7 @@ TEST_P(CatalogueLogicTest, TheFilterListsItemsUpdatedInThePeriodWithTheChosenCla
     };
     const DateTime day = DateTime::FromParts(2025, 6, 30);
     const Case cases[] = {
-        {day, day, "", 3},                   // the whole last day counts
+        {day, day, "", 3}, // the whole last day counts
         {day, day, "--", 3},
         {day, day, "A", 0},
         {day.AddDays(1), day.AddDays(1), "", 0},
@@ -263,8 +267,8 @@ TEST_P(CatalogueLogicTest, TheCursorBringsTheRatiosOfTheItemsClass) {
     EXPECT_EQ(list.FieldByName("IAW04").AsString(),
               Text("select IAW04 from IAW1 where IAA01 = 1 and IAW03 = '" + repayClass + "'"))
         << "the list shows the class by its name";
-    const int ratios = Scalar("select count(*) from IAV1 where IAA01 = 1 and IAW03 = '" +
-                              repayClass + "'");
+    const int ratios =
+        Scalar("select count(*) from IAV1 where IAA01 = 1 and IAW03 = '" + repayClass + "'");
     EXPECT_EQ(logic->kbmIAV1.RecordCount(), ratios);
     list.Edit();
     list.SetFieldValue("IAW03", Variant());

@@ -26,8 +26,8 @@ protected:
         EnsureQtApplication();
         auto scripted = std::make_unique<ScriptedCentre>();
         centre = scripted.get();
-        auto window = std::make_unique<TfrmVXInsurance_IAH1>(nullptr, std::move(scripted),
-                                                             TestData());
+        auto window =
+            std::make_unique<TfrmVXInsurance_IAH1>(nullptr, std::move(scripted), TestData());
         window->EnsureConstructed();
         window->show();
         return window;
@@ -43,9 +43,9 @@ TEST_P(CatalogueWindowTest, ShowsTheCommandsAndPagesThroughTheCatalogue) {
     auto window = OpenWindow();
     EXPECT_EQ(window->windowTitle(), "保险收费目录");
     const std::pair<const char*, const char*> actions[] = {
-        {"act_Refresh", "查询总记录"}, {"act_Add", "新增(&N)"},      {"act_Edit", "编辑(&E)"},
+        {"act_Refresh", "查询总记录"},     {"act_Add", "新增(&N)"},    {"act_Edit", "编辑(&E)"},
         {"act_AddByCopy", "复制新增(&T)"}, {"act_Delete", "删除(&D)"}, {"act_Find", "过滤(&F)"},
-        {"act_DownLoad", "下载(&L)"},  {"btn_Close", "关闭(&C)"}};
+        {"act_DownLoad", "下载(&L)"},      {"btn_Close", "关闭(&C)"}};
     for (const auto& [name, caption] : actions) {
         auto* action = window->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
@@ -56,8 +56,8 @@ TEST_P(CatalogueWindowTest, ShowsTheCommandsAndPagesThroughTheCatalogue) {
 
     Trigger(*window, "act_Refresh");
     const int total = Scalar("select count(*) from IAH1 where IAA01 = 1");
-    EXPECT_EQ(window->PageInfo(), QString::fromStdString("总记录:" + std::to_string(total) +
-                                                         "，页码:1/1"));
+    EXPECT_EQ(window->PageInfo(),
+              QString::fromStdString("总记录:" + std::to_string(total) + "，页码:1/1"));
     EXPECT_EQ(window->Grid().TableView()->model()->rowCount(), total);
     EXPECT_EQ(window->Grid().View().Column(0).caption, "编码");
 
