@@ -148,6 +148,8 @@ void SavePaymentRules(db::Connection& connection, TIAH1Helper& item, int positio
 /// column, so a value the centre no longer sends is cleared. Finish writes what is pending.
 class RowWriter {
 public:
+    static constexpr std::size_t ParamsPerInsert = 200;
+
     RowWriter(db::Connection& connection, const std::string& table, const std::string& key,
               const MemTable& rows)
         : m_connection(connection), m_table(table), m_key(key), m_update(connection) {
@@ -163,8 +165,9 @@ public:
         for (std::size_t c = 0; c < m_all.size(); ++c)
             if (filled[c] || !m_all[c].fallback.IsNull())
                 m_filled.push_back(m_all[c]);
-        // Well below every backend's limit of parameters in one statement.
-        m_rowsPerInsert = std::max<std::size_t>(1, 900 / (m_filled.size() + 1));
+        // A few rows per statement take most of the per-statement cost away; more would only
+        // lengthen the binding of named parameters, which grows with their square.
+        m_rowsPerInsert = std::max<std::size_t>(1, ParamsPerInsert / (m_filled.size() + 1));
     }
 
     /// The current row of `rows` under key `id`, inserted or updated.

@@ -131,8 +131,8 @@ void CatalogueLogic::CountAndShowFirstPage() {
 void CatalogueLogic::LoadPage(int page) {
     {
         ListLoad load(*this, "正在查询中......");
-        const SqlArg args[] = {"IAH1", "*",      Format("IAA01 = %d", {m_institution}),
-                               "IAH01 ASC", page, PageSize, 0};
+        const SqlArg args[] = {
+            "IAH1", "*", Format("IAA01 = %d", {m_institution}), "IAH01 ASC", page, PageSize, 0};
         m_data->Rows(SqlPage, args, m_loaded);
         ShowLoaded();
         m_dataInstitution = m_institution;
