@@ -5,6 +5,8 @@
 #include "tables/TableStore.h"
 #include "xml/DataSetXmlWriter.h"
 
+#include <algorithm>
+
 using vx::FieldType;
 
 TIAH1Helper::~TIAH1Helper() = default;
@@ -99,4 +101,39 @@ void TIAH1Helper::SaveCurrentRow(int operation) {
                        {{"Document", vx::Variant(RootXml(*document)), FieldType::Memo, 0},
                         {"Operation", vx::Variant(operation), FieldType::Integer, 0}},
                        nullptr, "保存保险收费目录");
+}
+
+int TIAH1Helper::SaveRows(int operation, int count) {
+    PostIfEditing();
+    vx::MemTable& table = Table();
+    if (table.Eof() || count < 1)
+        return 0;
+    if (m_rules && !m_rules->IsEmpty()) {
+        int saved = 0;
+        while (saved < count && !table.Eof()) {
+            SaveCurrentRow(operation);
+            ++saved;
+        }
+        return saved;
+    }
+    // Every row of the batch must name its institution before any of them is sent.
+    const int first = table.RecNo();
+    const int last = std::min(table.RecordCount(), first + count - 1);
+    const int institution = table.FieldIndex("IAA01");
+    for (int row = first; row <= last; ++row) {
+        const vx::Variant& value = table.ValueAt(row - 1, institution);
+        if (value.IsNull() || value.AsInt() == 0)
+            throw vx::VxError("保存保险目录前，请先设置保险机构ID！");
+    }
+    vx::core::ITableStore& store = vx::core::TableStore();
+    vx::ComPtr<vx::hostapi::TVXXMLDocument> document = store.CreateXmlDocument();
+    vx::core::DataSetXmlOptions options;
+    options.rowLimit = last - first + 1;
+    options.advance = true;
+    const int written = vx::core::WriteDataSetXML(table, *document, NodePath, options);
+    store.ExecuteNamed(SqlSave,
+                       {{"Document", vx::Variant(RootXml(*document)), FieldType::Memo, 0},
+                        {"Operation", vx::Variant(operation), FieldType::Integer, 0}},
+                       nullptr, "保存保险收费目录");
+    return written;
 }

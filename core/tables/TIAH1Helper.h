@@ -35,6 +35,11 @@ public:
     /// from the first row store each row once. Raises
     /// "保存保险目录前，请先设置保险机构ID！" when the row has no institution.
     void SaveCurrentRow(int operation);
+    /// As SaveCurrentRow for up to `count` rows from the current one, written as one document
+    /// in one statement (so they are stored together or not at all), and moves past them.
+    /// Returns how many rows were stored; 0 at the end of the table. Items with payment rules
+    /// go one by one through SaveCurrentRow, which keeps each item's rules beside it.
+    int SaveRows(int operation, int count);
 
 protected:
     void CreateFields() override;

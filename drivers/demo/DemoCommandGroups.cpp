@@ -10,6 +10,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddInpatientFeeCommands(table);
     AddInpatientRecordCommands(table);
     AddMatchingCommands(table);
+    AddCatalogueCommands(table);
 }
 
 } // namespace vx::demo

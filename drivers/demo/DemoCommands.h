@@ -69,6 +69,8 @@ void AddInpatientRecordCommands(CommandTable& table);
 /// Hospital item reports, match uploads and their review, and the centre catalogue search
 /// (DemoMatchingCommands.cpp).
 void AddMatchingCommands(CommandTable& table);
+/// The centre's charge catalogue download (DemoCatalogueCommands.cpp).
+void AddCatalogueCommands(CommandTable& table);
 
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);

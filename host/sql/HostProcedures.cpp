@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/RowSet.h"
 #include "errors/VxError.h"
+#include "sql/CatalogueProcedures.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
 #include "sql/MatchingProcedures.h"
@@ -35,8 +36,9 @@ void CheckKeyColumn(db::Connection& connection, std::string_view table, std::str
         throw VxError("Core_NewID: 表 " + std::string(table) + " 没有列 " + std::string(column));
 }
 
+/// Moves the counter on by `count` and returns the last key it hands out.
 std::int64_t AdvanceCounter(db::Connection& connection, const std::string& table,
-                            const std::string& column) {
+                            const std::string& column, std::int64_t count = 1) {
     db::Query ensure(connection);
     ensure.SetText("insert into Core_KeyCounter (TableName, ColumnName, LastID) "
                    "values (:TableName, :ColumnName, 0) "
@@ -48,9 +50,11 @@ std::int64_t AdvanceCounter(db::Connection& connection, const std::string& table
     db::Query advance(connection);
     advance.SetText("update Core_KeyCounter set LastID = case when LastID >= " + largest +
                     " then LastID else " + largest +
-                    " end + 1 "
+                    " end + :Count "
                     "where TableName = :TableName and ColumnName = :ColumnName");
-    advance.SetParam("TableName", table).SetParam("ColumnName", column);
+    advance.SetParam("TableName", table)
+        .SetParam("ColumnName", column)
+        .SetParam("Count", Variant(count));
     advance.ExecSQL();
 
     db::Query read(connection);
@@ -79,15 +83,22 @@ void CoreNewId(db::Connection& connection, db::ProcedureCall& call) {
 } // namespace
 
 std::int64_t NextKey(db::Connection& connection, std::string_view table, std::string_view column) {
+    return ReserveKeys(connection, table, column, 1);
+}
+
+std::int64_t ReserveKeys(db::Connection& connection, std::string_view table,
+                         std::string_view column, std::int64_t count) {
+    if (count < 1)
+        throw VxError("Core_NewID: 键的个数必须大于 0");
     CheckKeyColumn(connection, table, column);
     const std::string tableName = AsciiUpper(table);
     const std::string columnName = AsciiUpper(column);
     if (connection.InTransaction())
-        return AdvanceCounter(connection, tableName, columnName);
+        return AdvanceCounter(connection, tableName, columnName, count) - count + 1;
     db::Transaction transaction(connection);
-    const std::int64_t key = AdvanceCounter(connection, tableName, columnName);
+    const std::int64_t last = AdvanceCounter(connection, tableName, columnName, count);
     transaction.Commit();
-    return key;
+    return last - count + 1;
 }
 
 std::string DatabaseVersion(db::Connection& connection) {
@@ -105,6 +116,7 @@ void RegisterHostProcedures() {
     RegisterInsuranceProcedures(registry);
     RegisterInpatientProcedures(registry);
     RegisterMatchingProcedures(registry);
+    RegisterCatalogueProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

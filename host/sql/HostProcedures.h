@@ -25,6 +25,9 @@ void RegisterHostProcedures();
 /// counter row stays locked until that transaction ends, so concurrent callers queue.
 /// Throws VxError for a table or column that does not exist, DbError from the database.
 std::int64_t NextKey(db::Connection& connection, std::string_view table, std::string_view column);
+/// As NextKey, for `count` new rows at once: the first of `count` consecutive keys.
+std::int64_t ReserveKeys(db::Connection& connection, std::string_view table,
+                         std::string_view column, std::int64_t count);
 
 /// `DBVer` of Core_Settings; empty when the setting or the table is missing.
 std::string DatabaseVersion(db::Connection& connection);

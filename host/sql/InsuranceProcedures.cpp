@@ -12,6 +12,8 @@
 #include "tables/TIAR1Helper.h"
 #include "xml/DataSetXmlReader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -140,21 +142,207 @@ void SavePaymentRules(db::Connection& connection, TIAH1Helper& item, int positio
     }
 }
 
+/// The rows of one table written through prepared statements built once per document. New
+/// rows go several to one insert statement and name only the columns some row of the document
+/// fills (the others stay null either way); changed rows are written one by one with every
+/// column, so a value the centre no longer sends is cleared. Finish writes what is pending.
+class RowWriter {
+public:
+    static constexpr std::size_t ParamsPerInsert = 200;
+
+    RowWriter(db::Connection& connection, const std::string& table, const std::string& key,
+              const MemTable& rows)
+        : m_connection(connection), m_table(table), m_key(key), m_update(connection) {
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            const std::string& name = rows.Fields(i).Name();
+            if (!IsLocalColumn(name) && name != key)
+                m_all.push_back({i, name, WithDefault(table, name, Variant())});
+        }
+        std::vector<bool> filled(m_all.size(), false);
+        for (int row = 0; row < rows.RecordCount(); ++row)
+            for (std::size_t c = 0; c < m_all.size(); ++c)
+                filled[c] = filled[c] || !rows.ValueAt(row, m_all[c].index).IsNull();
+        for (std::size_t c = 0; c < m_all.size(); ++c)
+            if (filled[c] || !m_all[c].fallback.IsNull())
+                m_filled.push_back(m_all[c]);
+        // A few rows per statement take most of the per-statement cost away; more would only
+        // lengthen the binding of named parameters, which grows with their square.
+        m_rowsPerInsert = std::max<std::size_t>(1, ParamsPerInsert / (m_filled.size() + 1));
+    }
+
+    /// The current row of `rows` under key `id`, inserted or updated.
+    void Write(const MemTable& rows, const Variant& id, bool update) {
+        if (!update) {
+            m_pending.push_back(id);
+            for (const Column& column : m_filled)
+                m_pending.push_back(ValueOf(rows, column));
+            if (m_pending.size() == m_rowsPerInsert * (m_filled.size() + 1))
+                Flush();
+            return;
+        }
+        // A row added earlier in the document must be there before it is changed.
+        Flush();
+        if (m_update.Text().empty()) {
+            std::string sets;
+            for (const Column& c : m_all)
+                sets += (sets.empty() ? "" : ", ") + c.name + " = :" + c.name;
+            m_update.SetText("update " + m_table + " set " + sets + " where " + m_key +
+                             " = :" + m_key);
+        }
+        m_update.SetParam(m_key, id);
+        std::vector<db::Parameter>& params = m_update.Parameters();
+        for (std::size_t i = 0; i < m_all.size(); ++i)
+            params[i].value = ValueOf(rows, m_all[i]);
+        m_update.ExecSQL();
+    }
+
+    void Finish() { Flush(); }
+
+private:
+    struct Column {
+        int index;
+        std::string name;
+        Variant fallback; ///< what a null becomes (WithDefault)
+    };
+
+    static Variant ValueOf(const MemTable& rows, const Column& column) {
+        const Variant& value = rows.Fields(column.index).Value();
+        return value.IsNull() ? column.fallback : value;
+    }
+
+    /// One insert of the pending rows.
+    void Flush() {
+        const std::size_t width = m_filled.size() + 1;
+        const std::size_t count = m_pending.size() / width;
+        if (count == 0)
+            return;
+        std::unique_ptr<db::Query>& query = count == m_rowsPerInsert ? m_fullInsert : m_lastInsert;
+        if (!query || query->Parameters().size() != m_pending.size()) {
+            std::string names = m_key;
+            for (const Column& c : m_filled)
+                names += ", " + c.name;
+            std::string text = "insert into " + m_table + " (" + names + ") values ";
+            for (std::size_t row = 0; row < count; ++row) {
+                text += row ? ", (" : "(";
+                for (std::size_t c = 0; c < width; ++c)
+                    text += (c ? ", :P" : ":P") + std::to_string(row * width + c);
+                text += ")";
+            }
+            query = std::make_unique<db::Query>(m_connection);
+            query->SetText(text);
+        }
+        std::vector<db::Parameter>& params = query->Parameters();
+        for (std::size_t i = 0; i < m_pending.size(); ++i)
+            params[i].value = std::move(m_pending[i]);
+        m_pending.clear();
+        query->ExecSQL();
+    }
+
+    db::Connection& m_connection;
+    std::string m_table, m_key;
+    std::vector<Column> m_all, m_filled;
+    std::size_t m_rowsPerInsert = 1;
+    std::vector<Variant> m_pending; ///< key and filled columns of rows not yet inserted
+    std::unique_ptr<db::Query> m_fullInsert, m_lastInsert;
+    db::Query m_update;
+};
+
+/// An item of the catalogue: institution and code.
+using ItemCode = std::pair<int, std::string>;
+
+/// The ids of the items the catalogue already has among `codes` of one institution (the
+/// smallest id when a code is there twice), looked up a few hundred codes per statement.
+void FindItems(db::Connection& connection, int institution, const std::vector<std::string>& codes,
+               std::map<ItemCode, Variant>& found) {
+    constexpr std::size_t Chunk = 500;
+    for (std::size_t first = 0; first < codes.size(); first += Chunk) {
+        const std::size_t count = std::min(Chunk, codes.size() - first);
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i)
+            list += (i ? ", :C" : ":C") + std::to_string(i);
+        db::Query query(connection);
+        query.SetText("select IAH04, IAH01 from IAH1 where IAA01 = :IAA01 and IAH04 in (" + list +
+                      ") order by IAH01");
+        // By position: :IAA01 first, then the codes in order (a search by name per code would
+        // cost the square of the list).
+        std::vector<db::Parameter>& params = query.Parameters();
+        params[0].value = Variant(institution);
+        for (std::size_t i = 0; i < count; ++i)
+            params[i + 1].value = Variant(codes[first + i]);
+        query.Open();
+        while (query.Next())
+            found.try_emplace({institution, query.Value(0).AsText()}, query.Value(1));
+    }
+}
+
+/// Downloaded items: each matched by institution and code, changed when the catalogue has it,
+/// added otherwise; the new items' keys are taken in one step.
+void SaveDownloadedItems(db::Connection& connection, TIAH1Helper& item) {
+    MemTable& table = item.Table();
+    const Field& institution = table.FieldByName("IAA01");
+    const Field& code = table.FieldByName("IAH04");
+    const std::size_t rowCount = static_cast<std::size_t>(table.RecordCount());
+    // The same code twice in one document is one item: the later row changes it again.
+    std::vector<ItemCode> codeOfRow;
+    codeOfRow.reserve(rowCount);
+    std::map<ItemCode, Variant> ids;
+    std::map<int, std::vector<std::string>> wanted;
+    for (table.First(); !table.Eof(); table.Next()) {
+        codeOfRow.emplace_back(institution.AsInteger(), code.AsString());
+        if (ids.try_emplace(codeOfRow.back()).second)
+            wanted[codeOfRow.back().first].push_back(codeOfRow.back().second);
+    }
+    std::map<ItemCode, Variant> existing;
+    for (const auto& [owner, codes] : wanted)
+        FindItems(connection, owner, codes, existing);
+    const std::int64_t added = static_cast<std::int64_t>(ids.size() - existing.size());
+    std::int64_t nextKey = added > 0 ? ReserveKeys(connection, "IAH1", "IAH01", added) : 0;
+    RowWriter writer(connection, "IAH1", "IAH01", table);
+    const bool rules = item.HasPaymentRules() && !item.PaymentRules().IsEmpty();
+    std::size_t row = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++row) {
+        Variant& id = ids[codeOfRow[row]];
+        bool update = !id.IsNull();
+        if (!update) {
+            const auto found = existing.find(codeOfRow[row]);
+            update = found != existing.end();
+            id = update ? found->second : Variant(nextKey++);
+        }
+        writer.Write(table, id, update);
+        if (rules) {
+            writer.Finish();
+            SavePaymentRules(connection, item, table.RecordCount() == 1 ? 0 : table.RecNo(), id,
+                             false);
+        }
+    }
+    writer.Finish();
+}
+
 void SaveCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
     const std::string procedure = "Insur_IAH1_Save";
-    auto item = ReadRows<TIAH1Helper>(procedure, call.Arg(0));
     const int operation = call.ArgCount() > 1 ? call.Arg(1).AsInt() : 0;
     if (operation < 1 || operation > 3)
         throw VxError(procedure + ": 未知的操作 " + std::to_string(operation));
-    // The item's payment rules travel beside it.
-    {
-        const ComPtr<hostapi::TVXXMLDocument> document = core::ParseXmlText(call.Arg(0).AsText());
-        TIBP1Helper& rules = item->PaymentRules();
-        rules.ReadXML(*document, TIBP1Helper::NodePath);
+    // The items and their payment rules, which travel beside them, from one parse.
+    const Variant& text = call.Arg(0);
+    if (text.IsNull() || text.AsText().empty())
+        throw VxError(procedure + "需要一个XML文档参数");
+    auto item = TVXSIDataSet::Create<TIAH1Helper>();
+    item->Table().SetKeepsSums(false);
+    try {
+        const ComPtr<hostapi::TVXXMLDocument> document = core::ParseXmlText(text.AsText());
+        item->ReadXML(*document, TIAH1Helper::NodePath);
+        item->PaymentRules().ReadXML(*document, TIBP1Helper::NodePath);
+    } catch (const VxError& e) {
+        throw VxError(procedure + ": " + e.Message());
     }
     if (item->IsEmpty())
         throw VxError(procedure + ": 文档中没有收费项目");
     InTransaction(connection, [&] {
+        if (operation == TIAH1Helper::OpDownload) {
+            SaveDownloadedItems(connection, *item);
+            return;
+        }
         MemTable& table = item->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             const int position = table.RecNo();

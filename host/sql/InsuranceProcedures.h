@@ -5,7 +5,8 @@
 // connection's transaction, or in one of its own, so a document is stored whole or not at all.
 //
 //   exec Insur_IAH1_Save :Document, :Operation     catalogue item with its payment rules;
-//        1 new item, 2 changed item (by IAH01), 3 downloaded item (by institution and code);
+//        1 new item, 2 changed item (by IAH01), 3 downloaded items (by institution and code,
+//        as many as the document holds: a download stores its items a batch per call);
 //        the rules of the item are replaced by the document's (operation 3: only when it
 //        brings any)
 //   exec Insur_IAD1_Save :Document                 disease, by IAD01 within its institution

@@ -872,26 +872,18 @@ select h.IAH01, h.IAG01, h.IAH04, h.IAH05, h.IAH06, h.IAH07, h.IAF03, h.IAE03, h
 from IAH1 h
 where h.IAA01 = %0:d and h.IAH01 = %1:d
 
--- @2165 中心目录检索(数据选择): 绑定检索文本 :TextLike, :P1 保险机构, :P2 项目类别(按中心项目的费别分类 G01 药品, G02 诊疗项目, G03 医用材料; 无分类的都列出)
+-- @2165 中心目录检索(数据选择): 绑定检索文本 :TextLike, :P1 保险机构, :P2 项目类别(按中心项目的费别分类 G01 药品, G02 诊疗项目, G03 医用材料; 0 与无分类的都列出)
 select h.IAH01, h.IAG01, h.IAH04, h.IAH05, h.IAH06, h.IAH07, h.IAF03, h.IAE03, h.IAH14, h.IAH15,
        h.IAH16, h.IAH17, h.IAH18, h.IAH25, h.IAH32, h.IAH33, h.IAH36, h.IAH41, h.IAH42, h.IAH43,
        h.IAH44, h.IAH45, h.IAH46, h.IAW03, h.IAH48, h.IAH49, h.ABBRP
 from IAH1 h
 left join IAG1 g on g.IAG01 = h.IAG01
 where h.IAA01 = :P1
-  and (g.IAG03 is null
+  and (cast(:P2 as integer) = 0 or g.IAG03 is null
        or g.IAG03 = case cast(:P2 as integer) when 1 then 'G01' when 3 then 'G03' else 'G02' end)
   and (h.IAH04 like :TextLike or h.IAH05 like :TextLike or h.ABBRP like :TextLike
        or h.IAH06 like :TextLike)
 order by h.IAH04, h.IAH01
-
--- @2171 偿付费别的人员类别报销比例, 参数: IAA01, IAW03(文本, 由调用方按值加引号)
-select cast(case ACF01 when 1 then '门诊' when 2 then '住院' else '门诊和住院' end
-            as varchar(20)) as ACF03,
-       IAK25, 1 - coalesce(IAV05, 0) as FundRate, IAV05, ACF01, IAV01
-from IAV1
-where IAA01 = %0:d and IAW03 = '%1:s'
-order by ACF01, IAK25
 
 -- @2263 保险机构的人员类别(值 IAK25, 文字 IAK25B), 参数: IAA01
 select distinct IAK25, IAK25 as IAK25B
@@ -905,3 +897,46 @@ where BBY01 = %1:d and exists (select 1 from AAS1 where AAS01 = '%0:s')
 
 -- @938 偿付类别(对码编辑窗口)
 select AAS01, AAS02 from AAS1 order by AAS01
+-- 保险收费目录
+
+-- @2473 分页查询, 参数: 表名, 列('*' 或以逗号分隔的列名), 条件(列名 = 整数, 多个以 and 连接), 排序(列名 [ASC|DESC], 以逗号分隔), 页码(从 1 起), 每页行数, 标志(1 一行 TotalCount 与 TotalPageCount; 0 该页的行)
+exec Core_PageQuery '%s', '%s', '%s', '%s', %d, %d, %d
+
+-- @2180 保险收费目录快速检索(编码、名称、拼音码、五笔码): 绑定 :IAA01 保险机构与检索文本 :TextLike('%' + 关键字 + '%', 关键字中的 % _ ! 以 ! 转义)
+select * from IAH1
+where IAA01 = :IAA01
+  and (IAH04 like :TextLike escape '!' or IAH05 like :TextLike escape '!'
+       or ABBRP like :TextLike escape '!' or ABBRW like :TextLike escape '!')
+order by IAH01
+
+-- @2343 保险收费目录过滤, 参数: IAA01, 更新日期起, 更新日期止(不含), 条件(模块生成, 如 " and IAH1.IAW03 = '01'")
+select IAH1.* from IAH1 IAH1
+where IAH1.IAA01 = %d and IAH1.IAH45 >= '%s' and IAH1.IAH45 < '%s' %s
+order by IAH1.IAH01
+
+-- @2184 保险收费目录(按更新日期; 起止相同时无行, 只取结构), 参数: IAA01, 更新日期起, 更新日期止(不含)
+select * from IAH1 where IAA01 = %d and IAH45 >= '%s' and IAH45 < '%s' order by IAH01
+
+-- @2181 删除保险收费项目及其支付规则, 参数: IAH01
+exec Insur_IAH1_Delete %d
+
+-- @2183 同一保险机构中编码相同的保险收费项目: 绑定 :IAA01 保险机构与 :IAH04 编码
+select IAH01, IAA01, IAH04, IAH05 from IAH1 where IAA01 = :IAA01 and IAH04 = :IAH04 order by IAH01
+
+-- @2177 偿付费别与人员类别报销比例, 参数: 业务类别 ACF01(0 全部), IAA01, 人员类别 IAK25(空 全部), 偿付费别 IAW03(空 全部)
+select v.IAV01, v.IAW03, w.IAW04, v.IAK25, v.ACF01,
+       case v.ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF03,
+       v.IAV05, 1 - coalesce(v.IAV05, 0) as FundPayRate, v.IAV06, v.IAA01
+from IAV1 v
+left join IAW1 w on w.IAA01 = v.IAA01 and w.IAW03 = v.IAW03
+where v.IAA01 = %1:d and (%0:d = 0 or v.ACF01 = %0:d)
+  and ('%2:s' = '' or v.IAK25 = '%2:s') and ('%3:s' = '' or v.IAW03 = '%3:s')
+order by v.IAW03, v.ACF01, v.IAK25, v.IAV01
+
+-- @2171 一个偿付费别的报销比例(编辑窗口), 参数: IAA01, IAW03
+select v.IAV01, v.ACF01,
+       case v.ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF03,
+       v.IAK25, 1 - coalesce(v.IAV05, 0) as FundRate, v.IAV05, v.IAW03, v.IAA01
+from IAV1 v
+where v.IAA01 = %d and v.IAW03 = '%s'
+order by v.ACF01, v.IAK25, v.IAV01

@@ -1,5 +1,6 @@
 #include "windows/ModuleWindows.h"
 
+#include "windows/catalogue/TfrmVXInsurance_IAH1.h"
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
@@ -28,7 +29,8 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
     static const std::vector<TDllRegFormClass> windows = [] {
         std::vector<TDllRegFormClass> list = {
             Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构"),
-            Window(2, "TfrmVXInsurance_IAH1", "保险收费目录"),
+            Window(2, "TfrmVXInsurance_IAH1", "保险收费目录",
+                   [] { return new vx::TfrmVXInsurance_IAH1(); }),
             Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息"),
             Window(4, "TfrmVXInsurance_IAM1", "保险收费项目对应",
                    [] { return new vx::TfrmVXInsurance_IAM1(); }),
