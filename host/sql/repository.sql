@@ -45,8 +45,8 @@ order by IAF03, IAF01
 -- @2169 保险机构的偿付费别(下拉列表与字典), 参数: IAA01
 select IAW01, IAA01, IAW03, IAW04 from IAW1 where IAA01 = %d order by IAW03, IAW01
 
--- @2179 保存报销比例, 参数: ACF01, IAK25, IAW03, IAV05, IAV06, IAA01, IAV01(0 新增); 文本由调用方按值加引号
-exec Insur_IAV1_Save %d, '%s', '%s', %.4f, '%s', %d, %d
+-- @2179 保存报销比例(命名参数, 全部绑定); IAV01 为0时按(IAA01, ACF01, IAW03, IAK25)找已有的行修改, 没有才新增
+exec Insur_IAV1_Save :ACF01, :IAK25, :IAW03, :IAV05, :IAV06, :IAA01, :IAV01
 
 -- @2182 保存保险收费项目及其支付规则: XML文档(Root/IAH1, Root/IBP1)绑定为 :Document; 操作: 1 新增, 2 修改, 3 下载
 exec Insur_IAH1_Save :Document, :Operation
@@ -585,3 +585,31 @@ order by ROWNR, ABF01
 
 -- @2243 清除一次住院的本地医保信息(转自费), 参数: IAR01, VAE01, VAA01; 已有医保结算的住院拒绝
 exec Insur_Inpatient_Clear %d, %d, %d
+
+-- 参数配置与报销比例
+
+-- @2177 报销比例(命名参数): 业务类别 ACF01(0 全部), 保险机构 IAA01, 人员类别 IAK25(空 全部), 偿付费别 IAW03(空 全部)
+select IAV1.IAV01, IAV1.IAA01, IAV1.ACF01, IAV1.IAW03, IAW1.IAW04, IAV1.IAK25,
+       case IAV1.ACF01 when 1 then '门诊' when 2 then '住院' else '综合' end as ACF03,
+       IAV1.IAV05, 1 - coalesce(IAV1.IAV05, 0) as FundPayRate, IAV1.IAV06
+from IAV1
+left join IAW1 on IAW1.IAA01 = IAV1.IAA01 and IAW1.IAW03 = IAV1.IAW03
+where IAV1.IAA01 = :IAA01
+  and (:ACF01 = 0 or IAV1.ACF01 = :ACF01)
+  and (:IAK25 = '' or IAV1.IAK25 = :IAK25)
+  and (:IAW03 = '' or IAV1.IAW03 = :IAW03)
+order by IAW1.IAW04, IAV1.IAK25, IAV1.ACF01, IAV1.IAV01
+
+-- @2178 删除报销比例, 参数: IAV01
+delete from IAV1 where IAV01 = %d
+
+-- @2189 删除接口参数, 参数: IAJ01
+delete from IAJ1 where IAJ01 = %d
+
+-- @2263 保险机构的人员类别(值 IAK25, 显示 IAK25B): 比例表与医保登记中用过的类别, 参数: IAA01
+select distinct IAK25, IAK25 as IAK25B
+from (select IAK25 from IAV1 where IAA01 = %0:d
+      union
+      select IAR43 as IAK25 from IAR1 where IAA01 = %0:d) t
+where coalesce(IAK25, '') <> ''
+order by IAK25
