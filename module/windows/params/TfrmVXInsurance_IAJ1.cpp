@@ -56,11 +56,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (m_sourceRow(index.row()) < 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         QStyleOptionViewItem text = option;
         text.rect.setRight(option.rect.right() - EllipsisWidth);
         QStyledItemDelegate::paint(painter, text, index);
-        if (m_sourceRow(index.row()) < 0)
-            return;
         QStyleOptionButton button;
         button.rect = ButtonRect(option.rect);
         button.text = QStringLiteral("…");
@@ -248,14 +250,15 @@ void TfrmVXInsurance_IAJ1::BuildGrid() {
     MemTable& rows = m_logic->Rows();
     m_grid->SetDataSet(&rows);
     widgets::GridView& view = m_grid->View();
-    view.AddColumn("RONLY", Q("参数类型")).width = 100;
+    // Wide enough for the group captions, which the first column shows.
+    view.AddColumn("RONLY", Q("参数类型")).width = 210;
     view.AddColumn("IAJ03", Q("参数分类")).width = 140;
-    view.AddColumn("IAJ04", Q("参数名")).width = 200;
-    view.AddColumn("IAJ05", Q("参数值")).width = 260;
+    view.AddColumn("IAJ04", Q("参数名")).width = 190;
+    view.AddColumn("IAJ05", Q("参数值")).width = 240;
     widgets::GridColumn& order = view.AddColumn("ROWNR", Q("次序"));
     order.visible = false;
     order.editing = false;
-    view.AddColumn("IAJ08", Q("说明")).width = 320;
+    view.AddColumn("IAJ08", Q("说明")).width = 300;
     view.AddFooterItem(*view.ColumnByField("IAJ04"), widgets::SummaryKind::Count, Q("共0条"));
     view.Options().footer = true;
     view.NotifyChanged();
