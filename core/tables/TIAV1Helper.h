@@ -6,8 +6,10 @@
 class TIAV1Helper : public TVXSITableHelper {
 public:
     static constexpr const char* NodePath = "/Root/Ie";
-    /// Statement: store one ratio (new when IAV01 is 0, changed otherwise), a format template
-    /// of seven values: ACF01, IAK25, IAW03, IAV05, IAV06, IAA01, IAV01.
+    /// Statement: store one ratio (IAV01 0: the row of the same institution, business kind,
+    /// fee class and person category, or a new one; changed otherwise). Its parameters are
+    /// named :ACF01, :IAK25, :IAW03, :IAV05, :IAV06, :IAA01, :IAV01; a text without them is a
+    /// format template of the seven values in that order.
     static constexpr int SqlSave = 2179;
 
     TIAV1Helper() : TVXSITableHelper(NodePath) {}
@@ -22,9 +24,8 @@ public:
     /// The key of the row to change (0: a new row).
     VX_HELPER_SET_INT(IAV01)
 
-    /// Formats statement 2179 with the current row's values (texts as typed values: the
-    /// store quotes them, so a note may hold any character) and runs it; then empties the
-    /// table.
+    /// Runs statement 2179 with the current row's values (bound, or as quoted values in a
+    /// format template: a note may hold any character); then empties the table.
     void Save();
 
 protected:

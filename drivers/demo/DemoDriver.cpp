@@ -57,6 +57,9 @@ void DemoDriver::JournalQuietly(int code, int institution, int result, const std
 }
 
 int DemoDriver::Run(int code, int institution, std::string& xml) {
+    // Each command reads the institution's parameters anew: a value the administrator just
+    // saved counts from the next command on, as with a centre configured per call.
+    m_settings.erase(institution);
     if (const std::optional<std::string> failure = Settings(institution).FailureFor(code)) {
         // A centre that refuses: the caller sees result 3 and the chosen text.
         SetLastError(*failure);

@@ -3,8 +3,8 @@
 // that insurance commands can run end to end without one. Each command it provides is an
 // entry in its command table (DemoCommands.h); every other code answers 0 (not provided).
 //
-// Settings come from the institution's interface parameters (DemoSettings.h), read once per
-// institution through the host; the parameter "演示接口/失败命令" makes chosen commands answer
+// Settings come from the institution's interface parameters (DemoSettings.h), read anew for
+// every command through the host; the parameter "演示接口/失败命令" makes chosen commands answer
 // 3 with a chosen text. The centre's data lives in DemoState, shared by every workstation of
 // the hospital (DemoState.h tells where), opened on first use.
 //

@@ -489,10 +489,31 @@ void SaveBudget(db::Connection& connection, db::ProcedureCall& call) {
     });
 }
 
+/// The ratio row of (institution, business kind, fee class, person category); null when
+/// there is none.
+Variant RatioOf(db::Connection& connection, const Variant& institution, const Variant& kind,
+                const Variant& feeClass, const Variant& person) {
+    db::Query query(connection);
+    query.SetText("select IAV01 from IAV1 where IAA01 = :IAA01 and ACF01 = :ACF01 and "
+                  "coalesce(IAW03, '') = :IAW03 and coalesce(IAK25, '') = :IAK25 "
+                  "order by IAV01");
+    query.SetParam("IAA01", institution);
+    query.SetParam("ACF01", kind);
+    query.SetParam("IAW03", Variant(feeClass.IsNull() ? std::string() : feeClass.AsText()));
+    query.SetParam("IAK25", Variant(person.IsNull() ? std::string() : person.AsText()));
+    query.Open();
+    return query.Next() ? query.Value(0) : Variant();
+}
+
+/// A new ratio for a combination that already has one changes that row: one combination has
+/// one ratio, whichever workstation adds it.
 void SaveRatio(db::Connection& connection, db::ProcedureCall& call) {
     if (call.ArgCount() != 7)
         throw VxError("Insur_IAV1_Save 需要7个参数");
     InTransaction(connection, [&] {
+        Variant id = call.Arg(6);
+        if (id.IsNull() || id.AsInt64() <= 0)
+            id = RatioOf(connection, call.Arg(5), call.Arg(0), call.Arg(2), call.Arg(1));
         StoreValues(connection, "IAV1", "IAV01",
                     {{"ACF01", call.Arg(0)},
                      {"IAK25", call.Arg(1)},
@@ -500,7 +521,7 @@ void SaveRatio(db::Connection& connection, db::ProcedureCall& call) {
                      {"IAV05", call.Arg(3)},
                      {"IAV06", call.Arg(4)},
                      {"IAA01", call.Arg(5)}},
-                    call.Arg(6));
+                    id);
     });
 }
 

@@ -12,8 +12,9 @@
 //   exec Insur_IAD1_Save :Document                 disease, by IAD01 within its institution
 //   exec Insur_IAR1_Save :IAR01, :Document         insured visits by IAR01; one row IAR01
 //   exec Insur_IAQ1_Save :Document                 fee upload states by VAJ01
-//   exec Insur_IAV1_Save ACF01, 'IAK25', 'IAW03', IAV05, 'IAV06', IAA01, IAV01
-//                                                  one ratio: IAV01 0 adds, else changes
+//   exec Insur_IAV1_Save :ACF01, :IAK25, :IAW03, :IAV05, :IAV06, :IAA01, :IAV01
+//                                                  one ratio: IAV01 0 changes the row of the
+//        same (IAA01, ACF01, IAW03, IAK25) or adds one, else changes that row
 //   exec Insur_<TABLE>_Save :Operation, :columns   the dictionaries IAB1, IAE1, IAF1, IAG1,
 //        IAI1, IAW1, IAX1, IAY1 with their columns in the statement's order; 1 and 2 store
 //        (a missing or unknown id adds a row), 3 deletes; one row with the id comes back

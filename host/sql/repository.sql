@@ -45,8 +45,8 @@ order by IAF03, IAF01
 -- @2169 保险机构的偿付费别(下拉列表与字典), 参数: IAA01
 select IAW01, IAA01, IAW03, IAW04 from IAW1 where IAA01 = %d order by IAW03, IAW01
 
--- @2179 保存报销比例, 参数: ACF01, IAK25, IAW03, IAV05, IAV06, IAA01, IAV01(0 新增); 文本由调用方按值加引号
-exec Insur_IAV1_Save %d, '%s', '%s', %.4f, '%s', %d, %d
+-- @2179 保存报销比例(命名参数, 全部绑定); IAV01 为0时按(IAA01, ACF01, IAW03, IAK25)找已有的行修改, 没有才新增
+exec Insur_IAV1_Save :ACF01, :IAK25, :IAW03, :IAV05, :IAV06, :IAA01, :IAV01
 
 -- @2182 保存保险收费项目及其支付规则: XML文档(Root/IAH1, Root/IBP1)绑定为 :Document; 操作: 1 新增, 2 修改, 3 下载
 exec Insur_IAH1_Save :Document, :Operation
@@ -885,12 +885,6 @@ where h.IAA01 = :P1
        or h.IAH06 like :TextLike)
 order by h.IAH04, h.IAH01
 
--- @2263 保险机构的人员类别(值 IAK25, 文字 IAK25B), 参数: IAA01
-select distinct IAK25, IAK25 as IAK25B
-from IAV1
-where IAA01 = %d and coalesce(IAK25, '') <> ''
-order by IAK25
-
 -- @2379 修改医院收费项目的偿付类别, 参数: AAS01(文本, 由调用方按值加引号), BBY01; 不认识的偿付类别不改
 update BBY1 set AAS01 = (select AAS01 from AAS1 where AAS01 = '%0:s')
 where BBY01 = %1:d and exists (select 1 from AAS1 where AAS01 = '%0:s')
@@ -923,16 +917,6 @@ exec Insur_IAH1_Delete %d
 -- @2183 同一保险机构中编码相同的保险收费项目: 绑定 :IAA01 保险机构与 :IAH04 编码
 select IAH01, IAA01, IAH04, IAH05 from IAH1 where IAA01 = :IAA01 and IAH04 = :IAH04 order by IAH01
 
--- @2177 偿付费别与人员类别报销比例, 参数: 业务类别 ACF01(0 全部), IAA01, 人员类别 IAK25(空 全部), 偿付费别 IAW03(空 全部)
-select v.IAV01, v.IAW03, w.IAW04, v.IAK25, v.ACF01,
-       case v.ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF03,
-       v.IAV05, 1 - coalesce(v.IAV05, 0) as FundPayRate, v.IAV06, v.IAA01
-from IAV1 v
-left join IAW1 w on w.IAA01 = v.IAA01 and w.IAW03 = v.IAW03
-where v.IAA01 = %1:d and (%0:d = 0 or v.ACF01 = %0:d)
-  and ('%2:s' = '' or v.IAK25 = '%2:s') and ('%3:s' = '' or v.IAW03 = '%3:s')
-order by v.IAW03, v.ACF01, v.IAK25, v.IAV01
-
 -- @2171 一个偿付费别的报销比例(编辑窗口), 参数: IAA01, IAW03
 select v.IAV01, v.ACF01,
        case v.ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF03,
@@ -940,3 +924,30 @@ select v.IAV01, v.ACF01,
 from IAV1 v
 where v.IAA01 = %d and v.IAW03 = '%s'
 order by v.ACF01, v.IAK25, v.IAV01
+-- 参数配置与报销比例
+
+-- @2177 报销比例(命名参数): 业务类别 ACF01(0 全部), 保险机构 IAA01, 人员类别 IAK25(空 全部), 偿付费别 IAW03(空 全部)
+select IAV1.IAV01, IAV1.IAA01, IAV1.ACF01, IAV1.IAW03, IAW1.IAW04, IAV1.IAK25,
+       case IAV1.ACF01 when 1 then '门诊' when 2 then '住院' else '综合' end as ACF03,
+       IAV1.IAV05, 1 - coalesce(IAV1.IAV05, 0) as FundPayRate, IAV1.IAV06
+from IAV1
+left join IAW1 on IAW1.IAA01 = IAV1.IAA01 and IAW1.IAW03 = IAV1.IAW03
+where IAV1.IAA01 = :IAA01
+  and (:ACF01 = 0 or IAV1.ACF01 = :ACF01)
+  and (:IAK25 = '' or IAV1.IAK25 = :IAK25)
+  and (:IAW03 = '' or IAV1.IAW03 = :IAW03)
+order by IAW1.IAW04, IAV1.IAK25, IAV1.ACF01, IAV1.IAV01
+
+-- @2178 删除报销比例, 参数: IAV01
+delete from IAV1 where IAV01 = %d
+
+-- @2189 删除接口参数, 参数: IAJ01
+delete from IAJ1 where IAJ01 = %d
+
+-- @2263 保险机构的人员类别(值 IAK25, 显示 IAK25B): 比例表与医保登记中用过的类别, 参数: IAA01
+select distinct IAK25, IAK25 as IAK25B
+from (select IAK25 from IAV1 where IAA01 = %0:d
+      union
+      select IAR43 as IAK25 from IAR1 where IAA01 = %0:d) t
+where coalesce(IAK25, '') <> ''
+order by IAK25

@@ -188,6 +188,9 @@ std::string TVXSIManager::CountAnswer() const {
 
 std::string TVXSIManager::ParamsAnswer(int institution) {
     TVXSIInterface& item = FindInterface(institution);
+    // Drivers ask before their commands: they get what is stored now, so a value saved in the
+    // parameter window counts from the next command on.
+    item.Params().Reload();
     vx::ComPtr<vx::hostapi::TVXXMLDocument> document = AppBridge().CreateXMLDocument();
     item.Params().WriteXML(*document);
     std::string xml;

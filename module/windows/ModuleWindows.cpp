@@ -8,6 +8,8 @@
 #include "windows/matching/TfrmVXInsurance_IAM1_Edit.h"
 #include "windows/outchargerec/TfrmVxInsurance_OutChargeRec.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
+#include "windows/params/TfrmVXInsurance_IAJ1.h"
+#include "windows/ratios/TfrmVXInsurance_IAV1.h"
 
 namespace vx {
 
@@ -31,10 +33,12 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
             Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构"),
             Window(2, "TfrmVXInsurance_IAH1", "保险收费目录",
                    [] { return new vx::TfrmVXInsurance_IAH1(); }),
-            Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息"),
+            Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息",
+                   [] { return new vx::TfrmVXInsurance_IAV1(); }),
             Window(4, "TfrmVXInsurance_IAM1", "保险收费项目对应",
                    [] { return new vx::TfrmVXInsurance_IAM1(); }),
-            Window(5, "TfrmVXInsurance_IAJ1", "保险参数配置"),
+            Window(5, "TfrmVXInsurance_IAJ1", "保险参数配置",
+                   [] { return new vx::TfrmVXInsurance_IAJ1(); }),
             Window(6, "TfrmVXInsurance_IAD1", "保险疾病目录"),
             Window(7, "TfrmVXInsurance_IAN1", "人员信息对应"),
             Window(8, "TfrmVXInsurance_IAO1", "科室信息对应"),

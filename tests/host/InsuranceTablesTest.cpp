@@ -382,6 +382,29 @@ TEST_P(InsuranceTablesTest, RatioNotesAreStoredAsTyped) {
     EXPECT_EQ(Value("select IAK25 from IAV1").AsText(), "退休");
 }
 
+TEST_P(InsuranceTablesTest, ARatioAddedTwiceForOneCombinationKeepsOneRow) {
+    auto ratio = TVXSIDataSet::Create<TIAV1Helper>();
+    const auto add = [&](int kind, const char* person, std::int64_t selfPay, const char* note) {
+        ratio->SetACF01(kind);
+        ratio->SetIAK25(person);
+        ratio->SetIAW03("B");
+        ratio->SetIAV05(Currency::FromScaled(selfPay));
+        ratio->SetIAV06(note);
+        ratio->SetIAA01(1);
+        ratio->SetIAV01(0);
+        ratio->Save();
+    };
+    add(1, "在职", 2000, "first");
+    add(1, "在职", 3000, "o'second");
+    EXPECT_EQ(Count("select count(*) from IAV1"), 1);
+    EXPECT_EQ(Value("select IAV06 from IAV1").AsText(), "o'second");
+    EXPECT_EQ(Value("select IAV05 from IAV1").AsCurrency(), Currency::FromScaled(3000));
+    // Another business kind or person category is another combination.
+    add(2, "在职", 2000, "");
+    add(1, "退休", 2000, "");
+    EXPECT_EQ(Count("select count(*) from IAV1"), 3);
+}
+
 TEST_P(InsuranceTablesTest, DiseaseAndFeeStatesRoundTrip) {
     auto disease = TVXSIDataSet::Create<TIAD1Helper>();
     disease->SetIAA01(1);

@@ -159,8 +159,8 @@ TEST_F(CasePackageTest, UnknownAndRefusedCommandsFailWithTheirMessage) {
     EXPECT_EQ(LastError(), "窗口初始化失败");
     EXPECT_TRUE(m.OpenWindows().empty());
     // A registered window this build does not provide is refused, not crashed on.
-    EXPECT_EQ(Execute(3, text), 3);
-    EXPECT_NE(LastError().find("TfrmVXInsurance_IAV1"), std::string::npos) << LastError();
+    EXPECT_EQ(Execute(10, text), 3);
+    EXPECT_NE(LastError().find("TfrmVXInsurance_IAP1"), std::string::npos) << LastError();
 }
 
 TEST_F(CasePackageTest, ModalWindowsAnswerWithTheirResultTextOnlyOnOk) {

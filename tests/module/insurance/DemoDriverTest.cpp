@@ -185,11 +185,12 @@ TEST_F(DemoDriverHostTest, TheFailureSettingMakesChosenCommandsFail) {
     }
 }
 
-TEST_F(DemoDriverHostTest, SettingsAreReadOncePerInstitution) {
+TEST_F(DemoDriverHostTest, SettingsAreReadBeforeEveryCommand) {
+    // A value saved meanwhile counts from the next command on.
     Run(CodeOf(InsuranceCommand::IsImplemented), 1);
     Run(CodeOf(InsuranceCommand::IsImplemented), 1);
     Run(CodeOf(InsuranceCommand::IsImplemented), 2);
-    EXPECT_EQ(source->asked, (std::vector<int>{1, 2}));
+    EXPECT_EQ(source->asked, (std::vector<int>{1, 1, 2}));
 }
 
 TEST_F(DemoDriverHostTest, WithoutItsSettingsTheDriverRefusesWithTheModulesReason) {
