@@ -11,7 +11,7 @@ class GridControl;
 
 namespace vx::windows {
 
-/// Gives `grid` the menu; `owner` runs its entries through the frame's guard. `exportName`
+/// Gives `grid` the menu (ClerkGrids.h makes menus of other entries); `owner` runs its entries through the frame's guard. `exportName`
 /// proposes the export file's name.
 void AddGridMenu(QWidget* owner, widgets::GridControl& grid, const std::string& exportName);
 

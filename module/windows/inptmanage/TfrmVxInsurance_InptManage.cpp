@@ -13,6 +13,7 @@
 #include "services/TPrintPackage.h"
 #include "text/Format.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/GridMenu.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 #include "windows/inptmanage/TfrmInputDate.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptSetFeeItemUpLoad.h"
@@ -346,7 +347,7 @@ QWidget* TfrmVxInsurance_InptManage::BuildPatientSide(QWidget* parent) {
     m_patientCount = new QLabel(box);
     m_patientCount->setObjectName("lblPatientCount");
     layout->addWidget(m_patientCount);
-    AddGridMenu(*m_gridPatients);
+    windows::AddGridMenu(this, *m_gridPatients, "未命名");
     // A row the clerk moves to shows its fees' time range; a failure is shown, not thrown
     // into the grid.
     MemTableHandlers& handlers = m_logic->Patients().kbmPt.Handlers();
@@ -500,7 +501,7 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeePage(QWidget* parent) {
             inptmanage::BackgroundColour(m_colours, look.background, palette().base().color()));
     });
     layout->addWidget(m_gridFees, 1);
-    AddGridMenu(*m_gridFees);
+    windows::AddGridMenu(this, *m_gridFees, "未命名");
     return page;
 }
 
@@ -586,16 +587,8 @@ QWidget* TfrmVxInsurance_InptManage::BuildCentrePage(QWidget* parent) {
     m_gridCentre =
         MakeGrid(page, "GridCenterFeeListDBV", m_logic->Operations().kbmCenterFeeList, {});
     layout->addWidget(m_gridCentre, 1);
-    AddGridMenu(*m_gridCentre);
+    windows::AddGridMenu(this, *m_gridCentre, "未命名");
     return page;
-}
-
-void TfrmVxInsurance_InptManage::AddGridMenu(widgets::GridControl& grid) {
-    windows::AddGridMenu(*this, grid, "未命名",
-                         {{"导出到EXCEL文件(&E)", windows::GridMenuAction::Export},
-                          {"设置表格属性(&S)", windows::GridMenuAction::EditLayout},
-                          {"删除表格属性(&D)", windows::GridMenuAction::DeleteLayout},
-                          {"查找(&F)", windows::GridMenuAction::Find}});
 }
 
 void TfrmVxInsurance_InptManage::AfterConstruction() {

@@ -74,7 +74,6 @@ private:
     void SyncCentreColumns();
     void ShowPage(inptmanage::Page page);
     std::vector<int> SelectedRows(widgets::GridControl& grid) const;
-    void AddGridMenu(widgets::GridControl& grid);
     void ChooseColour(const char* name);
     void PreviewFrontSheet();
     void SwitchAutoUpload(bool on);
