@@ -30,10 +30,15 @@ namespace {
 using vx::bench::Side;
 
 constexpr int Institution = 1;
+/// Each run writes and removes tens of thousands of matches: fewer runs than the others.
+constexpr int Repetitions = 5;
 
 struct Database {
     Database() : file("matching"), connection("sqlite:" + file.Path()) {
         vx::host::RegisterHostProcedures();
+        // The whole database fits in the page cache, as on a hospital's server: both sides then
+        // measure the statements rather than the reading of pages from the file.
+        connection.Execute("pragma cache_size = -262144");
         vx::host::demo::DemoOptions options;
         options.size = vx::host::demo::DemoSize::Large;
         options.progress = [](const std::string& line) {
@@ -96,9 +101,11 @@ Database& Shared() {
     return database;
 }
 
+// "cross join" keeps SQLite to the hospital items first and the catalogue by its index, as the
+// statement does; left to itself, without statistics, it walks every item for each centre row.
 constexpr const char* BareJoin =
-    "select b.BBY04, b.BBY05, h.IAH04, h.IAH05, h.IAH06 from BBY1 b "
-    "join IAH1 h on h.IAA01 = 1 and h.IAH04 = b.BBY10 where b.ENABL = 1";
+    "select b.BBY04, b.BBY05, h.IAH04, h.IAH05, h.IAH06 from BBY1 b cross join IAH1 h "
+    "where h.IAA01 = 1 and h.IAH04 = b.BBY10 and b.ENABL = 1";
 
 std::pair<Side, Side> Sides(int items, std::int64_t* pairs) {
     Database& db = Shared();
@@ -132,7 +139,7 @@ int main(int argc, char** argv) {
                     const auto [project, bare] = Sides(items, &pairs);
                     vx::bench::Outcome outcome;
                     for (auto _ : state)
-                        outcome = vx::bench::Interleave(project, bare);
+                        outcome = vx::bench::Interleave(project, bare, Repetitions);
                     Seconds(items) = outcome.projectSeconds;
                     state.counters["project_ms"] = outcome.projectSeconds * 1e3;
                     state.counters["bare_ms"] = outcome.baselineSeconds * 1e3;
