@@ -167,33 +167,44 @@ void DeleteMatch(db::Connection& connection, db::ProcedureCall& call) {
     });
 }
 
-/// Writes the pairs of `candidates` (a select of BBY01 and IAH01, one row per hospital item,
-/// with its own named parameters) as new matches of the institution, keeps them in the history
-/// and returns the first new IAM01; the matches are those with IAM01 from it.
-std::int64_t InsertMatches(db::Connection& connection, const std::string& candidates,
-                           const std::vector<std::pair<std::string, Variant>>& params,
+/// Writes a match of the institution for every enabled hospital item b without one for which
+/// `centreItem` (an expression over b and the named parameters, the IAH01 chosen or null) finds
+/// a centre item, keeps them in the history and returns the first new IAM01; the matches are
+/// those with IAM01 from it. One statement each, so that the database does it in one pass.
+std::int64_t InsertMatches(db::Connection& connection, const std::string& centreItem,
+                           const std::string& itemFilter, int institution,
                            std::optional<int> operatorId, const std::string& operatorName,
                            const std::string& note) {
     const std::int64_t first = NextKey(connection, "IAM1", "IAM01");
-    // The keys follow the hospital item order, each pair one above the last; the counter
-    // moves past them on its next use, since it never hands out less than the largest key.
+    // The new keys are the first one plus the item id: unique without numbering the rows (which
+    // would make the database hold them all first); the counter moves past them on its next
+    // use, since it never hands out less than the largest key. Ids too large for that are
+    // numbered after all.
+    db::Query largest(connection);
+    largest.SetText("select max(BBY01) from BBY1");
+    const Variant maxItem = FirstValue(largest);
+    const bool byItem = maxItem.IsNull() || first + maxItem.AsInt64() < 2147483647;
+    const std::string key =
+        byItem ? ":First + b.BBY01 - 1" : ":First + row_number() over (order by b.BBY01) - 1";
     db::Query insert(connection);
     insert.SetText(
         "insert into IAM1 (IAM01, IAA01, BBY01, IAH01, IAH04, IAM06, IAM07, IAF03, IAE03, IAW03, "
         "IAM10, IAM12, IAM13, BCE01, BCE03, IAM16) "
-        "select :First + row_number() over (order by c.BBY01) - 1, h.IAA01, c.BBY01, h.IAH01, "
-        "h.IAH04, 0, :Note, h.IAF03, h.IAE03, h.IAW03, :Now, b.BBY04, b.BBY05, " +
+        "select " +
+        key +
+        ", h.IAA01, b.BBY01, h.IAH01, h.IAH04, 0, :Note, h.IAF03, h.IAE03, h.IAW03, :Now, "
+        "b.BBY04, b.BBY05, " +
         // A null parameter has no type for the server to give it here: no operator, no value.
-        std::string(operatorId ? ":BCE01" : "null") + ", :BCE03, :Now from (" + candidates +
-        ") c join BBY1 b on b.BBY01 = c.BBY01 join IAH1 h on h.IAH01 = c.IAH01");
+        std::string(operatorId ? ":BCE01" : "null") + ", :BCE03, :Now from BBY1 b join IAH1 h " +
+        "on h.IAH01 = (" + centreItem + ") where b.ENABL = 1 " + itemFilter +
+        " and not exists (select 1 from IAM1 m where m.IAA01 = :IAA01 and m.BBY01 = b.BBY01)");
     insert.SetParam("First", Variant(first));
     insert.SetParam("Note", Variant(note));
     insert.SetParam("Now", Variant(DateTime::Now()));
     insert.SetParam("BCE03", Variant(operatorName));
+    insert.SetParam("IAA01", Variant(institution));
     if (operatorId)
         insert.SetParam("BCE01", Variant(*operatorId));
-    for (const auto& [name, value] : params)
-        insert.SetParam(name, value);
     const std::int64_t added = insert.ExecSQL();
     if (added > 0) {
         const std::int64_t firstHistory = NextKey(connection, "IAM2", "IAM01");
@@ -233,15 +244,11 @@ int Institution(const std::string& procedure, db::ProcedureCall& call) {
 void AutoMatch(db::Connection& connection, db::ProcedureCall& call) {
     const int institution = Institution("Insur_IAM1_AutoMatch", call);
     InTransaction(connection, [&] {
-        const std::string candidates =
-            "select b.BBY01, min(h.IAH01) as IAH01 from BBY1 b "
-            "join IAH1 h on h.IAA01 = :IAA01 and h.IAH04 = b.BBY10 "
-            "where b.ENABL = 1 and (h.IAH46 is null or h.IAH46 > :Now) "
-            "and not exists (select 1 from IAM1 m where m.IAA01 = :IAA01 and m.BBY01 = b.BBY01) "
-            "group by b.BBY01";
-        const std::int64_t first =
-            InsertMatches(connection, candidates, {{"IAA01", Variant(institution)}}, std::nullopt,
-                          "自动对码", "自动对码");
+        const std::int64_t first = InsertMatches(
+            connection,
+            "select min(x.IAH01) from IAH1 x where x.IAA01 = :IAA01 and x.IAH04 = b.BBY10 "
+            "and (x.IAH46 is null or x.IAH46 > :Now)",
+            "", institution, std::nullopt, "自动对码", "自动对码");
         AnswerPairs(connection, call, first, false);
     });
 }
@@ -252,17 +259,13 @@ void MatchByApprovalNumber(db::Connection& connection, db::ProcedureCall& call) 
     const Variant employee = call.ArgCount() > 1 ? call.Arg(1) : Variant();
     const Variant name = call.ArgCount() > 2 ? call.Arg(2) : Variant();
     InTransaction(connection, [&] {
-        const std::string candidates =
-            "select b.BBY01, min(h.IAH01) as IAH01 from BBY1 b "
-            "join IAH1 h on h.IAA01 = :IAA01 and h.IAH36 = b.BCT15 "
-            "where b.ENABL = 1 and b.BDN01 in ('1', '2') and b.BCT15 <> '' "
-            "and (h.IAH46 is null or h.IAH46 > :Now) "
-            "and not exists (select 1 from IAM1 m where m.IAA01 = :IAA01 and m.BBY01 = b.BBY01) "
-            "group by b.BBY01";
-        const std::int64_t first =
-            InsertMatches(connection, candidates, {{"IAA01", Variant(institution)}},
-                          Present(employee) ? std::optional<int>(employee.AsInt()) : std::nullopt,
-                          name.IsNull() ? std::string() : name.AsText(), "国药准字对码");
+        const std::int64_t first = InsertMatches(
+            connection,
+            "select min(x.IAH01) from IAH1 x where x.IAA01 = :IAA01 and x.IAH36 = b.BCT15 "
+            "and (x.IAH46 is null or x.IAH46 > :Now)",
+            "and b.BDN01 in ('1', '2') and b.BCT15 <> ''", institution,
+            Present(employee) ? std::optional<int>(employee.AsInt()) : std::nullopt,
+            name.IsNull() ? std::string() : name.AsText(), "国药准字对码");
         AnswerPairs(connection, call, first, true);
     });
 }

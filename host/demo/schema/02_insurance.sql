@@ -128,6 +128,7 @@ create table IAH1 (
     IAH80 text
 );
 create index IAH1_IAA01 on IAH1 (IAA01, IAH04);
+create index IAH1_IAH36 on IAH1 (IAA01, IAH36);
 
 -- Payment rules of a catalogue item by person treatment class.
 create table IBP1 (
