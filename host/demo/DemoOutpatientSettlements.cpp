@@ -84,15 +84,18 @@ void Identify(Person& person, const char* idNumber) {
     person.category = n == 2 ? "退休" : n == 4 ? "居民" : "在职";
 }
 
-/// Times of today before the generation, the last a quarter of an hour or more before it, so
-/// that every settlement is old enough to be repaired.
+/// Times of today before the generation, spread over up to three hours and ending a quarter of
+/// an hour before it, so that the settlements are old enough to be repaired; just after
+/// midnight they crowd into the minutes of today there are.
 DateTime TimeOfToday(const DemoContext& context, int index, int count) {
     const DateTime now = DateTime::Now();
     const DateTime end =
         now.DatePart() == context.today ? now : context.today.AddMs(std::int64_t(12) * 3600000);
+    const std::int64_t quarter = std::int64_t(15) * 60000;
     const std::int64_t sinceMidnight = end.UnixMs() - context.today.UnixMs();
-    const std::int64_t span = std::min<std::int64_t>(sinceMidnight, std::int64_t(3) * 3600000);
-    return end.AddMs(-span + span * index / (count + 1) - std::int64_t(15) * 60000);
+    const std::int64_t last = sinceMidnight > quarter ? sinceMidnight - quarter : sinceMidnight;
+    const std::int64_t span = std::min<std::int64_t>(last, std::int64_t(3) * 3600000);
+    return context.today.AddMs(last - span + span * index / (count + 1));
 }
 
 struct Rows {

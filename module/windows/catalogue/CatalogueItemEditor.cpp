@@ -79,8 +79,10 @@ void CatalogueItemEditor::NameChanged(const std::string& field) {
 void CatalogueItemEditor::PickOwnCode(const std::string& text) {
     // The picker's arguments as the statement numbers them: the pattern, the institution and
     // the item type (0: every kind).
-    data::PickRequest request{
-        SqlItemPicker, text, {Variant("%" + text + "%"), Variant(m_institution), Variant(0)}, {"IAH04"}};
+    data::PickRequest request{SqlItemPicker,
+                              text,
+                              {Variant("%" + text + "%"), Variant(m_institution), Variant(0)},
+                              {"IAH04"}};
     data::PickedRow picked;
     if (!m_context.Data().Pick(request, picked))
         return;

@@ -11,8 +11,8 @@ class GridControl;
 
 namespace vx::windows {
 
-/// Gives `grid` the menu (ClerkGrids.h makes menus of other entries); `owner` runs its entries through the frame's guard. `exportName`
-/// proposes the export file's name.
+/// Gives `grid` the menu (ClerkGrids.h makes menus of other entries); `owner` runs its entries
+/// through the frame's guard. `exportName` proposes the export file's name.
 void AddGridMenu(QWidget* owner, widgets::GridControl& grid, const std::string& exportName);
 
 } // namespace vx::windows

@@ -106,6 +106,13 @@ protected:
         }
         return false;
     }
+    /// The demo's settlements of today an hour old, so that a run just after midnight, when
+    /// they were made minutes ago, can repair them too.
+    void AgeTodaysSettlements() {
+        const std::string hourAgo = TestData()->ServerNow().AddMs(-3600000).ToDateTimeText();
+        db->Execute("update IAS1 set IAS28 = '" + hourAgo +
+                    "' where ACF01 in (0, 1) and IAS28 > '" + hourAgo + "'");
+    }
     int StateOf(const char* name, const char* total) {
         db::Query query(*db);
         query.SetText(
@@ -139,6 +146,7 @@ TEST_P(OutChargeRecDemoHospitalTest, EveryStateOfTheDemoMeetsTheCentreThatTookIt
          "医保中心没有该收退费记录(流水号:)，无法补全，请作废本地记录", nullptr, 0},
         {"陈志强", "8", Repair::Complete, "", "处理成功！", 1},
     };
+    AgeTodaysSettlements();
     StartCentre();
     auto logic = ChargeRecords();
     logic->Query();
@@ -168,6 +176,7 @@ TEST_P(OutChargeRecDemoHospitalTest, EveryStateOfTheDemoMeetsTheCentreThatTookIt
 TEST_P(OutChargeRecDemoHospitalTest, TheCentresFailureSettingReachesTheClerkPerCommand) {
     db->Execute("update IAJ1 set IAJ05 = '100408:退费服务停用;100403:退号服务停用;"
                 "100416:补全服务停用' where IAA01 = 1 and IAJ04 = '失败命令'");
+    AgeTodaysSettlements();
     StartCentre();
     auto logic = ChargeRecords();
     logic->Query();
