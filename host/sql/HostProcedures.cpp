@@ -7,6 +7,7 @@
 #include "errors/VxError.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
+#include "sql/RegistryProcedures.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -102,6 +103,7 @@ void RegisterHostProcedures() {
     db::ProcedureRegistry& registry = db::ProcedureRegistry::Global();
     registry.RegisterProcedure("Core_NewID", CoreNewId);
     RegisterInsuranceProcedures(registry);
+    RegisterRegistryProcedures(registry);
     RegisterInpatientProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {

@@ -46,6 +46,9 @@ public:
     /// Without installed record services the database counts as the newest.
     int CompareDBVersion(const std::string& version) override;
     vx::DateTime ServerNow() override;
+    /// On the main connection; a statement that failed inside may have rolled it back already.
+    void RunInTransaction(const std::function<void()>& work) override;
+    std::string DatabaseKind() override;
 
 private:
     PickFunction m_pick;

@@ -5,6 +5,7 @@
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
 #include "windows/outchargerec/TfrmVxInsurance_OutChargeRec.h"
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
+#include "windows/registry/TfrmVXInsurance_IAA1.h"
 
 namespace vx {
 
@@ -25,7 +26,8 @@ TDllRegFormClass Window(int id, const char* formClass, const char* caption,
 const std::vector<TDllRegFormClass>& ModuleWindows() {
     static const std::vector<TDllRegFormClass> windows = [] {
         std::vector<TDllRegFormClass> list = {
-            Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构"),
+            Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构",
+                   [] { return new vx::TfrmVXInsurance_IAA1(); }),
             Window(2, "TfrmVXInsurance_IAH1", "保险收费目录"),
             Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息"),
             Window(4, "TfrmVXInsurance_IAM1", "保险收费项目对应"),

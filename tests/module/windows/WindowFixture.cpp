@@ -173,6 +173,10 @@ public:
         return m_port.CompareDBVersion(version);
     }
     DateTime ServerNow() override { return m_port.ServerNow(); }
+    void RunInTransaction(const std::function<void()>& work) override {
+        m_port.RunInTransaction(work);
+    }
+    std::string DatabaseKind() override { return m_port.DatabaseKind(); }
 
 private:
     data::CoreDataPort m_port;
