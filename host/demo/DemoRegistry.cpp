@@ -97,10 +97,10 @@ void WriteRegistry(DemoContext& context) {
     products.Add({InsuranceProduct, "VXSI", "医疗保险接口", "8.0.0", 1});
     context.Finish(products);
 
-    BatchInserter components = context.Inserter(
-        "Core_Components",
-        {"ID", "Code", "ShortCode", "ShortName", "Description", "ProductID", "Enabled", "xType",
-         "Version", "FileName", "CreateDate", "UpdateDate", "ROWNR", "InternalVer"});
+    BatchInserter components =
+        context.Inserter("Core_Components", {"ID", "Code", "ShortCode", "ShortName", "Description",
+                                             "ProductID", "Enabled", "xType", "Version", "FileName",
+                                             "CreateDate", "UpdateDate", "ROWNR", "InternalVer"});
     for (const Component& c : kComponents)
         components.Add({c.id, std::string(c.code), std::string(c.shortCode),
                         std::string(c.shortName), std::string(c.description), c.product, 1, 1,
@@ -134,8 +134,8 @@ void WriteRegistry(DemoContext& context) {
     int elementId = 0;
     for (const Element& e : kModuleElements) {
         ++elementId;
-        elements.Add({elementId, ModuleProduct, e.program, std::string(e.code),
-                      std::string(e.name), Variant(), elementId, 1, 1});
+        elements.Add({elementId, ModuleProduct, e.program, std::string(e.code), std::string(e.name),
+                      Variant(), elementId, 1, 1});
     }
     // The reconciliation window of each demo driver: program ids follow the module's.
     for (int driver = 1; driver <= 3; ++driver) {
@@ -144,8 +144,8 @@ void WriteRegistry(DemoContext& context) {
         elements.Add({elementId, InsuranceProduct, program, "act_Reconcile", "对账",
                       "与医保中心核对结算记录", 1, 1, 1});
         ++elementId;
-        elements.Add({elementId, InsuranceProduct, program, "act_Export", "导出对账单",
-                      Variant(), 2, 1, 1});
+        elements.Add(
+            {elementId, InsuranceProduct, program, "act_Export", "导出对账单", Variant(), 2, 1, 1});
     }
     context.Finish(elements);
 

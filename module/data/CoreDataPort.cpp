@@ -123,7 +123,7 @@ void CoreDataPort::RunInTransaction(const std::function<void()>& work) {
 
 std::string CoreDataPort::DatabaseKind() {
     return CoreDM().MainConnection().Backend() == vx::db::BackendKind::Postgres ? "postgresql"
-                                                                                 : "sqlite";
+                                                                                : "sqlite";
 }
 
 } // namespace vx::data

@@ -346,8 +346,7 @@ void RegistryLogic::DeleteSubCentre() {
         m_context.Warn(NothingToDelete);
         return;
     }
-    if (!m_context.Confirm(
-            vx::Format("您确定要删除分中心(%s)？", {CurrentText(kbmIAB1, "IAB03")})))
+    if (!m_context.Confirm(vx::Format("您确定要删除分中心(%s)？", {CurrentText(kbmIAB1, "IAB03")})))
         return;
     const SqlArg args[] = {CurrentInt(kbmIAB1, "IAB01")};
     m_data->Execute(registry::SqlDeleteSubCentre, args);

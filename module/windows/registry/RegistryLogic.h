@@ -23,9 +23,9 @@ namespace registry {
 inline constexpr const char* Caption = "医疗保险机构";
 inline constexpr const char* InstitutionCaption = "保险机构信息";
 inline constexpr const char* SubCentreCaption = "保险分中心(分管机构)";
-inline constexpr int SqlInstitutions = 2154, SqlDeleteInstitution = 2155,
-                     SqlReadInstitution = 2156, SqlSaveInstitution = 2157,
-                     SqlSubCentres = 2158, SqlSaveSubCentre = 2159, SqlDeleteSubCentre = 2160;
+inline constexpr int SqlInstitutions = 2154, SqlDeleteInstitution = 2155, SqlReadInstitution = 2156,
+                     SqlSaveInstitution = 2157, SqlSubCentres = 2158, SqlSaveSubCentre = 2159,
+                     SqlDeleteSubCentre = 2160;
 /// The database the developer's actions belong to (the name, never a part of it).
 inline constexpr const char* DevelopmentDatabase = "Vantorix_Dev";
 inline constexpr const char* ImportPrompt =

@@ -125,24 +125,24 @@ public:
     }
 
     std::string Parameter(int institution, const ScriptRow& row) const override {
-        const std::string missing = "not exists(select * from IAJ1 where IAA01 = " +
-                                    std::to_string(institution) + " and IAJ03 = " +
-                                    Text(row, "IAJ03") + " and IAJ04 = " + Text(row, "IAJ04") +
-                                    ")";
+        const std::string missing =
+            "not exists(select * from IAJ1 where IAA01 = " + std::to_string(institution) +
+            " and IAJ03 = " + Text(row, "IAJ03") + " and IAJ04 = " + Text(row, "IAJ04") + ")";
         return NextKey("IAJ1", "IAJ01", missing) +
                "insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04, IAJ05, ROWNR, RONLY, IAJ08)\n"
                "  select LastID, " +
-               std::to_string(institution) + ", " + Text(row, "IAJ03") + ", " +
-               Text(row, "IAJ04") + ", " + Text(row, "IAJ05") + ", " + Int(row, "ROWNR") + ", " +
-               Int(row, "RONLY") + ", " + Text(row, "IAJ08") + "\n  from Core_KeyCounter\n" +
+               std::to_string(institution) + ", " + Text(row, "IAJ03") + ", " + Text(row, "IAJ04") +
+               ", " + Text(row, "IAJ05") + ", " + Int(row, "ROWNR") + ", " + Int(row, "RONLY") +
+               ", " + Text(row, "IAJ08") + "\n  from Core_KeyCounter\n" +
                "  where TableName = 'IAJ1' and ColumnName = 'IAJ01' and " + missing + ";\n";
     }
 
     std::string Column(const ScriptRow& row) const override {
         // As the server's procedure does: the column of the institution and object keeps its
         // key and takes the new definition, or comes in with a new key.
-        const std::string same = "IAA01 = " + Int(row, "IAA01") + " and IAP04 = " +
-                                 Text(row, "IAP04") + " and IAP05 = " + Text(row, "IAP05");
+        const std::string same = "IAA01 = " + Int(row, "IAA01") +
+                                 " and IAP04 = " + Text(row, "IAP04") +
+                                 " and IAP05 = " + Text(row, "IAP05");
         const std::string missing = "not exists(select * from IAP1 where " + same + ")";
         return "update IAP1 set ROWNR = " + Int(row, "ROWNR") + ", IAP06 = " + Text(row, "IAP06") +
                ", IAP07 = " + Int(row, "IAP07") + ", IAP08 = " + Int(row, "IAP08") +
@@ -171,14 +171,15 @@ private:
     /// key in the table), when `condition` holds.
     static std::string NextKey(const char* table, const char* column,
                                const std::string& condition) {
-        const std::string largest = std::string("(select coalesce(max(") + column + "), 0) from " +
-                                    table + ")";
+        const std::string largest =
+            std::string("(select coalesce(max(") + column + "), 0) from " + table + ")";
         const std::string where =
             std::string("TableName = '") + table + "' and ColumnName = '" + column + "'";
         return std::string("insert into Core_KeyCounter (TableName, ColumnName, LastID)\n"
                            "  select '") +
-               table + "', '" + column + "', 0\n  where not exists(select * from Core_KeyCounter "
-                                         "where " +
+               table + "', '" + column +
+               "', 0\n  where not exists(select * from Core_KeyCounter "
+               "where " +
                where + ") and " + condition + ";\nupdate Core_KeyCounter set LastID = case when " +
                "LastID >= " + largest + " then LastID else " + largest + " end + 1\n  where " +
                where + " and " + condition + ";\n";
@@ -368,16 +369,15 @@ std::string BuildProcedureScript(data::DataPort& data,
         throw VxError(refusal);
     // The functions of the schema the module works in, as the server itself writes them.
     vx::MemTable rows;
-    data.TextRows(
-        "select p.proname as name, 'DROP FUNCTION IF EXISTS ' || "
-        "cast(cast(p.oid as regprocedure) as text) || ';' || chr(10) || "
-        "pg_get_functiondef(p.oid) || ';' || chr(10) || chr(10) as text\n"
-        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace\n"
-        "where n.nspname = current_schema() and p.prokind in ('f', 'p')\n"
-        "  and (lower(p.proname) like 'insur%' or lower(p.proname) in "
-        "('core_newid_iar01', 'core_newid_ias01', 'core_newid_iat01'))\n"
-        "order by p.proname, p.oid",
-        rows);
+    data.TextRows("select p.proname as name, 'DROP FUNCTION IF EXISTS ' || "
+                  "cast(cast(p.oid as regprocedure) as text) || ';' || chr(10) || "
+                  "pg_get_functiondef(p.oid) || ';' || chr(10) || chr(10) as text\n"
+                  "from pg_proc p join pg_namespace n on n.oid = p.pronamespace\n"
+                  "where n.nspname = current_schema() and p.prokind in ('f', 'p')\n"
+                  "  and (lower(p.proname) like 'insur%' or lower(p.proname) in "
+                  "('core_newid_iar01', 'core_newid_ias01', 'core_newid_iat01'))\n"
+                  "order by p.proname, p.oid",
+                  rows);
     std::string script;
     for (int i = 0; data::Loaded(rows) && i < rows.RecordCount(); ++i) {
         Tell(waitText, vx::Format("正在导出存储过程(%s)", {rows.RowAt(i).Value("name").AsText()}));

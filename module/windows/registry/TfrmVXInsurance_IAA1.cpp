@@ -38,15 +38,15 @@ struct TreeColumn {
     bool check;
 };
 constexpr TreeColumn TreeColumns[] = {
-    {"IAA01", "ID", false},         {"IAA02", "编码", false},       {"IAA03", "名称", false},
-    {"IAA04", "定点医院编码", false}, {"IAA06", "接口驱动", false},   {"IAA07", "版本", false},
-    {"IAA08", "医保开发商", false},   {"IAA09", "说明", false},       {"ROWNR", "次序", false},
-    {"IAA01A", "上级机构", false},    {"IAA05", "使用接口", true},    {"ENABL", "启用", true},
+    {"IAA01", "ID", false},           {"IAA02", "编码", false},     {"IAA03", "名称", false},
+    {"IAA04", "定点医院编码", false}, {"IAA06", "接口驱动", false}, {"IAA07", "版本", false},
+    {"IAA08", "医保开发商", false},   {"IAA09", "说明", false},     {"ROWNR", "次序", false},
+    {"IAA01A", "上级机构", false},    {"IAA05", "使用接口", true},  {"ENABL", "启用", true},
     {"RONLY", "只读", true},
 };
 
 /// Actions only the development database offers.
-constexpr const char* DevelopmentActions[] = {"act_Add",    "act_Delete",    "act_ExportSQL",
+constexpr const char* DevelopmentActions[] = {"act_Add",        "act_Delete", "act_ExportSQL",
                                               "act_ExportProc", "act_Import", "act_CreateProj"};
 
 /// The wait cursor and the host's wait text for one export, reset whatever happens.
@@ -70,8 +70,8 @@ public:
 
 TfrmVXInsurance_IAA1::TfrmVXInsurance_IAA1(QWidget* parent, std::unique_ptr<data::DataPort> data)
     : ClerkForm(parent, RegistryLogic::Caption) {
-    m_logic = std::make_unique<RegistryLogic>(
-        DefaultUi(), data ? std::move(data) : windows::MakeHostDataPort());
+    m_logic = std::make_unique<RegistryLogic>(DefaultUi(),
+                                              data ? std::move(data) : windows::MakeHostDataPort());
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     BuildToolBars();
@@ -86,8 +86,7 @@ TfrmVXInsurance_IAA1::TfrmVXInsurance_IAA1(QWidget* parent, std::unique_ptr<data
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(m_subCentreBar);
-    lowerLayout->addWidget(
-        windows::Level(lower, registry::SubCentreCaption, m_grid), 1);
+    lowerLayout->addWidget(windows::Level(lower, registry::SubCentreCaption, m_grid), 1);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName("Splitter1");
     splitter->addWidget(upper);
@@ -257,8 +256,8 @@ void TfrmVXInsurance_IAA1::RefreshView() {
     m_filling = false;
 }
 
-std::vector<std::pair<int, std::string>> TfrmVXInsurance_IAA1::InstitutionChoices(
-    int except) const {
+std::vector<std::pair<int, std::string>>
+TfrmVXInsurance_IAA1::InstitutionChoices(int except) const {
     std::vector<std::pair<int, std::string>> choices;
     const MemTable& rows = m_logic->kbmIAA1;
     if (!data::Loaded(rows))
@@ -274,11 +273,11 @@ std::vector<std::pair<int, std::string>> TfrmVXInsurance_IAA1::InstitutionChoice
 void TfrmVXInsurance_IAA1::EditInstitution(bool adding) {
     const registry::InstitutionDraft draft =
         adding ? m_logic->NewInstitution() : m_logic->EditInstitution();
-    TfrmVXInsurance_IAA1_Edit dialog(
-        this, adding, draft, InstitutionChoices(adding ? 0 : m_logic->CurrentInstitution()),
-        [this, adding](const registry::InstitutionDraft& edited) {
-            m_logic->SaveInstitution(edited, adding);
-        });
+    TfrmVXInsurance_IAA1_Edit dialog(this, adding, draft,
+                                     InstitutionChoices(adding ? 0 : m_logic->CurrentInstitution()),
+                                     [this, adding](const registry::InstitutionDraft& edited) {
+                                         m_logic->SaveInstitution(edited, adding);
+                                     });
     m_dialog = &dialog;
     ShowFormModal(dialog);
     m_dialog = nullptr;
@@ -287,10 +286,9 @@ void TfrmVXInsurance_IAA1::EditInstitution(bool adding) {
 void TfrmVXInsurance_IAA1::EditSubCentre(bool adding) {
     const registry::SubCentreDraft draft =
         adding ? m_logic->NewSubCentre() : m_logic->EditSubCentre();
-    TfrmVXInsurance_IAB1_Edit dialog(this, adding, draft, InstitutionChoices(0),
-                                     [this](const registry::SubCentreDraft& edited) {
-                                         m_logic->SaveSubCentre(edited);
-                                     });
+    TfrmVXInsurance_IAB1_Edit dialog(
+        this, adding, draft, InstitutionChoices(0),
+        [this](const registry::SubCentreDraft& edited) { m_logic->SaveSubCentre(edited); });
     m_dialog = &dialog;
     // The institution list stays where it is while the dialog is open.
     m_logic->kbmIAA1.DisableControls();
@@ -321,24 +319,22 @@ void TfrmVXInsurance_IAA1::ExportInstitution() {
     std::string path;
     registry::ScriptTarget target = registry::ScriptTarget::SqlServer;
     const std::string name = data::CurrentText(m_logic->kbmIAA1, "IAA03") + "(升级脚本)";
-    if (!(askScriptFile ? askScriptFile(name, true, path, target)
-                        : [&] {
-                              const QString sqlServer = Q("SQL脚本(*.Sql)");
-                              const QString postgres = Q("PostgreSQL脚本(*.sql)");
-                              const QString sqlite = Q("SQLite脚本(*.sql)");
-                              QString filter;
-                              const QString chosen = QFileDialog::getSaveFileName(
-                                  this, Q("导出"),
-                                  Q(AppBridge().GetPathInfo().BinPath + name + ".Sql"),
-                                  sqlServer + ";;" + postgres + ";;" + sqlite, &filter);
-                              if (chosen.isEmpty())
-                                  return false;
-                              path = chosen.toStdString();
-                              target = filter == postgres ? registry::ScriptTarget::PostgreSql
-                                       : filter == sqlite ? registry::ScriptTarget::Sqlite
-                                                          : registry::ScriptTarget::SqlServer;
-                              return true;
-                          }()))
+    if (!(askScriptFile ? askScriptFile(name, true, path, target) : [&] {
+            const QString sqlServer = Q("SQL脚本(*.Sql)");
+            const QString postgres = Q("PostgreSQL脚本(*.sql)");
+            const QString sqlite = Q("SQLite脚本(*.sql)");
+            QString filter;
+            const QString chosen = QFileDialog::getSaveFileName(
+                this, Q("导出"), Q(AppBridge().GetPathInfo().BinPath + name + ".Sql"),
+                sqlServer + ";;" + postgres + ";;" + sqlite, &filter);
+            if (chosen.isEmpty())
+                return false;
+            path = chosen.toStdString();
+            target = filter == postgres ? registry::ScriptTarget::PostgreSql
+                     : filter == sqlite ? registry::ScriptTarget::Sqlite
+                                        : registry::ScriptTarget::SqlServer;
+            return true;
+        }()))
         return;
     const auto dialect = registry::MakeScriptDialect(target);
     std::string script;

@@ -57,8 +57,8 @@ TEST(InstitutionTree, NodesNameTheirParentNode) {
 
 TEST(InstitutionTree, NoParentIsZeroMinusOneOrNull) {
     EXPECT_EQ(NoParent, 0) << "new institutions start without a parent";
-    for (const std::optional<int>& parent : {std::optional<int>(), std::optional<int>(0),
-                                             std::optional<int>(-1)})
+    for (const std::optional<int>& parent :
+         {std::optional<int>(), std::optional<int>(0), std::optional<int>(-1)})
         EXPECT_TRUE(IsNoParent(parent));
     EXPECT_FALSE(IsNoParent(1));
     EXPECT_FALSE(IsNoParent(-2));

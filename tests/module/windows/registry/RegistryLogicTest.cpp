@@ -38,8 +38,8 @@ protected:
     void SetUp() override { OpenDemoHospital(); }
 
     std::unique_ptr<RegistryLogic> Open(std::unique_ptr<data::DataPort> port = {}) {
-        auto logic = std::make_unique<RegistryLogic>(TestClerkUi(),
-                                                     port ? std::move(port) : TestData());
+        auto logic =
+            std::make_unique<RegistryLogic>(TestClerkUi(), port ? std::move(port) : TestData());
         logic->Open();
         return logic;
     }
@@ -93,8 +93,8 @@ TEST(RegistryNames, TheDevelopmentDatabaseIsKnownByItsNameAlone) {
         const char* name;
         bool development;
     } cases[] = {
-        {"Vantorix_Dev", true},    {"vantorix_dev", true},  {"Vantorix_Dev2", false},
-        {"My_Vantorix_Dev", false}, {"Vantorix", false},     {"", false},
+        {"Vantorix_Dev", true},     {"vantorix_dev", true}, {"Vantorix_Dev2", false},
+        {"My_Vantorix_Dev", false}, {"Vantorix", false},    {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(registry::IsDevelopmentDatabase(c.name), c.development) << c.name;

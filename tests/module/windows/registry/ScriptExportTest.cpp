@@ -56,12 +56,12 @@ protected:
         MemTable institutions;
         data->Rows(2154, {}, institutions);
         EXPECT_TRUE(institutions.Locate("IAA01", Variant(id)));
-        return registry::BuildInstitutionScript(
-            *data, institutions, *registry::MakeScriptDialect(target), ExportTime,
-            [steps](const std::string& text) {
-                if (steps)
-                    steps->push_back(text);
-            });
+        return registry::BuildInstitutionScript(*data, institutions,
+                                                *registry::MakeScriptDialect(target), ExportTime,
+                                                [steps](const std::string& text) {
+                                                    if (steps)
+                                                        steps->push_back(text);
+                                                });
     }
 };
 
@@ -166,8 +166,8 @@ TEST_P(ScriptExportTest, ThePortableScriptsCarryTheSameContentAsPlainStatements)
              {"'O''Brien保险', '', 1, 'libQ9.so', '2.0', '', '说明''引号', 9, 1, 0, 1\n"
               "  where not exists(select * from IAA1 where IAA01 = 9);",
               "select LastID, 9, 'A类', '定点编码', 'H''1', 1, 2, '中心''编码'\n",
-              "select LastID, 9, 'B类', '读卡器端口', 'COM1', 2, 3, ''\n",
-              "'基金''支付'", "--导出 组件信息(VXSI.Q9)\n--2026-01-02 03:04:05\n\n",
+              "select LastID, 9, 'B类', '读卡器端口', 'COM1', 2, 3, ''\n", "'基金''支付'",
+              "--导出 组件信息(VXSI.Q9)\n--2026-01-02 03:04:05\n\n",
               "DELETE FROM Core_Components where ID=20;\n",
               "'2024-06-01 09:30:00', NULL, 20, 1);\n", "VALUES(50, '对''账', '', 700, 20, 1",
               "VALUES(80, 700, 50, 'act_A', '甲''乙', '', 1, 1, 1);\n"})
