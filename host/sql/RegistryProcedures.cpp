@@ -63,9 +63,38 @@ void ImportInstitutions(db::Connection& connection, db::ProcedureCall& call) {
     transaction.Commit();
 }
 
+/// IAA1's columns in the order the save statement passes them.
+constexpr const char* InstitutionColumns[] = {"IAA01", "IAA02", "IAA03", "IAA04", "IAA05",
+                                              "IAA06", "IAA07", "IAA08", "IAA09", "ROWNR",
+                                              "ENABL", "RONLY", "IAA01A"};
+
+void SaveInstitution(db::Connection& connection, db::ProcedureCall& call) {
+    constexpr std::size_t count = std::size(InstitutionColumns);
+    if (call.ArgCount() != count)
+        throw VxError("Insur_IAA1_Save 需要13个参数");
+    if (call.Arg(0).IsNull())
+        throw VxError("Insur_IAA1_Save: 保险机构ID不能为空");
+    std::string columns, values, updates;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = InstitutionColumns[i];
+        columns += (i ? ", " : "") + name;
+        values += (i ? ", :" : ":") + name;
+        if (i > 0)
+            updates += std::string(i > 1 ? ", " : "") + name + " = excluded." + name;
+    }
+    db::Query save(connection);
+    save.SetText("insert into IAA1 (" + columns + ") values (" + values +
+                 ") on conflict (IAA01) do update set " + updates);
+    for (std::size_t i = 0; i < count; ++i)
+        save.SetParam(InstitutionColumns[i], call.Arg(i));
+    save.ExecSQL();
+    call.SetRowsAffected(save.RowsAffected());
+}
+
 } // namespace
 
 void RegisterRegistryProcedures(db::ProcedureRegistry& registry) {
+    registry.RegisterProcedure("Insur_IAA1_Save", SaveInstitution);
     registry.RegisterProcedure("Insur_IAA1_Import", ImportInstitutions);
 }
 

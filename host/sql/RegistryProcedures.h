@@ -1,5 +1,10 @@
 #pragma once
-// The institution window's import from the host's component registry as a host procedure:
+// The institution window's save and its import from the host's component registry as host
+// procedures:
+//
+//   exec Insur_IAA1_Save :IAA01, :IAA02, :IAA03, :IAA04, :IAA05, :IAA06, :IAA07, :IAA08,
+//        :IAA09, :ROWNR, :ENABL, :RONLY, :IAA01A
+//        one institution, added or changed by IAA01
 //
 //   exec Insur_IAA1_Import :ComponentID1, :ComponentID2
 //        every insurance driver component (ProductID 700) with an ID in the range becomes an

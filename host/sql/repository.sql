@@ -617,16 +617,8 @@ exec Insur_Inpatient_Clear %d, %d, %d
 
 -- 保险机构与脚本导出
 
--- @2157 新增或修改保险机构(命名参数 IAA01 … IAA01A), 按 IAA01
-insert into IAA1 (IAA01, IAA02, IAA03, IAA04, IAA05, IAA06, IAA07, IAA08, IAA09, ROWNR, ENABL,
-                  RONLY, IAA01A)
-values (:IAA01, :IAA02, :IAA03, :IAA04, :IAA05, :IAA06, :IAA07, :IAA08, :IAA09, :ROWNR, :ENABL,
-        :RONLY, :IAA01A)
-on conflict (IAA01) do update set
-    IAA02 = excluded.IAA02, IAA03 = excluded.IAA03, IAA04 = excluded.IAA04,
-    IAA05 = excluded.IAA05, IAA06 = excluded.IAA06, IAA07 = excluded.IAA07,
-    IAA08 = excluded.IAA08, IAA09 = excluded.IAA09, ROWNR = excluded.ROWNR,
-    ENABL = excluded.ENABL, RONLY = excluded.RONLY, IAA01A = excluded.IAA01A
+-- @2157 新增或修改保险机构(命名参数, 按 IAA01)
+exec Insur_IAA1_Save :IAA01, :IAA02, :IAA03, :IAA04, :IAA05, :IAA06, :IAA07, :IAA08, :IAA09, :ROWNR, :ENABL, :RONLY, :IAA01A
 
 -- @2249 保险机构的纵表列定义, 参数: IAA01, 对象名(如 IAT1)
 select IAP01, IAA01, IAP04, ROWNR, IAP05, IAP06, IAP07, IAP08, IAP09, IAP10, IAP11

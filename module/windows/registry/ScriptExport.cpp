@@ -367,11 +367,15 @@ std::string BuildProcedureScript(data::DataPort& data,
     const std::string refusal = ProcedureExportRefusal(data);
     if (!refusal.empty())
         throw VxError(refusal);
-    // The functions of the schema the module works in, as the server itself writes them.
+    // The functions of the schema the module works in, as the server itself writes them but
+    // without the schema's name, so that they land in the schema the script runs in.
     vx::MemTable rows;
     data.TextRows("select p.proname as name, 'DROP FUNCTION IF EXISTS ' || "
                   "cast(cast(p.oid as regprocedure) as text) || ';' || chr(10) || "
-                  "pg_get_functiondef(p.oid) || ';' || chr(10) || chr(10) as text\n"
+                  "replace(replace(pg_get_functiondef(p.oid), "
+        "'FUNCTION ' || quote_ident(n.nspname) || '.', 'FUNCTION '), "
+        "'PROCEDURE ' || quote_ident(n.nspname) || '.', 'PROCEDURE ') || ';' || chr(10) || "
+        "chr(10) as text\n"
                   "from pg_proc p join pg_namespace n on n.oid = p.pronamespace\n"
                   "where n.nspname = current_schema() and p.prokind in ('f', 'p')\n"
                   "  and (lower(p.proname) like 'insur%' or lower(p.proname) in "

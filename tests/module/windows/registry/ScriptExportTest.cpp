@@ -267,6 +267,41 @@ TEST_P(ScriptExportTest, TheFileIsGbkForTheServerAndUtf8Otherwise) {
     fs::remove_all(folder);
 }
 
+TEST_P(ScriptExportTest, TheInsuranceFunctionsOfAServerDatabaseAreExportedAndRecreated) {
+    auto data = TestData();
+    if (GetParam() == SqliteBackend) {
+        EXPECT_EQ(registry::ProcedureExportRefusal(*data),
+                  "SQLite 数据库没有存储过程，无可导出的医保存储过程。");
+        EXPECT_EQ(Outcome([&] { registry::BuildProcedureScript(*data); }),
+                  "SQLite 数据库没有存储过程，无可导出的医保存储过程。");
+        return;
+    }
+    EXPECT_EQ(registry::ProcedureExportRefusal(*data), "");
+    db->Execute("create function Insur_Add(a integer, b integer) returns integer "
+                "language sql as 'select a + b'");
+    db->Execute("create function Core_NewId_IAR01() returns integer language sql as 'select 7'");
+    db->Execute("create function Other_Work() returns integer language sql as 'select 1'");
+    std::vector<std::string> steps;
+    const std::string script = registry::BuildProcedureScript(
+        *data, [&](const std::string& text) { steps.push_back(text); });
+    EXPECT_EQ(steps, (std::vector<std::string>{"正在导出存储过程(core_newid_iar01)",
+                                               "正在导出存储过程(insur_add)"}));
+    EXPECT_EQ(script.find("other_work"), std::string::npos);
+    EXPECT_NE(script.find("DROP FUNCTION IF EXISTS"), std::string::npos);
+
+    // Run where the functions already exist (dropped and created again) and where they do not.
+    auto other = TestDatabase::Create(GetParam());
+    ASSERT_TRUE(other);
+    for (db::Connection* target : {db.get(), &other->Connection()})
+        for (const std::string& statement : db::sql::SplitStatements(script))
+            target->Execute(statement);
+    db::Query query(other->Connection());
+    query.SetText("select insur_add(2, 3) + core_newid_iar01()");
+    query.Open();
+    ASSERT_TRUE(query.Next());
+    EXPECT_EQ(query.Value(0).AsInt(), 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ScriptExportTest, ::testing::Values("sqlite", "postgresql"));
 
 } // namespace
