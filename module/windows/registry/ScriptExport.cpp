@@ -370,18 +370,19 @@ std::string BuildProcedureScript(data::DataPort& data,
     // The functions of the schema the module works in, as the server itself writes them but
     // without the schema's name, so that they land in the schema the script runs in.
     vx::MemTable rows;
-    data.TextRows("select p.proname as name, 'DROP FUNCTION IF EXISTS ' || "
-                  "cast(cast(p.oid as regprocedure) as text) || ';' || chr(10) || "
-                  "replace(replace(pg_get_functiondef(p.oid), "
+    data.TextRows(
+        "select p.proname as name, 'DROP FUNCTION IF EXISTS ' || "
+        "cast(cast(p.oid as regprocedure) as text) || ';' || chr(10) || "
+        "replace(replace(pg_get_functiondef(p.oid), "
         "'FUNCTION ' || quote_ident(n.nspname) || '.', 'FUNCTION '), "
         "'PROCEDURE ' || quote_ident(n.nspname) || '.', 'PROCEDURE ') || ';' || chr(10) || "
         "chr(10) as text\n"
-                  "from pg_proc p join pg_namespace n on n.oid = p.pronamespace\n"
-                  "where n.nspname = current_schema() and p.prokind in ('f', 'p')\n"
-                  "  and (lower(p.proname) like 'insur%' or lower(p.proname) in "
-                  "('core_newid_iar01', 'core_newid_ias01', 'core_newid_iat01'))\n"
-                  "order by p.proname, p.oid",
-                  rows);
+        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace\n"
+        "where n.nspname = current_schema() and p.prokind in ('f', 'p')\n"
+        "  and (lower(p.proname) like 'insur%' or lower(p.proname) in "
+        "('core_newid_iar01', 'core_newid_ias01', 'core_newid_iat01'))\n"
+        "order by p.proname, p.oid",
+        rows);
     std::string script;
     for (int i = 0; data::Loaded(rows) && i < rows.RecordCount(); ++i) {
         Tell(waitText, vx::Format("正在导出存储过程(%s)", {rows.RowAt(i).Value("name").AsText()}));
