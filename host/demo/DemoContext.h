@@ -162,5 +162,7 @@ void WriteRows(DemoContext& context, const char* table, std::vector<std::string>
                std::vector<std::vector<Variant>>& rows);
 void WriteInsurance(DemoContext& context);
 void WriteHostTables(DemoContext& context);
+/// The host's product, component, program and program-element registry.
+void WriteRegistry(DemoContext& context);
 
 } // namespace vx::host::demo

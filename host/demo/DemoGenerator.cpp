@@ -335,6 +335,7 @@ DemoCounts GenerateDemoDatabase(db::Connection& connection, const DemoSchema& sc
     context.Progress("写入保险机构与医保目录...");
     WriteInsurance(context);
     WriteHostTables(context);
+    WriteRegistry(context);
     context.Progress("检查外键...");
     foreignKeys.Restore();
     context.Progress("提交...");

@@ -1,6 +1,6 @@
 // The insurance side of the demo database (two institutions served by the demo driver, with
 // their parameters, dictionaries, catalogues, matches and ratios) and the host's own tables
-// (settings, users and rights, the component list).
+// (settings, users and rights); the component registry is DemoRegistry's.
 #include "demo/DemoCatalog.h"
 #include "demo/DemoContext.h"
 
@@ -540,12 +540,6 @@ void WriteHostTables(DemoContext& context) {
             grants.Add({2, rightId});
     }
     context.Finish(grants);
-
-    BatchInserter components = context.Inserter(
-        "Core_Components", {"ID", "ProductID", "ShortCode", "Description", "FileName", "Version"});
-    components.Add({1, 700, "DEMO", "演示医保接口", DemoDriverFile, "1.0.0"});
-    components.Add({2, 100, "VXINS", "医疗保险模块", "libVXInsurance.so", "1.0.0"});
-    context.Finish(components);
 }
 
 } // namespace vx::host::demo

@@ -9,6 +9,7 @@
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
 #include "sql/MatchingProcedures.h"
+#include "sql/RegistryProcedures.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -114,6 +115,7 @@ void RegisterHostProcedures() {
     db::ProcedureRegistry& registry = db::ProcedureRegistry::Global();
     registry.RegisterProcedure("Core_NewID", CoreNewId);
     RegisterInsuranceProcedures(registry);
+    RegisterRegistryProcedures(registry);
     RegisterInpatientProcedures(registry);
     RegisterMatchingProcedures(registry);
     RegisterCatalogueProcedures(registry);

@@ -951,3 +951,13 @@ from (select IAK25 from IAV1 where IAA01 = %0:d
       select IAR43 as IAK25 from IAR1 where IAA01 = %0:d) t
 where coalesce(IAK25, '') <> ''
 order by IAK25
+-- 保险机构与脚本导出
+
+-- @2157 新增或修改保险机构(命名参数, 按 IAA01)
+exec Insur_IAA1_Save :IAA01, :IAA02, :IAA03, :IAA04, :IAA05, :IAA06, :IAA07, :IAA08, :IAA09, :ROWNR, :ENABL, :RONLY, :IAA01A
+
+-- @2249 保险机构的纵表列定义, 参数: IAA01, 对象名(如 IAT1)
+select IAP01, IAA01, IAP04, ROWNR, IAP05, IAP06, IAP07, IAP08, IAP09, IAP10, IAP11
+from IAP1
+where IAA01 = %d and IAP04 = '%s'
+order by ROWNR, IAP01

@@ -1,5 +1,6 @@
 #include "data/CoreDataPort.h"
 
+#include "db/Connection.h"
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
 #include "records/RecordServices.h"
@@ -118,6 +119,24 @@ int CoreDataPort::CompareDBVersion(const std::string& version) {
 
 vx::DateTime CoreDataPort::ServerNow() {
     return CoreDM().ServerNow();
+}
+
+void CoreDataPort::RunInTransaction(const std::function<void()>& work) {
+    vx::db::Connection& connection = CoreDM().MainConnection();
+    connection.BeginTransaction();
+    try {
+        work();
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        throw;
+    }
+    connection.Commit();
+}
+
+std::string CoreDataPort::DatabaseKind() {
+    return CoreDM().MainConnection().Backend() == vx::db::BackendKind::Postgres ? "postgresql"
+                                                                                : "sqlite";
 }
 
 } // namespace vx::data

@@ -49,6 +49,9 @@ public:
     void LongBoundTextRows(const std::string& text,
                            const std::map<std::string, vx::Variant>& params, vx::MemTable& into,
                            const std::string& remark, int timeoutSeconds) override;
+    /// On the main connection; a statement that failed inside may have rolled it back already.
+    void RunInTransaction(const std::function<void()>& work) override;
+    std::string DatabaseKind() override;
 
 private:
     PickFunction m_pick;

@@ -12,6 +12,7 @@
 #include "values/DateTime.h"
 #include "values/Variant.h"
 
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -74,6 +75,11 @@ public:
         (void)timeoutSeconds;
         BoundTextRows(text, params, into, remark);
     }
+    /// Runs `work` as one transaction of the database: committed when it returns, rolled back
+    /// when it throws (the error goes on). A port without a database runs it as it is.
+    virtual void RunInTransaction(const std::function<void()>& work) { work(); }
+    /// The kind of database the statements run on: "sqlite", "postgresql"; "" when unknown.
+    virtual std::string DatabaseKind() { return {}; }
 };
 
 } // namespace vx::data

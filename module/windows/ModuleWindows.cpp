@@ -10,6 +10,7 @@
 #include "windows/outcheckout/TfrmOutCheckoutMgr_Alone.h"
 #include "windows/params/TfrmVXInsurance_IAJ1.h"
 #include "windows/ratios/TfrmVXInsurance_IAV1.h"
+#include "windows/registry/TfrmVXInsurance_IAA1.h"
 
 namespace vx {
 
@@ -30,7 +31,8 @@ TDllRegFormClass Window(int id, const char* formClass, const char* caption,
 const std::vector<TDllRegFormClass>& ModuleWindows() {
     static const std::vector<TDllRegFormClass> windows = [] {
         std::vector<TDllRegFormClass> list = {
-            Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构"),
+            Window(1, "TfrmVXInsurance_IAA1", "医疗保险机构",
+                   [] { return new vx::TfrmVXInsurance_IAA1(); }),
             Window(2, "TfrmVXInsurance_IAH1", "保险收费目录",
                    [] { return new vx::TfrmVXInsurance_IAH1(); }),
             Window(3, "TfrmVXInsurance_IAV1", "保险偿付费别与人员类别报销比例信息",

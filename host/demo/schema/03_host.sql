@@ -53,12 +53,60 @@ create table Core_GridLayouts (
     primary key (Module, FormName, GridName, UserID)
 );
 
--- Installed components; ProductID 700 marks insurance drivers.
+-- The host's registry of products, their components (module and driver libraries) and the
+-- programs (windows) and program elements (actions with rights) the components bring.
+-- ProductID 700 marks insurance drivers; a driver's ShortCode is its institution's code
+-- (IAA02). Code of a program element grew from 20 to 64 characters; InternalVer came later.
+create table Core_Products (
+    ID integer not null primary key,
+    Code varchar(20),
+    Name varchar(64),
+    Version varchar(20),
+    InternalVer integer default 0
+);
+
 create table Core_Components (
     ID integer not null primary key,
-    ProductID integer not null,
+    Code varchar(64),
     ShortCode varchar(20),
+    ShortName varchar(64),
     Description varchar(64),
+    ProductID integer not null,
+    Enabled integer not null default 1,
+    xType integer not null default 1,
+    Version varchar(20),
     FileName varchar(64),
-    Version varchar(20)
+    CreateDate timestamp,
+    UpdateDate timestamp,
+    ROWNR integer,
+    InternalVer integer default 0
 );
+
+create table Core_Programs (
+    ID integer not null primary key,
+    Caption varchar(64),
+    Description varchar(255),
+    ProductID integer,
+    ComponentID integer,
+    Code integer,
+    xType integer,
+    SetupPath varchar(255),
+    ROWNR integer,
+    BeginGroup integer default 0,
+    Enabled integer default 1,
+    ImageIndex integer default -1
+);
+create index Core_Programs_ComponentID on Core_Programs (ComponentID);
+
+create table Core_ProgramElements (
+    ID integer not null primary key,
+    ProductID integer,
+    ProgramID integer,
+    Code varchar(64),
+    Name varchar(64),
+    Description varchar(255),
+    xRowNum integer,
+    xType integer,
+    Enabled integer default 1
+);
+create index Core_ProgramElements_ProgramID on Core_ProgramElements (ProgramID);

@@ -177,6 +177,10 @@ public:
                            MemTable& into, const std::string& remark, int timeoutSeconds) override {
         m_port.LongBoundTextRows(text, params, into, remark, timeoutSeconds);
     }
+    void RunInTransaction(const std::function<void()>& work) override {
+        m_port.RunInTransaction(work);
+    }
+    std::string DatabaseKind() override { return m_port.DatabaseKind(); }
 
 private:
     data::CoreDataPort m_port;
