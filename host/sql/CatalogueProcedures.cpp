@@ -175,13 +175,7 @@ void DeleteCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
             query.ExecSQL();
         }
     };
-    if (connection.InTransaction()) {
-        run();
-        return;
-    }
-    db::Transaction transaction(connection);
-    run();
-    transaction.Commit();
+    db::InTransaction(connection, run);
 }
 
 } // namespace

@@ -167,13 +167,7 @@ void SaveInterfaceParameters(db::Connection& connection, const std::string& docu
     const pugi::xml_parse_result result = parsed.load_string(document.c_str());
     if (!result)
         throw VxError("接口参数文档不是有效的XML: " + std::string(result.description()));
-    if (connection.InTransaction()) {
-        ApplyParameters(connection, parsed);
-        return;
-    }
-    db::Transaction transaction(connection);
-    ApplyParameters(connection, parsed);
-    transaction.Commit();
+    db::InTransaction(connection, [&] { ApplyParameters(connection, parsed); });
 }
 
 } // namespace vx::host

@@ -17,16 +17,6 @@ namespace vx::host {
 
 namespace {
 
-template <class Work> void InTransaction(db::Connection& connection, Work&& work) {
-    if (connection.InTransaction()) {
-        work();
-        return;
-    }
-    db::Transaction transaction(connection);
-    work();
-    transaction.Commit();
-}
-
 std::optional<int> WholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -62,7 +52,7 @@ std::vector<std::pair<int, int>> OwnPayRows(const Variant& document) {
 void SaveOwnPay(db::Connection& connection, db::ProcedureCall& call) {
     const std::vector<std::pair<int, int>> rows = OwnPayRows(call.Arg(0));
     std::int64_t changed = 0;
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         for (const auto& [fee, ownPay] : rows) {
             for (const char* table : {"VAJ1", "VAJ1_2"}) {
                 db::Query update(connection);
@@ -104,7 +94,7 @@ void ClearInpatient(db::Connection& connection, db::ProcedureCall& call) {
     const Variant registration = call.Arg(0);
     const int stay = PositiveArg(call, 1, "住院登记ID(VAE01)");
     const int patient = PositiveArg(call, 2, "病人ID(VAA01)");
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         db::Query owner(connection);
         owner.SetText("select VAA01 from VAE1 where VAE01 = :VAE01");
         owner.SetParam("VAE01", Variant(stay));

@@ -5,6 +5,7 @@
 #include "db/RowSet.h"
 #include "errors/VxError.h"
 #include "memtable/Field.h"
+#include "sql/DocumentRows.h"
 #include "sql/HostProcedures.h"
 #include "tables/TIAD1Helper.h"
 #include "tables/TIAH1Helper.h"
@@ -25,32 +26,6 @@ namespace {
 /// Columns of the helper that are no database columns.
 bool IsLocalColumn(const std::string& name) {
     return name == "IAH1RecNo";
-}
-
-/// Runs `work` in the connection's transaction, or in one of its own.
-template <class Work> void InTransaction(db::Connection& connection, Work&& work) {
-    if (connection.InTransaction()) {
-        work();
-        return;
-    }
-    db::Transaction transaction(connection);
-    work();
-    transaction.Commit();
-}
-
-/// The rows of the document under the record's node; an unreadable document names the
-/// statement's procedure.
-template <class Helper>
-std::unique_ptr<Helper> ReadRows(const std::string& procedure, const Variant& document) {
-    if (document.IsNull() || document.AsText().empty())
-        throw VxError(procedure + "需要一个XML文档参数");
-    auto helper = TVXSIDataSet::Create<Helper>();
-    try {
-        helper->ReadXMLText(document.AsText(), Helper::NodePath);
-    } catch (const VxError& e) {
-        throw VxError(procedure + ": " + e.Message());
-    }
-    return helper;
 }
 
 bool RowExists(db::Connection& connection, const std::string& table, const std::string& key,
@@ -338,7 +313,7 @@ void SaveCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
     }
     if (item->IsEmpty())
         throw VxError(procedure + ": 文档中没有收费项目");
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         if (operation == TIAH1Helper::OpDownload) {
             SaveDownloadedItems(connection, *item);
             return;
@@ -373,8 +348,8 @@ void SaveCatalogueItem(db::Connection& connection, db::ProcedureCall& call) {
 // --- disease, insured visit, fee upload state
 
 void SaveDisease(db::Connection& connection, db::ProcedureCall& call) {
-    auto disease = ReadRows<TIAD1Helper>("Insur_IAD1_Save", call.Arg(0));
-    InTransaction(connection, [&] {
+    auto disease = ReadDocumentRows<TIAD1Helper>("Insur_IAD1_Save", call.Arg(0));
+    db::InTransaction(connection, [&] {
         MemTable& table = disease->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             const Variant id = table.FieldByName("IAD01").Value();
@@ -389,11 +364,11 @@ void SaveDisease(db::Connection& connection, db::ProcedureCall& call) {
 
 void SaveInsuredVisits(db::Connection& connection, db::ProcedureCall& call) {
     const Variant asked = call.Arg(0);
-    auto visits =
-        ReadRows<TIAR1Helper>("Insur_IAR1_Save", call.ArgCount() > 1 ? call.Arg(1) : Variant());
+    auto visits = ReadDocumentRows<TIAR1Helper>("Insur_IAR1_Save",
+                                                call.ArgCount() > 1 ? call.Arg(1) : Variant());
     Variant result;
     bool matched = false;
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         MemTable& table = visits->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             const Variant id = table.FieldByName("IAR01").Value();
@@ -415,8 +390,8 @@ void SaveInsuredVisits(db::Connection& connection, db::ProcedureCall& call) {
 }
 
 void SaveFeeUploadStates(db::Connection& connection, db::ProcedureCall& call) {
-    auto states = ReadRows<TIAQ1Helper>("Insur_IAQ1_Save", call.Arg(0));
-    InTransaction(connection, [&] {
+    auto states = ReadDocumentRows<TIAQ1Helper>("Insur_IAQ1_Save", call.Arg(0));
+    db::InTransaction(connection, [&] {
         MemTable& table = states->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             const Variant id = table.FieldByName("VAJ01").Value();
@@ -483,7 +458,7 @@ void SaveBudget(db::Connection& connection, db::ProcedureCall& call) {
         if (connection.HasColumn("VBM2", details[i]))
             values.emplace_back(details[i], 4 + i < call.ArgCount() ? call.Arg(4 + i) : Variant());
     }
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         WriteValues(connection, "VBM2", "VAE01", values, stay,
                     RowExists(connection, "VBM2", "VAE01", stay));
     });
@@ -510,7 +485,7 @@ Variant RatioOf(db::Connection& connection, const Variant& institution, const Va
 void SaveRatio(db::Connection& connection, db::ProcedureCall& call) {
     if (call.ArgCount() != 7)
         throw VxError("Insur_IAV1_Save 需要7个参数");
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         Variant id = call.Arg(6);
         if (id.IsNull() || id.AsInt64() <= 0)
             id = RatioOf(connection, call.Arg(5), call.Arg(0), call.Arg(2), call.Arg(1));
@@ -565,7 +540,7 @@ void SaveDictionaryRow(const DictionarySpec& spec, db::Connection& connection,
             values.emplace_back(spec.columns[i], call.Arg(i + 1));
     }
     Variant key = id;
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         if (operation == 3) {
             db::Query remove(connection);
             remove.SetText(std::string("delete from ") + spec.table + " where " + spec.key +

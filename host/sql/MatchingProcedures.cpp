@@ -7,6 +7,7 @@
 #include "memtable/Field.h"
 #include "records/TIBO1MatchInfo.h"
 #include "records/TMatchInfo.h"
+#include "sql/DocumentRows.h"
 #include "sql/HostProcedures.h"
 #include "values/DateTime.h"
 
@@ -17,30 +18,6 @@
 namespace vx::host {
 
 namespace {
-
-/// Runs `work` in the connection's transaction, or in one of its own.
-template <class Work> void InTransaction(db::Connection& connection, Work&& work) {
-    if (connection.InTransaction()) {
-        work();
-        return;
-    }
-    db::Transaction transaction(connection);
-    work();
-    transaction.Commit();
-}
-
-template <class Record>
-std::unique_ptr<Record> ReadDocument(const std::string& procedure, const Variant& document) {
-    if (document.IsNull() || document.AsText().empty())
-        throw VxError(procedure + "需要一个XML文档参数");
-    auto record = TVXSIDataSet::Create<Record>();
-    try {
-        record->ReadXMLText(document.AsText(), Record::NodePath);
-    } catch (const VxError& e) {
-        throw VxError(procedure + ": " + e.Message());
-    }
-    return record;
-}
 
 /// The first value of the first column, null when there is no row.
 Variant FirstValue(db::Query& query) {
@@ -111,8 +88,8 @@ Variant ExistingMatch(db::Connection& connection, const MemTable& row) {
 
 void SaveMatches(db::Connection& connection, db::ProcedureCall& call) {
     const std::string procedure = "Insur_IAM1_Save";
-    auto matches = ReadDocument<TMatchInfo>(procedure, call.Arg(0));
-    InTransaction(connection, [&] {
+    auto matches = ReadDocumentRows<TMatchInfo>(procedure, call.Arg(0));
+    db::InTransaction(connection, [&] {
         MemTable& table = matches->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             if (!Present(table.FieldByName("IAA01").Value()) ||
@@ -144,7 +121,7 @@ void SaveMatches(db::Connection& connection, db::ProcedureCall& call) {
 
 void DeleteMatch(db::Connection& connection, db::ProcedureCall& call) {
     const Variant id = call.Arg(0);
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         db::Query exists(connection);
         exists.SetText("select IAM01 from IAM1 where IAM01 = :IAM01");
         exists.SetParam("IAM01", id);
@@ -243,7 +220,7 @@ int Institution(const std::string& procedure, db::ProcedureCall& call) {
 
 void AutoMatch(db::Connection& connection, db::ProcedureCall& call) {
     const int institution = Institution("Insur_IAM1_AutoMatch", call);
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         const std::int64_t first = InsertMatches(
             connection,
             "select min(x.IAH01) from IAH1 x where x.IAA01 = :IAA01 and x.IAH04 = b.BBY10 "
@@ -258,7 +235,7 @@ void MatchByApprovalNumber(db::Connection& connection, db::ProcedureCall& call) 
     const int institution = Institution(procedure, call);
     const Variant employee = call.ArgCount() > 1 ? call.Arg(1) : Variant();
     const Variant name = call.ArgCount() > 2 ? call.Arg(2) : Variant();
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         const std::int64_t first = InsertMatches(
             connection,
             "select min(x.IAH01) from IAH1 x where x.IAA01 = :IAA01 and x.IAH36 = b.BCT15 "
@@ -274,11 +251,11 @@ void MatchByApprovalNumber(db::Connection& connection, db::ProcedureCall& call) 
 
 void SaveDiseaseMatches(db::Connection& connection, db::ProcedureCall& call) {
     const std::string procedure = "Insur_IBO1_Save";
-    auto matches = ReadDocument<TIBO1MatchInfo>(procedure, call.Arg(0));
+    auto matches = ReadDocumentRows<TIBO1MatchInfo>(procedure, call.Arg(0));
     static const std::vector<std::string> columns = {"IAA01", "BAK01", "IAD01", "IBO05",
                                                      "IBO06", "IBO07", "IBO11", "IBO12",
                                                      "BCE01", "BCE03", "IBO15"};
-    InTransaction(connection, [&] {
+    db::InTransaction(connection, [&] {
         MemTable& table = matches->Table();
         for (table.First(); !table.Eof(); table.Next()) {
             if (!Present(table.FieldByName("IAA01").Value()) ||

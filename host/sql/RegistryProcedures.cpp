@@ -54,13 +54,7 @@ void ImportInstitutions(db::Connection& connection, db::ProcedureCall& call) {
         rows.AddRow({Variant(insert.RowsAffected())});
         call.SetRows(std::move(rows));
     };
-    if (connection.InTransaction()) {
-        work();
-        return;
-    }
-    db::Transaction transaction(connection);
-    work();
-    transaction.Commit();
+    db::InTransaction(connection, work);
 }
 
 /// IAA1's columns in the order the save statement passes them.

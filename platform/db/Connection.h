@@ -129,4 +129,16 @@ private:
     bool m_active = true;
 };
 
+/// Runs `work` inside the connection's open transaction, or in one of its own that commits when
+/// `work` returns and rolls back when it throws.
+template <class Work> void InTransaction(Connection& connection, Work&& work) {
+    if (connection.InTransaction()) {
+        work();
+        return;
+    }
+    Transaction transaction(connection);
+    work();
+    transaction.Commit();
+}
+
 } // namespace vx::db
