@@ -9,6 +9,7 @@
 #include "windows/catalogue/TfrmVXInsurance_IAH1_Edit.h"
 #include "windows/catalogue/TfrmVXInsurance_IAH1_Find.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/ToolBars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,9 +160,7 @@ void TfrmVXInsurance_IAH1::SetUi(windows::ClerkUi ui, catalogue::Ui windowUi) {
 }
 
 QToolBar* TfrmVXInsurance_IAH1::BuildBar() {
-    auto* bar = new QToolBar("ToolBar", Body());
-    bar->setObjectName("ToolBar");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "ToolBar");
     catalogue::CatalogueLogic& logic = *m_logic;
     AddCommand(bar, "act_Refresh", "查询总记录", [&logic] { logic.CountAndShowFirstPage(); });
     AddCommand(bar, "act_Prior", "上一页", [&logic] { logic.PriorPage(); });

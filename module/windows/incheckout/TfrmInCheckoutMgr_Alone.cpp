@@ -4,6 +4,7 @@
 #include "grid/GridControl.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/InsurancePanelView.h"
+#include "windows/common/ToolBars.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -61,9 +62,7 @@ void TfrmInCheckoutMgr_Alone::SetUi(windows::ClerkUi ui) {
 }
 
 QToolBar* TfrmInCheckoutMgr_Alone::BuildToolBar() {
-    auto* bar = new QToolBar("入院登记管理", Body());
-    bar->setObjectName("barRYDJ");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "barRYDJ", "入院登记管理");
     AddExclusiveCommand(bar, "act_ReadCard", "医保刷卡", [this] { m_logic->Stay().ReadCard(); });
     AddCommand(bar, "act_Register", "医保入院登记（更新）",
                [this] { m_logic->Registration().Register(); });

@@ -14,6 +14,7 @@
 #include "text/Format.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/ToolBars.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 #include "windows/inptmanage/TfrmInputDate.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptSetFeeItemUpLoad.h"
@@ -251,9 +252,7 @@ void TfrmVxInsurance_InptManage::SetUi(windows::ClerkUi ui, inptmanage::InptMana
 }
 
 QToolBar* TfrmVxInsurance_InptManage::BuildMainBar() {
-    auto* bar = new QToolBar("MainToolBar", Body());
-    bar->setObjectName("MainToolBar");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "MainToolBar");
     m_mainBar = bar;
     InptManageLogic& logic = *m_logic;
 
@@ -444,9 +443,7 @@ QWidget* TfrmVxInsurance_InptManage::BuildFeePage(QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BuildFeeSearch(page));
 
-    m_feeBar = new QToolBar("FeeItem_Bar", page);
-    m_feeBar->setObjectName("FeeItem_Bar");
-    m_feeBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_feeBar = windows::MakeToolBar(page, "FeeItem_Bar");
     InptManageLogic& logic = *m_logic;
     AddCommand(m_feeBar, "act_FeeQuery", "费用查询(&Q)", [&logic] { logic.Fees().Query(); });
     AddCommand(m_feeBar, "act_SetOwnPay", "设置费用自费(&Z)",
@@ -578,9 +575,7 @@ QWidget* TfrmVxInsurance_InptManage::BuildCentrePage(QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_centreBar = new QToolBar("CenterFeeItem_Bar", page);
-    m_centreBar->setObjectName("CenterFeeItem_Bar");
-    m_centreBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_centreBar = windows::MakeToolBar(page, "CenterFeeItem_Bar");
     m_actWithdrawChosen = AddExclusiveCommand(m_centreBar, "act_WithdrawChosen", "撤销上传(&R)",
                                               [this] { m_logic->Operations().WithdrawChosen(); });
     layout->addWidget(m_centreBar);

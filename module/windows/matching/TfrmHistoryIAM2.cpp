@@ -7,6 +7,7 @@
 #include "grid/GridControl.h"
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
+#include "windows/common/ToolBars.h"
 #include "windows/matching/MatchingGrids.h"
 #include "windows/matching/MatchingSupport.h"
 
@@ -88,9 +89,7 @@ TfrmHistoryIAM2::TfrmHistoryIAM2(QWidget* parent, bool deletable,
     setWindowTitle(QString::fromUtf8(matching::HistoryCaption));
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar(Body());
-    bar->setObjectName("dxBarManager1Bar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "dxBarManager1Bar1", "");
     m_delete = new QAction(QString::fromUtf8("删除历史对码信息"), this);
     m_delete->setObjectName("btnDelIAM2");
     m_delete->setEnabled(deletable);

@@ -8,6 +8,7 @@
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
+#include "windows/common/ToolBars.h"
 #include "windows/matching/MatchRecords.h"
 #include "windows/matching/MatchingGrids.h"
 #include "windows/matching/ScrollPause.h"
@@ -200,9 +201,7 @@ QMenu* TfrmVXInsurance_IAM1::AddMenu(QToolBar* bar, const char* name, const char
 }
 
 QToolBar* TfrmVXInsurance_IAM1::BuildBar() {
-    auto* bar = new QToolBar("MainToolBar", Body());
-    bar->setObjectName("MainToolBar");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "MainToolBar");
     matching::MatchingLogic& logic = *m_logic;
 
     QMenu* query = AddMenu(bar, "mnuQuery", "对码查询(&Q)");

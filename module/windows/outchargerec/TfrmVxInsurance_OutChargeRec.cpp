@@ -7,6 +7,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
+#include "windows/common/ToolBars.h"
 
 #include <QAction>
 #include <QBrush>
@@ -73,9 +74,7 @@ TfrmVxInsurance_OutChargeRec::TfrmVxInsurance_OutChargeRec(
 TfrmVxInsurance_OutChargeRec::~TfrmVxInsurance_OutChargeRec() = default;
 
 void TfrmVxInsurance_OutChargeRec::BuildToolBar() {
-    auto* bar = new QToolBar("ToolBar1", this);
-    bar->setObjectName("ToolBar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(this, "ToolBar1");
     AddCommand(bar, "act_Query", "查询(&Q)", [this] { m_logic->Query(); });
     // A repair keeps its command off until it ends; the refresh after it sets the command by
     // the current row again.

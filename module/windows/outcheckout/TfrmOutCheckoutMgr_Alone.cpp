@@ -5,6 +5,7 @@
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
 #include "windows/common/InsurancePanelView.h"
+#include "windows/common/ToolBars.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -97,9 +98,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRegistrationPage() {
     auto* page = new QWidget(this);
     page->setObjectName("tsMZGH");
     auto* layout = new QVBoxLayout(page);
-    auto* bar = new QToolBar("门诊挂号", page);
-    bar->setObjectName("barMZGH");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(page, "barMZGH", "门诊挂号");
     AddExclusiveCommand(bar, "act_ReadCard_GH", "医保刷卡",
                         [this] { m_logic->ReadCard(OutCheckoutLogic::Page::Registration); });
     AddCommand(bar, "act_Register_GH", "医保门诊挂号",
@@ -152,9 +151,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildSettlementPage() {
     auto* page = new QWidget(this);
     page->setObjectName("tsMZJS");
     auto* layout = new QVBoxLayout(page);
-    auto* bar = new QToolBar("门诊结算", page);
-    bar->setObjectName("barMZJS");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(page, "barMZJS", "门诊结算");
     AddExclusiveCommand(bar, "act_ReadCard_MZJS", "医保刷卡",
                         [this] { m_logic->ReadCard(OutCheckoutLogic::Page::Settlement); });
     AddCommand(bar, "act_Settle_MZJS", "医保门诊结算",
@@ -259,9 +256,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
     auto* page = new QWidget(this);
     page->setObjectName("tsMZTF");
     auto* layout = new QVBoxLayout(page);
-    auto* bar = new QToolBar("门诊退费", page);
-    bar->setObjectName("barMZTF");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(page, "barMZTF", "门诊退费");
     AddCommand(bar, "act_Refund", "医保门诊退费", [this] { m_logic->RefundPage().Refund(); });
     layout->addWidget(bar);
 

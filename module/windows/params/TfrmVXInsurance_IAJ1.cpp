@@ -7,6 +7,7 @@
 #include "grid/GridProxyModel.h"
 #include "services/GridLayout.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/ToolBars.h"
 #include "windows/inptmanage/AutoUploadSettings.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 #include "windows/params/TfrmChooseReservedParam.h"
@@ -199,9 +200,7 @@ void TfrmVXInsurance_IAJ1::SetUi(windows::ClerkUi ui, params::ParamsUi windowUi)
 }
 
 QToolBar* TfrmVXInsurance_IAJ1::BuildBar() {
-    auto* bar = new QToolBar("MainToolBar", Body());
-    bar->setObjectName("MainToolBar");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "MainToolBar");
     auto* label = new QLabel(Q(" 保险机构 "), bar);
     bar->addWidget(label);
     m_institution = new QComboBox(bar);

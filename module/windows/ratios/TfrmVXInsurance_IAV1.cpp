@@ -6,6 +6,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/ToolBars.h"
 #include "windows/ratios/TfrmVXInsurance_IAV1_Edit.h"
 
 #include <QAction>
@@ -63,9 +64,7 @@ TfrmVXInsurance_IAV1::TfrmVXInsurance_IAV1(QWidget* parent,
         data ? std::move(data) : windows::MakeHostDataPort());
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar("MainToolBar", Body());
-    bar->setObjectName("MainToolBar");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(Body(), "MainToolBar");
     ratios::RatiosLogic& logic = *m_logic;
     AddCommand(bar, "act_Refresh", "刷新(&R)", [this] {
         const ratios::RatioFilter filter = FilterShown();

@@ -9,6 +9,7 @@
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/ToolBars.h"
 #include "windows/registry/TfrmVXInsurance_IAA1_Edit.h"
 #include "windows/registry/TfrmVXInsurance_IAB1_Edit.h"
 
@@ -100,9 +101,7 @@ TfrmVXInsurance_IAA1::TfrmVXInsurance_IAA1(QWidget* parent, std::unique_ptr<data
 TfrmVXInsurance_IAA1::~TfrmVXInsurance_IAA1() = default;
 
 void TfrmVXInsurance_IAA1::BuildToolBars() {
-    auto* bar = new QToolBar("ToolBar1", this);
-    bar->setObjectName("ToolBar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = windows::MakeToolBar(this, "ToolBar1");
     AddCommand(bar, "act_Refresh", "刷新(&R)", [this] { m_logic->Refresh(); });
     AddCommand(bar, "act_Add", "新增(&N)", [this] { EditInstitution(true); });
     AddCommand(bar, "act_Edit", "编辑(&E)", [this] { EditInstitution(false); });
@@ -119,9 +118,7 @@ void TfrmVXInsurance_IAA1::BuildToolBars() {
     ConnectAction(close, this, [this] { done(0); });
     m_institutionBar = bar;
 
-    auto* subBar = new QToolBar("ToolBar2", this);
-    subBar->setObjectName("ToolBar2");
-    subBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* subBar = windows::MakeToolBar(this, "ToolBar2");
     AddCommand(subBar, "act_RefreshIAB1", "刷新(&L)", [this] { m_logic->RefreshSubCentres(); });
     AddCommand(subBar, "act_AddIAB1", "新增(&A)", [this] { EditSubCentre(true); });
     AddCommand(subBar, "act_EditIAB1", "编辑(&B)", [this] { EditSubCentre(false); });
