@@ -1,5 +1,6 @@
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 
+#include "frame/ActionGuard.h"
 #include "frame/msgbox/TMsgBoxEx.h"
 #include "hostapi/Records.h"
 
@@ -114,7 +115,7 @@ TfrmAutoUpLoadOption::TfrmAutoUpLoadOption(std::string workstationAddress, Quest
     auto* methods = new QButtonGroup(this);
     for (QRadioButton* button : {m_daily, m_periodic, m_manual}) {
         methods->addButton(button);
-        connect(button, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
+        ConnectGuarded(button, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
     }
     SetSettings(TInptAutoUpLoadInfoSet());
 }

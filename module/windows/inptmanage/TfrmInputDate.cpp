@@ -1,6 +1,7 @@
 #include "windows/inptmanage/TfrmInputDate.h"
 
 #include "errors/VxError.h"
+#include "frame/ActionGuard.h"
 #include "frame/forms/FormDisplay.h"
 #include "hostapi/Records.h"
 #include "values/DateTime.h"
@@ -71,15 +72,17 @@ QWidget* TfrmInputDate::MakeDateBox(QLineEdit*& edit) {
     menu->addAction(action);
     drop->setMenu(menu);
     QLineEdit* target = edit;
-    connect(menu, &QMenu::aboutToShow, calendar, [target, calendar] {
+    ConnectGuarded(menu, &QMenu::aboutToShow, calendar, [target, calendar] {
         const std::optional<DateTime> shown = DateOf(*target);
         calendar->setSelectedDate(shown ? QDate(shown->Year(), shown->Month(), shown->Day())
                                         : QDate::currentDate());
     });
     connect(calendar, &QCalendarWidget::clicked, menu, [target, menu](QDate date) {
-        target->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
-        menu->close();
-        target->setFocus();
+        RunGuarded(menu, [target, menu, date] {
+            target->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+            menu->close();
+            target->setFocus();
+        });
     });
     row->addWidget(drop);
     return box;

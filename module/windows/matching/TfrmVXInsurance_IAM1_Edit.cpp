@@ -138,11 +138,13 @@ TfrmVXInsurance_IAM1_Edit::TfrmVXInsurance_IAM1_Edit(
     m_hospitalGrid = VerticalGrid(top, "cxDBVerticalGrid1", HospitalRows);
     topLayout->addWidget(m_hospitalGrid);
     connect(m_hospitalGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const std::string field = HospitalRows[row].field;
-        if (field != "BBY04" && field != "BBY05" && field != "BBX05" && field != "BAG15")
-            return;
-        m_centreName->setFocus();
-        m_centreName->setText(Q(data::CurrentText(m_logic->kbmBBY1, field)));
+        RunGuarded(this, [this, row] {
+            const std::string field = HospitalRows[row].field;
+            if (field != "BBY04" && field != "BBY05" && field != "BBX05" && field != "BAG15")
+                return;
+            m_centreName->setFocus();
+            m_centreName->setText(Q(data::CurrentText(m_logic->kbmBBY1, field)));
+        });
     });
     split->addWidget(top);
     auto* bottom = new QWidget(split);

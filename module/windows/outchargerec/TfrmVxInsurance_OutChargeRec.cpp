@@ -141,7 +141,7 @@ QWidget* TfrmVxInsurance_OutChargeRec::BuildConditions() {
         // F2 to F5 anywhere in the window only select the choice; 查询 loads.
         auto* key = new QShortcut(QKeySequence(Qt::Key_F2 + i), this);
         key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, choice, [choice] { choice->setChecked(true); });
+        ConnectGuarded(key, &QShortcut::activated, this, [choice] { choice->setChecked(true); });
     }
     row->addWidget(filter);
     return panel;

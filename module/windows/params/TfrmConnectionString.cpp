@@ -1,5 +1,6 @@
 #include "windows/params/TfrmConnectionString.h"
 
+#include "frame/ActionGuard.h"
 #include "frame/forms/FormDisplay.h"
 #include "hostapi/Records.h"
 
@@ -40,7 +41,7 @@ TfrmConnectionString::TfrmConnectionString(const std::string& text, QWidget* par
     m_password->setEchoMode(QLineEdit::Password);
     m_catalog = AddBox("edtCatalog", "数据库名", fields.catalog);
     m_schema = AddBox("edtSchema", "模式", fields.schema);
-    connect(m_backend, &QComboBox::currentIndexChanged, this, [this] { ShowBackend(); });
+    ConnectGuarded(m_backend, &QComboBox::currentIndexChanged, this, [this] { ShowBackend(); });
     ShowBackend();
     resize(420, 300);
 }

@@ -144,10 +144,10 @@ void TfrmVXInsurance_IAA1::BuildLists() {
         if (m_filling || !item)
             return;
         const int id = item->data(0, Qt::UserRole).toInt();
-        Run([this, id] { m_logic->SelectInstitution(id); });
+        RunGuarded(this, [this, id] { Run([this, id] { m_logic->SelectInstitution(id); }); });
     });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this] { Run([this] { EditInstitution(false); }); });
+    ConnectGuarded(m_tree, &QTreeWidget::itemDoubleClicked, this,
+                   [this] { Run([this] { EditInstitution(false); }); });
     m_treeFooter = new QLabel(Q("共0条"), this);
     m_treeFooter->setObjectName("lblIAA1Count");
 
