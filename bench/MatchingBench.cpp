@@ -1,7 +1,10 @@
 // The automatic matching (statement 2198) of the large demo's hospital items against the first
-// institution's catalogue, against a bare join of the same rows on the same connection: the
-// hospital items joined to the centre items by code and every pair read out. The statement
-// also writes each pair as a match and into the history, and answers the pairs.
+// institution's catalogue, against the bare SQL of the same work on the same connection: in one
+// transaction the hospital items joined to the centre items by code and inserted as matches,
+// copied into the history, and the pairs read back. The statement does that too, and also
+// chooses one centre item per hospital item, skips items already matched and hands out keys.
+// For the record, the plain join that only reads the pairs is timed too ("join_only_ms"): the
+// writes, not the join, are most of the work.
 //
 // Measured at the full count and at a tenth of it (the other items disabled), so that the
 // growth from one to the other can be held to n log n: the growth line's value is the time
@@ -19,11 +22,13 @@
 #include "sql/SqlRepository.h"
 #include "text/Format.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,16 +112,51 @@ constexpr const char* BareJoin =
     "select b.BBY04, b.BBY05, h.IAH04, h.IAH05, h.IAH06 from BBY1 b cross join IAH1 h "
     "where h.IAA01 = 1 and h.IAH04 = b.BBY10 and b.ENABL = 1";
 
+constexpr const char* MatchColumns = "IAA01, BBY01, IAH01, IAH04, IAM06, IAM07, IAF03, IAE03, "
+                                     "IAW03, IAM10, IAM12, IAM13, BCE03, IAM16";
+
+/// The same work as bare SQL: the join inserted as matches (keys from the database), copied
+/// into the history, and the pairs read back.
+void BareMatch(Database& db) {
+    vx::db::Transaction transaction(db.connection);
+    const std::string after = std::to_string(db.keepMatches);
+    db.connection.Execute(
+        std::string("insert into IAM1 (") + MatchColumns +
+        ") select h.IAA01, b.BBY01, h.IAH01, h.IAH04, 0, '自动对码', h.IAF03, h.IAE03, "
+        "h.IAW03, current_timestamp, b.BBY04, b.BBY05, '自动对码', current_timestamp "
+        "from BBY1 b cross join IAH1 h where h.IAA01 = 1 and h.IAH04 = b.BBY10 and b.ENABL = 1");
+    db.connection.Execute(std::string("insert into IAM2 (") + MatchColumns + ") select " +
+                          MatchColumns + " from IAM1 where IAM01 > " + after);
+    benchmark::DoNotOptimize(
+        db.ReadAll("select m.IAM12, m.IAM13, h.IAH04, h.IAH05, h.IAH06 from IAM1 m join IAH1 h "
+                   "on h.IAH01 = m.IAH01 where m.IAM01 > " +
+                   after + " order by m.IAM01"));
+    transaction.Commit();
+}
+
 std::pair<Side, Side> Sides(int items, std::int64_t* pairs) {
     Database& db = Shared();
-    Side project{[&db, pairs] { *pairs = db.ReadAll(db.autoMatch); },
-                 [&db, items] {
-                     db.Reset();
-                     db.EnableItems(items);
-                 }};
-    Side bare{[&db] { benchmark::DoNotOptimize(db.ReadAll(BareJoin)); },
-              [&db, items] { db.EnableItems(items); }};
+    const auto fresh = [&db, items] {
+        db.Reset();
+        db.EnableItems(items);
+    };
+    Side project{[&db, pairs] { *pairs = db.ReadAll(db.autoMatch); }, fresh};
+    Side bare{[&db] { BareMatch(db); }, fresh};
     return {project, bare};
+}
+
+/// Median seconds of reading the plain join of `items` hospital items.
+double JoinOnlySeconds(int items) {
+    Database& db = Shared();
+    db.EnableItems(items);
+    std::vector<double> seconds;
+    for (int i = 0; i < vx::bench::Repetitions; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(db.ReadAll(BareJoin));
+        seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return vx::bench::Median(seconds);
 }
 
 double& Seconds(int items) {
@@ -143,12 +183,13 @@ int main(int argc, char** argv) {
                     Seconds(items) = outcome.projectSeconds;
                     state.counters["project_ms"] = outcome.projectSeconds * 1e3;
                     state.counters["bare_ms"] = outcome.baselineSeconds * 1e3;
+                    state.counters["join_only_ms"] = JoinOnlySeconds(items) * 1e3;
                     state.counters["ratio"] = outcome.Ratio();
                     state.counters["pairs"] = double(pairs);
                     state.counters["hospital_items"] = double(db.items);
                     state.counters["centre_items"] = double(db.centreItems);
                     vx::bench::RatioLines().push_back(
-                        {"automatic_matching_vs_join", items, outcome.Ratio(), 1.5});
+                        {"automatic_matching_vs_bare_sql", items, outcome.Ratio(), 1.5});
                     if (items == 0 || Seconds(items / 10) <= 0)
                         return;
                     const double n = items, m = items / 10.0;

@@ -127,8 +127,10 @@ create table IAH1 (
     IAH79 text,
     IAH80 text
 );
-create index IAH1_IAA01 on IAH1 (IAA01, IAH04);
-create index IAH1_IAH36 on IAH1 (IAA01, IAH36);
+-- The end date in the index lets the matchings pick the valid item of a code or approval
+-- number from the index alone.
+create index IAH1_IAA01 on IAH1 (IAA01, IAH04, IAH46);
+create index IAH1_IAH36 on IAH1 (IAA01, IAH36, IAH46);
 
 -- Payment rules of a catalogue item by person treatment class.
 create table IBP1 (

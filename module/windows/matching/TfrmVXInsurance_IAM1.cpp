@@ -181,6 +181,7 @@ void TfrmVXInsurance_IAM1::SetUi(windows::ClerkUi ui, matching::MatchingUi windo
     TakeIfSet(merged.ask3, windowUi.ask3);
     TakeIfSet(merged.askTitled, windowUi.askTitled);
     TakeIfSet(merged.showList, windowUi.showList);
+    TakeIfSet(merged.busy, windowUi.busy);
     TakeIfSet(merged.chooseFromList, windowUi.chooseFromList);
     TakeIfSet(merged.editMatch, windowUi.editMatch);
     TakeIfSet(merged.askFind, windowUi.askFind);
@@ -384,19 +385,29 @@ void TfrmVXInsurance_IAM1::AfterConstruction() {
         m_actReport->setVisible(m_logic->OffersReport());
         m_actUndoReport->setVisible(m_logic->OffersUndoReport());
         m_centrePages->setCurrentIndex(0);
-        if (!m_openText.empty()) {
-            m_findKey->setText(QString::fromStdString(m_openText)
-                                   .section("FindKey=", 1)
-                                   .section('\n', 0, 0)
-                                   .trimmed());
-            m_logic->OpenWithText(m_openText);
-        }
+        m_opened = true;
+        ApplyOpenText();
         RefreshView();
     });
 }
 
 void TfrmVXInsurance_IAM1::ApplyCommandText(const std::string& text) {
     m_openText = text;
+    // A second opening of the window brings it forward with the new text.
+    if (m_opened) {
+        RunGuarded(this, [this] {
+            ApplyOpenText();
+            RefreshView();
+        });
+    }
+}
+
+void TfrmVXInsurance_IAM1::ApplyOpenText() {
+    if (m_openText.empty())
+        return;
+    m_findKey->setText(
+        QString::fromStdString(m_openText).section("FindKey=", 1).section('\n', 0, 0).trimmed());
+    m_logic->OpenWithText(m_openText);
 }
 
 void TfrmVXInsurance_IAM1::FillInstitutions() {

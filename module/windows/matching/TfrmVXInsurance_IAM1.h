@@ -46,7 +46,8 @@ public:
     widgets::GridControl& RateGrid() { return *m_gridRate; }
     /// Shows the page of `type` as the clerk's click on its tab does.
     void ShowPage(matching::ItemType type);
-    /// The host's opening text: "Page=" and "FindKey=" lines (see MatchingLogic::OpenWithText).
+    /// The host's opening text: "Page=" and "FindKey=" lines (see MatchingLogic::OpenWithText),
+    /// applied at once when the window is open already.
     void ApplyCommandText(const std::string& text) override;
 
 protected:
@@ -63,6 +64,7 @@ private:
                                            matching::ItemType type);
     QMenu* AddMenu(QToolBar* bar, const char* name, const char* caption);
     void FillInstitutions();
+    void ApplyOpenText();
     std::vector<int> SelectedRows();
     void Busy(const std::string& text);
 
@@ -84,6 +86,7 @@ private:
     QLabel* m_wait = nullptr;
     bool m_filling = false;
     std::string m_openText; ///< applied once the window has its institutions
+    bool m_opened = false;  ///< the institutions are there
 };
 
 } // namespace vx

@@ -8,8 +8,14 @@
 #include "windows/matching/MatchEditLogic.h"
 #include "windows/matching/MatchRecords.h"
 #include "windows/matching/MatchingLogic.h"
+#include "windows/matching/TfrmVXInsurance_IAM1.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vx::test {
 namespace {
@@ -182,6 +188,74 @@ TEST_P(MatchingDemoDriverTest, BothAutomaticMatchingsFindPairsOfTheDemoCatalogue
     EXPECT_TRUE(informed.back() == "对码完毕，本次未找到可以匹配的项目！" ||
                 lists.size() == before + 1)
         << informed.back();
+}
+
+// With the institution's parameter the editor asks the centre (100211) instead of the picker;
+// a name with XML's special characters reaches the demo centre intact and comes back.
+TEST_P(MatchingDemoDriverTest, TheEditorAsksTheCentreForANameWithMarkupCharacters) {
+    const std::string name = "维C\"&<片>";
+    db->Execute("insert into IAH1 (IAH01, IAA01, IAH04, IAH05, ABBRP, IAH17) values (990001, 1, "
+                "'ZX990001', '" +
+                name + "', 'WCP', 1)");
+    db->Execute(
+        "insert into IAJ1 (IAJ01, IAA01, IAJ03, IAJ04, IAJ05, ROWNR, RONLY) select "
+        "coalesce(max(IAJ01), 0) + 1, 1, '保险收费项目对应', '自定义检索中心目录信息', '是', "
+        "1, 2 from IAJ1");
+    // The interfaces read their parameters when they are made.
+    session.reset();
+    session = std::make_unique<DemoCentreSession>(*host);
+    session->Start();
+    // The adapter offers parameters only when the module's file is in the host's folder.
+    TVxApplication& bridge = AppBridge();
+    std::ofstream(bridge.GetPathInfo().BinPath +
+                  std::filesystem::path(bridge.ModuleFileName()).filename().string());
+    auto logic = OpenLogic();
+    logic->QueryMatched();
+    matching::MatchEditLogic editor(TestClerkUi(), {}, windows::MakeAdapterCentre(), TestData());
+    editor.Create();
+    editor.Show(1, logic->Hospital(), matching::ItemType::Drug, logic->kbmIAA1);
+    const std::size_t picked = picks.size();
+    editor.SearchCentre(name);
+    EXPECT_EQ(picks.size(), picked) << "the picker is not asked";
+    EXPECT_EQ(data::CurrentText(editor.kbmIAH1, "IAH05"), name);
+    EXPECT_EQ(data::CurrentText(editor.kbmIAH1, "IAH04"), "ZX990001");
+    EXPECT_EQ(data::CurrentInt(editor.kbmIAH1, "IAH01"), 990001);
+}
+
+// The window's own button over the demo: the busy text while the statement runs, every pair
+// stored once with its history, and a second run finds nothing new.
+TEST_P(MatchingDemoDriverTest, TheWindowsAutomaticMatchingStoresEachPairOnce) {
+    EnsureQtApplication();
+    TfrmVXInsurance_IAM1 window(nullptr, windows::MakeAdapterCentre(), TestData(),
+                                matching::ProductionRecords());
+    std::vector<std::string> busy;
+    int shownPairs = -1;
+    matching::MatchingUi ui;
+    ui.busy = [&busy](const std::string& text) { busy.push_back(text); };
+    ui.showList = [&shownPairs](MemTable& list, const std::string&) {
+        shownPairs = list.RecordCount();
+    };
+    window.SetUi(TestClerkUi(), ui);
+    window.EnsureConstructed();
+    window.show();
+    const std::string automatic =
+        "select count(*) from IAM1 where IAA01 = 1 and IAM07 = '自动对码'";
+    ASSERT_EQ(Scalar(automatic), 0);
+    auto* action = window.findChild<QAction*>("act_AutoMatch");
+    ASSERT_NE(action, nullptr);
+
+    action->trigger();
+    EXPECT_EQ(busy, (std::vector<std::string>{matching::MatchingWaitText, ""}));
+    ASSERT_FALSE(informed.empty());
+    EXPECT_EQ(informed.back(), "自动对码完毕，请再人工核对自动匹配成功的项目！");
+    EXPECT_GT(shownPairs, 0);
+    EXPECT_EQ(Scalar(automatic), shownPairs);
+    EXPECT_EQ(Scalar("select count(*) from IAM2 where IAA01 = 1 and IAM07 = '自动对码'"),
+              shownPairs);
+
+    action->trigger();
+    EXPECT_EQ(informed.back(), "自动对码完毕，本次未找到可以匹配的项目！");
+    EXPECT_EQ(Scalar(automatic), shownPairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MatchingDemoDriverTest,

@@ -118,6 +118,15 @@ TEST_F(MatchingWindowTest, OpeningOffersTopInstitutionsAndHidesWhatNoDriverOffer
     EXPECT_TRUE(said.empty());
 }
 
+TEST_F(MatchingWindowTest, AnOpenWindowTakesTheTextOfASecondOpening) {
+    auto window = OpenWindow();
+    auto* pages = window->findChild<QTabWidget*>("pcLocal");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->currentIndex(), 0);
+    window->ApplyCommandText("Page=3");
+    EXPECT_EQ(pages->currentIndex(), 2);
+}
+
 TEST_F(MatchingWindowTest, AQueryFillsTheListAndTheCentreItemsShowTheirStatesColours) {
     auto window = OpenWindow();
     Action(*window, "act_QRY_MATCHED_ITEM")->trigger();
