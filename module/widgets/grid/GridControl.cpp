@@ -3,7 +3,9 @@
 #include "grid/GridLook.h"
 #include "model/MemTableModel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -397,12 +399,34 @@ void GridControl::UpdateIndicator() {
     const GridOptions& options = m_view->Options();
     QHeaderView* vertical = m_table->verticalHeader();
     vertical->setVisible(options.indicator || options.rowNumbers);
-    if (options.rowNumbers) {
-        const QString widest = QString::number(std::max(1, m_proxy->rowCount()));
-        vertical->setFixedWidth(vertical->fontMetrics().horizontalAdvance(widest) + 14);
-    } else {
-        vertical->setFixedWidth(14);
+    UpdateIndicatorCaption();
+    const QFontMetrics metrics = vertical->fontMetrics();
+    int width = metrics.horizontalAdvance(options.indicatorCaption);
+    if (options.rowNumbers)
+        width = std::max(
+            width, metrics.horizontalAdvance(QString::number(std::max(1, m_proxy->rowCount()))));
+    vertical->setFixedWidth(width + 14);
+}
+
+void GridControl::UpdateIndicatorCaption() {
+    const QString& caption = m_view->Options().indicatorCaption;
+    if (!m_indicatorCaption) {
+        if (caption.isEmpty())
+            return;
+        // The table's corner button sizes itself with the headers; the caption lies on it and
+        // lets the click (select all) through.
+        auto* corner = m_table->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!corner)
+            return;
+        m_indicatorCaption = new QLabel(corner);
+        m_indicatorCaption->setObjectName("IndicatorCaption");
+        m_indicatorCaption->setAlignment(Qt::AlignCenter);
+        m_indicatorCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* layout = new QHBoxLayout(corner);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_indicatorCaption);
     }
+    m_indicatorCaption->setText(caption);
 }
 
 void GridControl::UpdateGroupBox() {

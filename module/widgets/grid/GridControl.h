@@ -71,6 +71,7 @@ private:
     void ToggleGrouping(GridColumn& column);
     void UpdateGroupBox();
     void UpdateIndicator();
+    void UpdateIndicatorCaption();
     void FollowTableRow(int row);
     /// The clerk's row becomes the table's current row.
     void FollowCurrentIndex(const QModelIndex& current);
@@ -82,6 +83,7 @@ private:
     QWidget* m_bandHeader;
     QWidget* m_footer;
     QLabel* m_groupBox;
+    QLabel* m_indicatorCaption = nullptr; ///< made when a caption is first set
     bool m_applying = false;
     bool m_following = false;
 };

@@ -7,7 +7,8 @@
 
 namespace vx::widgets {
 
-enum class SummaryKind { None, Sum, Average, Max, Min, Count };
+/// Text is no summary: a fixed text the window puts under a column (its format is the text).
+enum class SummaryKind { None, Sum, Average, Max, Min, Count, Text };
 
 /// What kind of values a column holds, for deciding which totals make sense.
 enum class ValueClass { None, Numeric, DateTime, Text, Other };
@@ -44,13 +45,14 @@ struct GridBand {
 struct GridSummaryItem {
     const GridColumn* column = nullptr;
     SummaryKind kind = SummaryKind::None;
-    QString format; ///< "0.######", "合计(0.######)", "共(0)条" ...
+    QString format; ///< "0.######", "合计(0.######)", "共(0)条" ...; the text itself for Text
 };
 
 /// The view's switches; the layout document saves most of them.
 struct GridOptions {
     bool indicator = false;
-    bool rowNumbers = false; ///< the indicator shows row numbers
+    bool rowNumbers = false;  ///< the indicator shows row numbers
+    QString indicatorCaption; ///< the heading above the indicator ("序号"); empty: none
     bool footer = false;
     bool multipleFooterSummaries = false;
     bool groupByBox = false;

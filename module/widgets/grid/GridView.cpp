@@ -259,17 +259,31 @@ void GridView::AddFooterItem(const GridColumn& column, SummaryKind kind, const Q
 }
 
 void GridView::ClearFooterItems() {
-    m_footerItems.clear();
+    std::erase_if(m_footerItems,
+                  [](const GridSummaryItem& item) { return item.kind != SummaryKind::Text; });
     m_totals.clear();
     m_totalsValid = false;
     NotifyChanged();
+}
+
+void GridView::SetFooterText(const GridColumn& column, const QString& text) {
+    for (GridSummaryItem& item : m_footerItems) {
+        if (item.column == &column && item.kind == SummaryKind::Text) {
+            if (item.format == text)
+                return;
+            item.format = text;
+            NotifyChanged();
+            return;
+        }
+    }
+    AddFooterItem(column, SummaryKind::Text, text);
 }
 
 GridView::Total GridView::Compute(const GridSummaryItem& item) const {
     Total total;
     total.inert = true;
     const GridColumn* column = item.column;
-    if (!column || !m_model || item.kind == SummaryKind::None)
+    if (!column || !m_model || item.kind == SummaryKind::None || item.kind == SummaryKind::Text)
         return total;
     const int rows = m_model->rowCount();
     if (item.kind == SummaryKind::Count) {
@@ -422,6 +436,8 @@ void GridView::ComputeTotals() const {
 }
 
 QString GridView::FooterText(const GridSummaryItem& item) const {
+    if (item.kind == SummaryKind::Text)
+        return item.format;
     ComputeTotals();
     std::size_t at = 0;
     while (at < m_footerItems.size() && &m_footerItems[at] != &item)
@@ -450,6 +466,7 @@ QString GridView::FooterText(const GridSummaryItem& item) const {
         return total.money ? FormatSummary(format, total.currency)
                            : FormatSummary(format, total.number);
     case SummaryKind::None:
+    case SummaryKind::Text:
         break;
     }
     return {};

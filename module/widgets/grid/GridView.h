@@ -79,7 +79,10 @@ public:
     std::vector<GridSummaryItem>& FooterItems() { return m_footerItems; }
     const std::vector<GridSummaryItem>& FooterItems() const { return m_footerItems; }
     void AddFooterItem(const GridColumn& column, SummaryKind kind, const QString& format);
+    /// Removes the summaries; the windows' fixed texts stay (layouts hold only summaries).
     void ClearFooterItems();
+    /// Shows `text` under `column` in the footer, replacing the text put there before.
+    void SetFooterText(const GridColumn& column, const QString& text);
     /// The footer texts of a column, one per item, computed once per data change.
     std::vector<QString> FooterTexts(const GridColumn& column) const;
     /// The value of one footer item (null QVariant without rows for min/max); money as Currency

@@ -33,6 +33,11 @@ void FillInstitution(MemTable& rows, int first, int count, int institution) {
 
 } // namespace
 
+bool CatalogueDownload::AskToSave() const {
+    constexpr const char* question = "是否保存下载信息？";
+    return m_ui.askTitled ? m_ui.askTitled(question, "询问") : m_context.Confirm(question);
+}
+
 void CatalogueDownload::Busy(const std::string& text) const {
     if (m_ui.busyText)
         m_ui.busyText(text);
@@ -68,7 +73,7 @@ DownloadOutcome CatalogueDownload::Run(int institution) {
     xml.shrink_to_fit();
     DownloadOutcome outcome;
     outcome.total = rows.RecordCount();
-    if (outcome.total == 0 || !m_context.Confirm("是否保存下载信息？"))
+    if (outcome.total == 0 || !AskToSave())
         return outcome;
 
     Busy("开始保存数据....");

@@ -28,6 +28,7 @@ public:
 
 private:
     void Busy(const std::string& text) const;
+    bool AskToSave() const;
 
     const windows::ClerkContext& m_context;
     const Ui& m_ui;

@@ -49,6 +49,8 @@ struct Ui {
     /// Progress of storing a download: rows stored of the total. False cancels after the
     /// batch stored last.
     std::function<bool(int stored, int total)> progress;
+    /// A yes/no question with its own title; unset: the clerk's question.
+    std::function<bool(const std::string& text, const std::string& title)> askTitled;
 };
 
 } // namespace vx::catalogue

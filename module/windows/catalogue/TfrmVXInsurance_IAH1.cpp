@@ -1,6 +1,7 @@
 #include "windows/catalogue/TfrmVXInsurance_IAH1.h"
 
 #include "frame/ActionGuard.h"
+#include "frame/msgbox/TMsgBoxEx.h"
 #include "grid/GridControl.h"
 #include "grid/MoneyColumnDelegate.h"
 #include "services/FindDialog.h"
@@ -146,6 +147,11 @@ catalogue::Ui TfrmVXInsurance_IAH1::WindowUi() {
         return AskFilter(institution, statement);
     };
     ui.progress = [this](int stored, int total) { return ShowProgress(stored, total); };
+    ui.askTitled = [this](const std::string& text, const std::string& title) {
+        return ShowMsgBoxOwned(this, text, {}, title, {},
+                               hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
+               hostapi::MsgResult::Yes;
+    };
     return ui;
 }
 
@@ -156,6 +162,7 @@ void TfrmVXInsurance_IAH1::SetUi(windows::ClerkUi ui, catalogue::Ui windowUi) {
     TakeIfSet(merged.editItem, windowUi.editItem);
     TakeIfSet(merged.filter, windowUi.filter);
     TakeIfSet(merged.progress, windowUi.progress);
+    TakeIfSet(merged.askTitled, windowUi.askTitled);
     m_logic->SetUi(std::move(merged));
 }
 
@@ -222,9 +229,6 @@ QWidget* TfrmVXInsurance_IAH1::BuildLists() {
     m_grid->SetDataSet(&m_logic->kbmIAH1);
     BuildGridColumns();
     topLayout->addWidget(m_grid, 1);
-    m_pageInfo = new QLabel(top);
-    m_pageInfo->setObjectName("lblPageInfo");
-    topLayout->addWidget(m_pageInfo);
     AddGridMenu(*m_grid, "中心目录");
     ConnectGuarded(m_grid->TableView(), &QAbstractItemView::doubleClicked, this,
                    [this] { Run([this] { m_logic->Edit(); }); });
@@ -343,11 +347,15 @@ void TfrmVXInsurance_IAH1::FocusControl(const std::string& control) {
 }
 
 QString TfrmVXInsurance_IAH1::PageInfo() const {
-    return m_pageInfo->text();
+    const widgets::GridView& view = m_grid->View();
+    for (const widgets::GridSummaryItem& item : view.FooterItems())
+        if (item.kind == widgets::SummaryKind::Text)
+            return item.format;
+    return {};
 }
 
 void TfrmVXInsurance_IAH1::RefreshView() {
-    m_pageInfo->setText(Q(m_logic->PageText()));
+    m_grid->View().SetFooterText(*m_grid->View().ColumnByField("IAH05"), Q(m_logic->PageText()));
 }
 
 bool TfrmVXInsurance_IAH1::EditItem(EditMode mode) {

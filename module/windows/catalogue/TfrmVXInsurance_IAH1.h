@@ -42,7 +42,7 @@ public:
     widgets::GridControl& Grid() { return *m_grid; }
     QComboBox& InstitutionBox() { return *cmbIAA01; }
     QLineEdit& FindKey() { return *edtFindKey; }
-    /// The paging text under the list.
+    /// The paging text in the list's footer, under 名称.
     QString PageInfo() const;
 
 protected:
@@ -67,7 +67,6 @@ private:
     widgets::GridControl* m_grid = nullptr;
     widgets::GridControl* m_gridRatios = nullptr;
     widgets::GridControl* m_gridRules = nullptr;
-    QLabel* m_pageInfo = nullptr;
     QLabel* m_wait = nullptr;
     std::unique_ptr<QProgressDialog> m_progress;
     bool m_filling = false;

@@ -153,6 +153,12 @@ void TfrmVXInsurance_IAA1::BuildLists() {
 
     m_grid = windows::MakeReadOnlyGrid(this, "GridIAB1", m_logic->kbmIAB1,
                                        {{"IAB02", "分中心编码"}, {"IAB03", "分中心名称"}});
+    widgets::GridView& subCentres = m_grid->View();
+    subCentres.Options().rowNumbers = true;
+    subCentres.Options().indicatorCaption = Q("序号");
+    subCentres.Options().footer = true;
+    subCentres.AddFooterItem(*subCentres.ColumnByField("IAB02"), widgets::SummaryKind::Count,
+                             Q("共0条"));
     windows::AddGridMenu(*this, *m_grid, registry::SubCentreCaption,
                          {{"查找(&F)", windows::GridMenuAction::Find},
                           {"设置表格属性(&S)", windows::GridMenuAction::EditLayout},

@@ -50,6 +50,18 @@ TEST_F(GridOverFees, TotalsOfEveryKind) {
     EXPECT_EQ(Total("ITEM", SummaryKind::None).toStdString(), "");
 }
 
+// A window's text under a column (a paging line) is replaced, not stacked, and outlives the
+// summaries a layout clears and sets anew.
+TEST_F(GridOverFees, AFooterTextIsReplacedAndSurvivesClearedSummaries) {
+    view.AddFooterItem(Col("ITEM"), SummaryKind::Count, "共0条");
+    view.SetFooterText(Col("AMOUNT"), "页码:1/2");
+    view.SetFooterText(Col("AMOUNT"), "页码:2/2");
+    ASSERT_EQ(view.FooterTexts(Col("AMOUNT")), std::vector<QString>{"页码:2/2"});
+    view.ClearFooterItems();
+    EXPECT_TRUE(view.FooterTexts(Col("ITEM")).empty());
+    EXPECT_EQ(view.FooterTexts(Col("AMOUNT")), std::vector<QString>{"页码:2/2"});
+}
+
 TEST_F(GridOverFees, TotalsFollowEditsAndTheFilter) {
     view.AddFooterItem(Col("AMOUNT"), SummaryKind::Sum, "0.######");
     const GridSummaryItem& sum = view.FooterItems().back();

@@ -75,6 +75,21 @@ TEST_P(CatalogueWindowTest, EnterInTheKeywordBoxSearches) {
     EXPECT_EQ(window->Logic().kbmIAH1.RecordCount(), 1);
 }
 
+TEST_P(CatalogueWindowTest, TheDownloadAsksUnderItsOwnTitleBeforeSaving) {
+    auto window = OpenWindow();
+    const std::string answer = CentreAnswer(1, 3);
+    centre->answers[InsuranceCommand::DownloadCatalogue] = [answer](int, std::string& reply) {
+        reply = answer;
+        return CommandResult::Done;
+    };
+    MsgBoxAnswerer answerer(MsgBoxAnswerer::PressEscape);
+    Trigger(*window, "act_DownLoad");
+    ASSERT_FALSE(answerer.seen.empty());
+    EXPECT_EQ(answerer.seen[0].text, "是否保存下载信息？");
+    EXPECT_EQ(answerer.seen[0].caption, "询问");
+    EXPECT_EQ(ItemCount(1, "D"), 0) << "nothing is saved without a Yes";
+}
+
 TEST_P(CatalogueWindowTest, DeleteAsksInABoxAndConfirmsInAnother) {
     auto window = OpenWindow();
     Trigger(*window, "act_Refresh");

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -52,6 +53,13 @@ TEST_P(RegistryWindowTest, TheTreeShowsTheInstitutionsAndAClickShowsTheSubCentre
     ASSERT_EQ(window->Logic().kbmIAB1.RecordCount(), 1);
     EXPECT_EQ(window->Logic().kbmIAB1.FieldByName("IAB03").AsString(), "区医保分中心");
     EXPECT_EQ(tree.currentItem()->data(0, Qt::UserRole).toInt(), 2);
+    auto* subCentres = window->findChild<widgets::GridControl*>("GridIAB1");
+    ASSERT_NE(subCentres, nullptr);
+    widgets::GridView& view = subCentres->View();
+    EXPECT_EQ(view.FooterTexts(*view.ColumnByField("IAB02")), std::vector<QString>{"共1条"});
+    auto* heading = subCentres->TableView()->findChild<QLabel*>("IndicatorCaption");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text().toStdString(), "序号");
 
     // After a refresh the same institution stays selected.
     window->Action("act_Refresh")->trigger();
@@ -98,6 +106,24 @@ TEST_P(RegistryWindowTest, TheDialogSavesOnOkAndARefusalKeepsItOpen) {
     EXPECT_EQ(focused, std::vector<std::string>{"edtIAA01"}) << "the refusal named the ID";
     EXPECT_EQ(informed, std::vector<std::string>{"保存数据完毕！"});
     FreeDeletedWindows();
+}
+
+// The import asks through the host's input box; a cancelled box imports nothing.
+TEST_P(RegistryWindowTest, TheImportAsksForTheProductIdsInTheHostsInputBox) {
+    auto window = OpenWindow(true);
+    const int before = Scalar("select count(*) from IAA1");
+    host->inputConfirmed = false;
+    host->inputAnswer = "12";
+    window->Action("act_Import")->trigger();
+    EXPECT_NE(std::find(host->calls.begin(), host->calls.end(), "InputBox(医疗保险机构)"),
+              host->calls.end());
+    EXPECT_EQ(Scalar("select count(*) from IAA1"), before);
+
+    host->inputConfirmed = true;
+    window->Action("act_Import")->trigger();
+    EXPECT_EQ(informed.back(), "生成完毕！");
+    EXPECT_EQ(Scalar("select count(*) from IAA1"), before + 1);
+    EXPECT_EQ(window->Tree().topLevelItemCount(), 4) << "the new institution is a root";
 }
 
 TEST_P(RegistryWindowTest, TheExportWritesTheChosenTargetsScript) {

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "demo/DemoSchema.h"
+#include "insurance/TIAJ1Reader.h"
 #include "text/Gbk.h"
 #include "windows/registry/ScriptExport.h"
 
@@ -176,6 +177,22 @@ TEST_P(ScriptExportTest, ThePortableScriptsCarryTheSameContentAsPlainStatements)
                   script.find("DELETE FROM Core_Programs"))
             << "elements are found through the programs";
     }
+}
+
+// A workstation parameter's value on this machine is this machine's: the script carries the
+// value the database holds for every workstation.
+TEST_P(ScriptExportTest, TheWorkstationFileOfThisMachineStaysOutOfTheScript) {
+    const std::string path = TIAJ1Reader::WorkstationFilePath();
+    fs::create_directories(fs::path(path).parent_path());
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "<?xml version=\"1.0\"?><Root><IAA1 IAA01=\"9\"><B类 读卡器端口=\"COM9\"/>"
+                "</IAA1></Root>";
+    }
+    const std::string script = Export(9, ScriptTarget::Sqlite);
+    fs::remove(path);
+    EXPECT_NE(script.find("'读卡器端口', 'COM1'"), std::string::npos);
+    EXPECT_EQ(script.find("COM9"), std::string::npos);
 }
 
 TEST_P(ScriptExportTest, WhatAnInstitutionLacksLeavesNoBlock) {
