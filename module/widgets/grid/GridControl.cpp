@@ -142,10 +142,19 @@ protected:
             const QRect r = m_grid.ColumnRect(column.sourceColumn);
             if (r.width() <= 0)
                 continue;
-            const std::vector<QString> texts = view.FooterTexts(column);
-            for (std::size_t k = 0; k < texts.size() && (multiple || k == 0); ++k)
-                painter.drawText(QRect(r.x() + 2, 3 + int(k) * line, r.width() - 6, line),
-                                 Qt::AlignRight | Qt::AlignVCenter, texts[k]);
+            int k = 0;
+            for (const GridSummaryItem& item : view.FooterItems()) {
+                if (item.column != &column || (k > 0 && !multiple))
+                    continue;
+                // Totals stand right under their numbers; a window's text reads from the left
+                // and may run on under the next columns.
+                const bool text = item.kind == SummaryKind::Text;
+                const QRect cell(r.x() + 2, 3 + k * line,
+                                 text ? width() - r.x() - 4 : r.width() - 6, line);
+                painter.drawText(cell, (text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                                 view.FooterText(item));
+                ++k;
+            }
         }
     }
 
