@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -183,31 +184,45 @@ private:
         m_report.lines.push_back({level, std::move(text)});
     }
 
-    /// One call in a child: load, ask 100004 about `code`, run it with `request` (when `code`
-    /// is not 0), ask again.
-    IsolatedRun Call(int code, const std::string& request) {
+    /// Calls in one child: load, then for each request ask 100004 about `code`, run the
+    /// command with the request, ask again (no call when `code` is 0). The child has the time
+    /// limit once per call.
+    IsolatedRun Call(int code, const std::vector<std::string>& requests) {
         return RunIsolated(
             [&] {
+                std::vector<std::string> probes;
                 Probe probe;
                 try {
                     ComponentLoader loader(m_path.parent_path().string());
                     ComPtr<hostapi::IVXExtention> driver =
                         loader.Load(m_path.filename().string(), m_application);
                     probe.loaded = true;
-                    if (code != 0) {
+                    for (const std::string& request : requests) {
+                        if (code == 0)
+                            break;
                         probe.before = AskImplements(*driver, code, m_options.institution);
                         probe.text = request;
                         probe.hr =
                             driver->Execute(code, m_options.institution, probe.text, probe.result);
                         driver->LastError(probe.lastError);
                         probe.after = AskImplements(*driver, code, m_options.institution);
+                        probes.push_back(EncodeProbe(probe));
                     }
                 } catch (const std::exception& e) {
                     probe.loadError = e.what();
                 }
-                return EncodeProbe(probe);
+                if (probes.empty())
+                    probes.push_back(EncodeProbe(probe));
+                return Encode(probes);
             },
-            m_options.timeoutMs);
+            m_options.timeoutMs * int(std::max<std::size_t>(1, requests.size())));
+    }
+    IsolatedRun Call(int code, const std::string& request) {
+        return Call(code, std::vector<std::string>{request});
+    }
+    static Probe FirstProbe(const IsolatedRun& run) {
+        const std::vector<std::string> probes = Decode(run.output);
+        return probes.empty() ? Probe{} : DecodeProbe(probes.front());
     }
 
     /// The reason a child gave no answer; empty when it finished.
@@ -262,12 +277,12 @@ private:
     }
 
     bool CheckCreation() {
-        const IsolatedRun run = Call(0, {});
+        const IsolatedRun run = Call(0, std::string());
         if (const std::string trouble = Trouble(run); !trouble.empty()) {
             Add(CheckLevel::Failure, "创建驱动对象: " + trouble);
             return false;
         }
-        const Probe probe = DecodeProbe(run.output);
+        const Probe probe = FirstProbe(run);
         if (!probe.loaded) {
             Add(CheckLevel::Failure, "创建驱动对象失败: " + probe.loadError);
             return false;
@@ -283,7 +298,7 @@ private:
             Add(CheckLevel::Failure, "100004 查询接口功能: " + trouble);
             return;
         }
-        const Probe probe = DecodeProbe(run.output);
+        const Probe probe = FirstProbe(run);
         if (probe.before.result != hostapi::ExecResult::Done || probe.before.value != "1") {
             Add(CheckLevel::Failure,
                 Format("100004 查询接口功能: 应答复结果 1 并把 /Root/Param 的 IsImplement 置为 "
@@ -299,14 +314,25 @@ private:
         const std::string name = Format("%d %s", {code, command.caption});
         std::size_t failuresBefore = std::size_t(m_report.Failures());
         std::optional<Probe> first;
-        for (const ProbeRequest& request : ProbeRequests) {
-            const IsolatedRun run = Call(code, request.text);
-            const std::string where = name + " (" + request.caption + ")";
+        // All requests in one child; when it dies, each again in its own to tell which did it.
+        std::vector<std::string> requests;
+        for (const ProbeRequest& request : ProbeRequests)
+            requests.push_back(request.text);
+        const IsolatedRun together = Call(code, requests);
+        const std::vector<std::string> answers = Decode(together.output);
+        const bool whole = Trouble(together).empty() && answers.size() == requests.size();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const std::string where = name + " (" + ProbeRequests[i].caption + ")";
+            IsolatedRun run;
+            if (whole)
+                run.output = Encode({answers[i]});
+            else
+                run = Call(code, requests[i]);
             if (const std::string trouble = Trouble(run); !trouble.empty()) {
                 Add(CheckLevel::Failure, where + ": " + trouble);
                 continue;
             }
-            const Probe probe = DecodeProbe(run.output);
+            const Probe probe = FirstProbe(run);
             if (!probe.loaded) {
                 Add(CheckLevel::Failure, where + ": 创建驱动对象失败: " + probe.loadError);
                 continue;
