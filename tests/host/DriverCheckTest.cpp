@@ -55,6 +55,17 @@ TEST(DriverCheckTest, EachBrokenDriverFailsWithItsReason) {
     }
 }
 
+TEST(DriverCheckTest, HooksThatOnlyCallTheBasePassWithAWarningEach) {
+    const DriverCheckReport report =
+        CheckDriver(TestDriver("VXSI_TestBaseOnlyHooks").string(), nullptr);
+    EXPECT_TRUE(report.Passed()) << report.Text();
+    for (const char* line :
+         {"[警告] 100210 读卡: 100004 在调用前答复 IsImplement=1，调用后才改为 0",
+          "[警告] 100601 住院登记: 100004 在调用前答复 IsImplement=1，调用后才改为 0",
+          "[通过] 100407 门诊结算: 未提供"})
+        EXPECT_NE(report.Text().find(line), std::string::npos) << line << "\n" << report.Text();
+}
+
 TEST(DriverCheckTest, AMissingFileFailsBeforeAnythingIsLoaded) {
     const DriverCheckReport report = CheckDriver("/nonexistent/libVXSI_None.so", nullptr);
     EXPECT_FALSE(report.Passed());
