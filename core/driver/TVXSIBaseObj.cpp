@@ -65,7 +65,8 @@ void ReadAll(hostapi::TVXXMLDocument& document, const std::vector<Exchanged>& re
             continue;
         if (auto* payments = dynamic_cast<TVXSIPayments*>(exchanged.record))
             payments->SetDocumentColumns(document);
-        exchanged.record->ReadXML(document, std::string());
+        // The record's own path: a table with field definitions would read "/Root/" for none.
+        exchanged.record->ReadXML(document, exchanged.record->XmlPath());
     }
 }
 
@@ -77,7 +78,7 @@ void WriteAll(hostapi::TVXXMLDocument& document, const std::vector<Exchanged>& r
             continue;
         for (const std::string& section : exchanged.sections)
             RemoveSection(document, section);
-        exchanged.record->WriteXML(document, std::string());
+        exchanged.record->WriteXML(document, exchanged.record->XmlPath());
     }
 }
 

@@ -61,6 +61,15 @@ public:
         result.Post();
         return Execute_Run_OK;
     }
+    int OnInptDeleteFeeItems(TInptRegInfo&, TIAR1Helper&, TVXSIMemTable& feeItems) override {
+        // The centre keeps the first chosen fee: the answer holds what was not withdrawn.
+        chosenFees = feeItems.RecordCount();
+        feeItems.First();
+        feeItems.Next();
+        while (!feeItems.Eof())
+            feeItems.Table().Delete();
+        return Execute_Run_OK;
+    }
     int OnCommand(int code, int, std::string& xml) override {
         xml = "<Root><Own Code=\"" + std::to_string(code) + "\"/></Root>";
         return code == 100101 ? Execute_Run_OK : Execute_Run_None;
@@ -68,6 +77,7 @@ public:
 
     bool created = false;
     std::string seenId;
+    int chosenFees = 0;
 };
 
 class DriverBaseTest : public ::testing::Test {
@@ -114,7 +124,8 @@ TEST_F(DriverBaseTest, CreationRunsOnCreateAndKnowsTheOverriddenHooks) {
                   driver::HookBit(driver::Hook::OnOutptRegister) |
                   driver::HookBit(driver::Hook::OnInptRegister) |
                   driver::HookBit(driver::Hook::OnInptRegister_Undo) |
-                  driver::HookBit(driver::Hook::OnInptPreCheckout));
+                  driver::HookBit(driver::Hook::OnInptPreCheckout) |
+                  driver::HookBit(driver::Hook::OnInptDeleteFeeItems));
 }
 
 TEST_F(DriverBaseTest, ImplementsFollowsHooksHandlersAndDeclaredCodes) {
@@ -182,6 +193,23 @@ TEST_F(DriverBaseTest, AResultTableIsAnsweredWithItsFieldDefinitions) {
     table->ReadXML(*document, "/Root/");
     ASSERT_EQ(table->RecordCount(), 1);
     EXPECT_EQ(table->FieldByName("Item").AsString(), "统筹");
+}
+
+TEST_F(DriverBaseTest, ChosenFeesAreReadFromAndAnsweredUnderTheirOwnNode) {
+    std::string xml =
+        "<Root><RegInfo><Ie RecordID=\"1\" VAE01=\"5\"/></RegInfo>"
+        "<IAR1><Ie RecordID=\"1\"/></IAR1><FeeItems>"
+        "<FieldDefs><Ie RecordID=\"1\" Name=\"VAJ01\" Type=\"3\" Size=\"0\"/></FieldDefs>"
+        "<Data><Ie RecordID=\"1\" VAJ01=\"11\"/><Ie RecordID=\"2\" VAJ01=\"12\"/>"
+        "<Ie RecordID=\"3\" VAJ01=\"13\"/></Data></FeeItems></Root>";
+    ASSERT_EQ(Run(100609, xml), Execute_Run_OK) << LastError();
+    EXPECT_EQ(sample->chosenFees, 3);
+    auto document = core::ParseXmlText(xml);
+    EXPECT_FALSE(document->Native().first_element_by_path("Root/FieldDefs")) << xml;
+    auto fees = TVXSIDataSet::Create<TVXSIMemTable>();
+    fees->ReadXML(*document, "/Root/FeeItems/");
+    ASSERT_EQ(fees->RecordCount(), 1) << xml;
+    EXPECT_EQ(fees->FieldByName("VAJ01").AsInteger(), 11);
 }
 
 TEST_F(DriverBaseTest, FailuresAnswerThreeWithTheReasonAndLeaveTheText) {
