@@ -33,4 +33,8 @@ bool EnsureDemoDatabase(HostApplication& host, const std::string& dbUrl);
 /// their placeholders (texts quoted, never spliced) and prints its rows. Returns the exit code.
 int RunSqlCommand(HostApplication& host, const CommandLine& line);
 
+/// `check-driver FILE [--institution N] [--timeout MS]`: checks a driver library against the
+/// driver protocol and prints the report; 0 when it passes, 1 when a check failed.
+int RunCheckDriverCommand(HostApplication& host, const CommandLine& line);
+
 } // namespace vx::host
