@@ -16,7 +16,9 @@ std::string UsageText() {
            "  exec CODE [--param N] [--text T | --text-file F] [--json]\n"
            "                                         对模块扩展对象执行一次 Execute\n"
            "  open N [--text T] [--screenshot FILE]  打开窗口 N 并保存截图\n"
-           "  sql N [ARG...] [--json]                按脚本编号执行语句并输出结果\n";
+           "  sql N [ARG...] [--json]                按脚本编号执行语句并输出结果\n"
+           "  generate-driver --institution N --dir DIR\n"
+           "                                         为保险机构 N 生成医保接口驱动工程\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
