@@ -154,6 +154,34 @@ void TVXSIPayments::SetInstitution(int institution) {
     m_institution = institution;
 }
 
+void TVXSIPayments::SetDocumentColumns(vx::hostapi::TVXXMLDocument& document,
+                                       const std::string& path) {
+    vx::MemTable& table = Table();
+    m_institution = -1;
+    m_hasExtraColumns = false;
+    table.Close();
+    table.ClearFields();
+    m_tags.clear();
+    for (const FieldSpec& spec : FixedFields()) {
+        table.AddField(spec.name, spec.type, vx::IsSizedText(spec.type) ? spec.size : 0);
+        m_tags.push_back(0);
+    }
+    const std::string nodePath = path.empty() ? XmlPath() : path;
+    const pugi::xml_node node =
+        document.Native().first_element_by_path(nodePath.c_str() + (nodePath[0] == '/' ? 1 : 0));
+    for (const pugi::xml_node row : node.children()) {
+        for (const pugi::xml_attribute attribute : row.attributes()) {
+            const std::string name = attribute.name();
+            if (name == "RecordID" || table.FindField(name))
+                continue;
+            table.AddField(name, vx::FieldType::Memo);
+            m_tags.push_back(0);
+            m_hasExtraColumns = true;
+        }
+    }
+    table.Open();
+}
+
 int TVXSIPayments::FieldTag(std::string_view fieldName) const {
     const int index = Table().FieldIndex(fieldName);
     return index < 0 || std::size_t(index) >= m_tags.size() ? 0 : m_tags[std::size_t(index)];

@@ -30,6 +30,11 @@ public:
     /// column name raises "重复列定义，保险数据表已存在字段名为%s的列", a database error) leaves
     /// the table closed and the record without institution, so the call can be repeated.
     void SetInstitution(int institution);
+    /// Builds the fields without the database, for a driver reading a request: the fixed ones,
+    /// then one unlimited text field per other attribute of the rows under `path` (empty: the
+    /// node path), so that the institution's own columns travel back unchanged. The record then
+    /// belongs to no institution.
+    void SetDocumentColumns(vx::hostapi::TVXXMLDocument& document, const std::string& path = {});
     int Institution() const { return m_institution; }
     bool HasExtraColumns() const { return m_hasExtraColumns; }
     /// The definition id (IAP01) an extra field was made from; 0 for fixed fields and for
