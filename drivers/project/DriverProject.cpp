@@ -59,8 +59,8 @@ std::vector<std::string> Lines(const std::string& text, bool& endsInNewline) {
 }
 
 bool CodeCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -131,8 +131,8 @@ std::string MainUnit(const std::string& mainTemplate, const Institution& institu
         if (line == NameConstantLine)
             line = "inline constexpr const char* InSURE_NAME = \"" + literal + "\";";
         else if (line == InstitutionIdLine)
-            line = "    IAA1Info.IAA01 = " + std::to_string(institution.id) + "; // \"" +
-                   literal + "\"";
+            line = "    IAA1Info.IAA01 = " + std::to_string(institution.id) + "; // \"" + literal +
+                   "\"";
     }
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -148,9 +148,12 @@ std::string ProjectFile(const std::string& projectTemplate, const Institution& i
     const TemplateLanguage language = LanguageOf(projectTemplate);
     auto escaped = [language](const std::string& value) {
         switch (language) {
-        case TemplateLanguage::Json: return JsonString(value);
-        case TemplateLanguage::Xml: return XmlText(value);
-        case TemplateLanguage::Plain: break;
+        case TemplateLanguage::Json:
+            return JsonString(value);
+        case TemplateLanguage::Xml:
+            return XmlText(value);
+        case TemplateLanguage::Plain:
+            break;
         }
         return value;
     };
@@ -259,9 +262,8 @@ std::vector<GeneratedFile> BuildProject(const ProjectRequest& request) {
         {"CMakeLists.txt", CMakeLists(request, prefixes)},
         {name + ".cpp", EntryUnit(institution)},
         {"uMain.h", MainUnit(request.mainTemplate, institution)},
-        {"CMakePresets.json",
-         ProjectFile(request.projectTemplate, institution, prefixes.release,
-                     request.guid.empty() ? NewGuid() : request.guid)},
+        {"CMakePresets.json", ProjectFile(request.projectTemplate, institution, prefixes.release,
+                                          request.guid.empty() ? NewGuid() : request.guid)},
     };
 }
 

@@ -11,7 +11,8 @@ namespace vx::driverproject {
 std::string CppLiteral(std::string_view text);
 /// The body of a JSON string (without the quotes).
 std::string JsonString(std::string_view text);
-/// XML text and attribute values: & < > " ' as entities.
+/// XML text and attribute values: & < > " ' as entities, line breaks and tabs as character
+/// references.
 std::string XmlText(std::string_view text);
 /// The body of a CMake quoted argument: backslash, quote and "$" escaped, so no variable is
 /// expanded.

@@ -48,8 +48,7 @@ TfrmCreateProj::TfrmCreateProj(QWidget* parent, const driverproject::Institution
     : TVxForm(parent) {
     setWindowTitle(Q(CreateProjLogic::Caption));
     m_logic = std::make_unique<CreateProjLogic>(
-        institution, packageDir.empty() ? HostProgramFolder() : std::move(packageDir),
-        DialogUi());
+        institution, packageDir.empty() ? HostProgramFolder() : std::move(packageDir), DialogUi());
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     QToolBar* bar = windows::MakeToolBar(this, "ToolBar1");
@@ -165,8 +164,8 @@ void TfrmCreateProj::BrowseFolder() {
     if (askFolder) {
         chosen = askFolder();
     } else {
-        const QString folder = QFileDialog::getExistingDirectory(this, Q("请选择医保接口文件夹: "),
-                                                                 edtFolder->text());
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, Q("请选择医保接口文件夹: "), edtFolder->text());
         if (!folder.isEmpty())
             chosen = folder.toStdString();
     }

@@ -1,7 +1,7 @@
 // The driver project generator's engine: the prefixes of the team's source tree, the texts of
 // the four files, the institution name escaped for each language, and the codes it refuses.
-#include "errors/VxError.h"
 #include "project/DriverProject.h"
+#include "errors/VxError.h"
 #include "project/ProjectTemplates.h"
 #include "project/TextEscapes.h"
 
@@ -66,7 +66,8 @@ TEST(DriverProjectPrefixes, FollowTheFolderBelowTheMarker) {
          {"../../../../Common/", "../../Common/", "../../../../../Release"}},
         {"/src/Vantorix/Sources/Plugins/Medicare/Drivers/Province/A1",
          {"../../../../../Common/", "../../../Common/", "../../../../../../Release"}},
-        {"/src/Vantorix/Sources/Plugins/Medicare", {"../../Common/", "Common/", "../../../Release"}},
+        {"/src/Vantorix/Sources/Plugins/Medicare",
+         {"../../Common/", "Common/", "../../../Release"}},
         // The marker is a whole folder name.
         {"/src/Vantorix/Sources/Plugins/MedicareOld/Drivers/A", {}},
         {"/src/NotMedicare/A", {}},
@@ -87,7 +88,7 @@ TEST(DriverProjectFiles, TheExampleFolderGetsFourFilesWithItsReleasePath) {
     for (const GeneratedFile& file : files)
         names.push_back(file.name);
     EXPECT_EQ(names, (std::vector<std::string>{"CMakeLists.txt", "VXSIA1.cpp", "uMain.h",
-                                                "CMakePresets.json"}));
+                                               "CMakePresets.json"}));
     const std::string& cmake = files[0].text;
     EXPECT_NE(cmake.find("project(VXSIA1 LANGUAGES CXX)"), std::string::npos);
     EXPECT_NE(cmake.find("find_package(VXInsurance REQUIRED CONFIG HINTS \"/opt/vx/bin\" "
@@ -185,13 +186,13 @@ TEST(DriverProjectEscapes, TheNameComesBackFromEveryLanguage) {
         const std::string json =
             ProjectFile("{\"n\": \"::::INSURE_NAME\"}", institution, "", "{G}");
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json),
-                                                               &error);
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
         EXPECT_EQ(document.object()["n"].toString().toStdString(), name) << json;
 
-        const std::string xml = ProjectFile("<P n=\"::::INSURE_NAME\">::::INSURE_NAME</P>",
-                                            institution, "", "{G}");
+        const std::string xml =
+            ProjectFile("<P n=\"::::INSURE_NAME\">::::INSURE_NAME</P>", institution, "", "{G}");
         pugi::xml_document parsed;
         ASSERT_TRUE(parsed.load_string(xml.c_str())) << xml;
         EXPECT_EQ(std::string(parsed.child("P").attribute("n").value()), name) << xml;
@@ -221,8 +222,7 @@ TEST(DriverProjectEscapes, LiteralsEscapeWhatEndsThem) {
         EXPECT_EQ(CppLiteral(c.text), c.cpp) << c.text;
         EXPECT_EQ(CMakeQuoted(c.text), c.cmake) << c.text;
     }
-    EXPECT_EQ(XmlText("<a href='x'>&\"</a>"),
-              "&lt;a href=&apos;x&apos;&gt;&amp;&quot;&lt;/a&gt;");
+    EXPECT_EQ(XmlText("<a href='x'>&\"</a>"), "&lt;a href=&apos;x&apos;&gt;&amp;&quot;&lt;/a&gt;");
 }
 
 class DriverProjectWriteTest : public ::testing::Test {
@@ -257,9 +257,9 @@ TEST_F(DriverProjectWriteTest, WritesTheFilesAndReplacesOldOnes) {
     const std::vector<std::string> paths = WriteProject(Request((m_dir / "out").string()));
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0], (m_dir / "out" / "CMakeLists.txt").string());
-    EXPECT_EQ(Written(), (std::vector<std::string>{"out", "out/CMakeLists.txt",
-                                                    "out/CMakePresets.json", "out/VXSIA1.cpp",
-                                                    "out/uMain.h"}));
+    EXPECT_EQ(Written(),
+              (std::vector<std::string>{"out", "out/CMakeLists.txt", "out/CMakePresets.json",
+                                        "out/VXSIA1.cpp", "out/uMain.h"}));
     std::ifstream in(m_dir / "out" / "uMain.h");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, MainUnit(MainUnitTemplate(), Request("").institution));
