@@ -204,7 +204,7 @@ constexpr const char* Project = R"TEMPLATE({
     "vxinsurance.driver": {
       "projectGuid": "::::GUID",
       "insuranceName": "::::INSURE_NAME",
-      "host": "::::VANTORIX_PATH/vxhost"
+      "hostFolder": "::::VANTORIX_PATH"
     }
   },
   "configurePresets": [

@@ -111,7 +111,7 @@ TEST(DriverProjectFiles, AFolderOutsideTheTreeLeavesTheReleasePathEmpty) {
               std::string::npos)
         << files[0].text;
     EXPECT_NE(files[3].text.find("\"VXSI_RELEASE_DIR\": \"\""), std::string::npos);
-    EXPECT_NE(files[3].text.find("\"host\": \"/vxhost\""), std::string::npos);
+    EXPECT_NE(files[3].text.find("\"hostFolder\": \"\""), std::string::npos);
 }
 
 TEST(DriverProjectFiles, UncheckingAUnitRemovesExactlyItsLine) {

@@ -21,13 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ShellRun {
     int exitCode = -1;
     std::string output;
 };
 
-Run Shell(const std::string& command) {
-    Run run;
+ShellRun Shell(const std::string& command) {
+    ShellRun run;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe)
         return run;
@@ -70,7 +70,7 @@ protected:
         fs::remove_all(m_dir, ec);
         fs::remove(m_library, ec);
     }
-    Run Vxhost(const std::string& arguments) const {
+    ShellRun Vxhost(const std::string& arguments) const {
         return Shell("timeout 120 " + m_program.string() + " --home " + (m_dir / "home").string() +
                      " " + arguments);
     }
@@ -88,7 +88,7 @@ protected:
     }
     /// The answer's IsImplement for `code`, as vxhost prints the module's answer.
     std::string Implements(int code) const {
-        const Run run =
+        const ShellRun run =
             Vxhost("exec 100004 --param 1 --json --text " +
                    Quoted("<Root><Param NamingServices=\"" + std::to_string(code) + "\"/></Root>"));
         const std::string key = "IsImplement=\\\"";
@@ -105,7 +105,7 @@ TEST_F(GeneratedDriverTest, BuildsWithAHostileNameAndAnswersForItsOverriddenHook
     const std::string name = "医保'中心\"}{&<b>\\ 测试";
     PointInstitutionAtTheNewDriver(name);
     const fs::path project = m_dir / "VXSI" / m_code;
-    const Run generated =
+    const ShellRun generated =
         Vxhost("generate-driver --institution 1 --dir " + Quoted(project.string()));
     ASSERT_EQ(generated.exitCode, 0) << generated.output;
     for (const char* file : {"CMakeLists.txt", "uMain.h", "CMakePresets.json"})
@@ -126,16 +126,17 @@ TEST_F(GeneratedDriverTest, BuildsWithAHostileNameAndAnswersForItsOverriddenHook
     std::ofstream(project / "uMain.h") << unit;
 
     const std::string cmake = Quoted(VX_CMAKE_COMMAND);
-    const Run configured =
+    const ShellRun configured =
         Shell(cmake + " -S " + Quoted(project.string()) + " -B " +
               Quoted((project / "build").string()) + " -G " + Quoted(VX_CMAKE_GENERATOR));
     ASSERT_EQ(configured.exitCode, 0) << configured.output;
     // The presets file is valid for CMake too.
-    const Run presets =
+    const ShellRun presets =
         Shell("cd " + Quoted(project.string()) + " && " + cmake + " --list-presets");
     EXPECT_EQ(presets.exitCode, 0) << presets.output;
     EXPECT_NE(presets.output.find("\"debug\""), std::string::npos) << presets.output;
-    const Run built = Shell(cmake + " --build " + Quoted((project / "build").string()) + " -j2");
+    const ShellRun built =
+        Shell(cmake + " --build " + Quoted((project / "build").string()) + " -j2");
     ASSERT_EQ(built.exitCode, 0) << built.output;
     const fs::path library = project / "build" / m_library.filename();
     ASSERT_TRUE(fs::exists(library)) << built.output;
@@ -155,7 +156,7 @@ TEST_F(GeneratedDriverTest, ACodeWithAPathIsRefusedAndNothingIsWritten) {
         query.SetParam("code", Variant(std::string(code)));
         query.ExecSQL();
         const fs::path project = m_dir / "out";
-        const Run run = Vxhost("generate-driver --institution 1 --dir " + project.string());
+        const ShellRun run = Vxhost("generate-driver --institution 1 --dir " + project.string());
         EXPECT_NE(run.exitCode, 0) << code;
         EXPECT_NE(run.output.find("含有路径字符"), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(project)) << code;
