@@ -164,6 +164,8 @@ void TfrmVXInsurance_IAA1::AfterConstruction() {
     TCForm::AfterConstruction();
     RunGuarded(this, [this] {
         m_logic->Open();
+        // The command arrives before construction ends, when the database was not yet known.
+        ShowDevelopmentActions();
         module::LoadGridLayout(m_grid->View());
         RefreshView();
     });

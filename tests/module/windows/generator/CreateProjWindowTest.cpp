@@ -112,6 +112,17 @@ TEST_P(CreateProjWindowTest, GeneratesTheSelectedInstitutionsProjectFromThePages
     EXPECT_TRUE(fs::exists(m_dir / "CMakePresets.json"));
 }
 
+TEST_P(CreateProjWindowTest, TheActionShowsWhenTheCommandComesBeforeTheWindowIsBuilt) {
+    // The host's order: the command reaches the window before its construction ends.
+    EnsureQtApplication();
+    auto window = std::make_unique<TfrmVXInsurance_IAA1>(
+        nullptr, std::make_unique<DevelopmentPort>(TestData()));
+    window->SetUi(TestClerkUi());
+    window->CommandChanged();
+    window->EnsureConstructed();
+    EXPECT_TRUE(window->Action("act_CreateProj")->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CreateProjWindowTest, ::testing::Values("sqlite", "postgresql"));
 
 } // namespace
