@@ -63,6 +63,8 @@ int Dispatch(HostApplication& host, const CommandLine& line) {
         return RunOpenCommand(host, line);
     if (line.command == "generate-driver")
         return RunGenerateDriverCommand(host, line);
+    if (line.command == "check-driver")
+        return RunCheckDriverCommand(host, line);
     if (line.command.empty())
         return RunMainWindow(host, line);
     if (line.command == "help") {

@@ -4,7 +4,6 @@
 namespace vx::demo {
 
 void AddAllCommandGroups(CommandTable& table) {
-    AddBaseCommands(table);
     AddOutpatientCommands(table);
     AddInpatientCommands(table);
     AddInpatientFeeCommands(table);

@@ -7,8 +7,9 @@
 // rewrites call.xml, may use call.driver.State(call.institution) and
 // call.driver.Settings(call.institution), throws VxError with a Chinese message to fail), and
 // add it to the table in the group's Add...Commands function:
-// table.Add(InsuranceCommand::OutpatientSettle, &MyCommand). IsImplemented then answers
-// IsImplement="1" for it, and the failure setting applies to it.
+// table.Add(InsuranceCommand::OutpatientSettle, &MyCommand). The driver hands every entry to
+// its base (driver/TVXSIBaseObj.h), so IsImplemented then answers IsImplement="1" for it, and
+// the failure setting applies to it.
 #include "commands/InsuranceCommands.h"
 
 #include <functional>
@@ -43,13 +44,11 @@ public:
         return found == m_commands.end() ? nullptr : &found->second;
     }
     bool Contains(int code) const { return m_commands.contains(code); }
+    const std::map<int, DemoCommand>& Entries() const { return m_commands; }
 
 private:
     std::map<int, DemoCommand> m_commands;
 };
-
-/// Commands every driver answers (100004).
-void AddBaseCommands(CommandTable& table);
 
 /// Outpatient card reading, registration, checkout and refund (DemoOutpatientCommands.cpp).
 void AddOutpatientCommands(CommandTable& table);

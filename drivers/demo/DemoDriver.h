@@ -1,22 +1,23 @@
 #pragma once
-// The demo insurance driver: an extension component that stands in for an insurance centre so
-// that insurance commands can run end to end without one. Each command it provides is an
-// entry in its command table (DemoCommands.h); every other code answers 0 (not provided).
+// The demo insurance driver: a driver on the common base (driver/TVXSIBaseObj.h) that stands in
+// for an insurance centre so that insurance commands can run end to end without one. Each
+// command it provides is an entry in its command table (DemoCommands.h), served by the base on
+// the raw text; every other code answers 0 (not provided), and 100004 is the base's answer.
 //
 // Settings come from the institution's interface parameters (DemoSettings.h), read anew for
 // every command through the host; the parameter "演示接口/失败命令" makes chosen commands answer
 // 3 with a chosen text. The centre's data lives in DemoState, shared by every workstation of
 // the hospital (DemoState.h tells where), opened on first use.
 //
-// At the boundary it keeps the contract of every extension component (hostapi/ExtensionObject.h):
-// created by the library's CreateInstance, driven through Execute from one thread, closed with
-// its last reference (the states close with it); a failing command answers result 3 with the
-// reason as LastError and never lets an exception out.
+// The base keeps the contract of every extension component at the boundary: created by the
+// library's CreateInstance, driven through Execute from one thread, closed with its last
+// reference (the states close with it); a failing command answers result 3 with the reason as
+// LastError and never lets an exception out.
 #include "DemoCommands.h"
 #include "DemoSettings.h"
 #include "DemoState.h"
 
-#include "hostapi/ExtensionObject.h"
+#include "driver/TVXSIBaseObj.h"
 
 #include <map>
 #include <memory>
@@ -24,31 +25,27 @@
 
 namespace vx::demo {
 
-class DemoDriver final : public hostapi::ExtensionObject<> {
+class DemoDriver final : public TVXSIBaseObj {
 public:
     /// `host` may be null (then there are no settings and no state).
     explicit DemoDriver(hostapi::IVxApplication* host);
     ~DemoDriver() override;
 
-    /// A command's failure is the answer (result 3 and LastError), never an escape.
-    HRESULT Execute(int code, int param, std::string& text, int& result) override;
-    HRESULT ExecuteConstText(int code, int param, const std::string& text, int& result) override;
-
-    bool Implements(int code) const { return m_commands.Contains(code); }
     /// The institution's settings, read through the host on first use. Throws VxError.
     const DemoSettings& Settings(int institution);
     /// The state of the institution's centre, opened on first use; institutions whose centre
     /// lives in one place share it. Throws VxError / DbError.
     DemoState& State(int institution);
-    hostapi::IVxApplication* Host() const { return m_host; }
+
+protected:
+    /// The failure setting first, the command, then the journal.
+    int OnExecute(int code, int institution, std::string& xml) override;
 
 private:
-    int Run(int code, int institution, std::string& xml);
     /// Journals an answered command; a journal that cannot be written never turns what the
     /// centre did into a failure.
     void JournalQuietly(int code, int institution, int result, const std::string& note);
 
-    hostapi::IVxApplication* m_host; ///< not owned; the host outlives its components
     CommandTable m_commands;
     std::map<int, DemoSettings> m_settings;
     std::map<std::string, std::unique_ptr<DemoState>> m_states; ///< by CentreLocation::Key

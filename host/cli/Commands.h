@@ -37,4 +37,8 @@ int RunSqlCommand(HostApplication& host, const CommandLine& line);
 /// DIR (made when missing) and prints the files written. Returns the exit code.
 int RunGenerateDriverCommand(HostApplication& host, const CommandLine& line);
 
+/// `check-driver FILE [--institution N] [--timeout MS]`: checks a driver library against the
+/// driver protocol and prints the report; 0 when it passes, 1 when a check failed.
+int RunCheckDriverCommand(HostApplication& host, const CommandLine& line);
+
 } // namespace vx::host

@@ -103,6 +103,23 @@ TEST_F(VxhostProgramTest, ExecExitsNonZeroUnlessTheResultIsOne) {
     }
 }
 
+TEST_F(VxhostProgramTest, CheckDriverPassesTheDemoDriverAndFailsABrokenOne) {
+    struct Case {
+        fs::path driver;
+        int exitCode;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {test::BuiltFolder() / "libVXSI_Demo.so", 0, "检查通过"},
+        {fs::path(VX_TEST_DRIVER_DIR) / "libVXSI_TestLyingImplements.so", 1, "检查未通过"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Vxhost("check-driver " + c.driver.string() + " --institution 1");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.driver << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.verdict), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(VxhostProgramTest, ResettingTheDemoAlsoResetsItsCentre) {
     const std::string checkout =
         "exec 100407 --param 1 --text-file " VX_SOURCE_DIR "/host/demo/samples/checkout.xml";

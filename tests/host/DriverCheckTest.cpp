@@ -1,0 +1,90 @@
+// The driver conformance check against the demo driver and against small drivers that each
+// break the protocol one way: every broken one fails with its own reason, and the checker
+// survives the crash of the driver it checks.
+#include "app/DriverCheck.h"
+
+#include "support/LoadedLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+namespace vx::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TestDriver(const std::string& name) {
+    return fs::path(VX_TEST_DRIVER_DIR) / ("lib" + name + ".so");
+}
+
+TEST(DriverCheckTest, TheDemoDriverPasses) {
+    const fs::path file = test::BuiltFolder() / "libVXSI_Demo.so";
+    if (!fs::exists(file))
+        GTEST_SKIP() << "not built: " << file;
+    const DriverCheckReport report = CheckDriver(file.string(), nullptr);
+    EXPECT_TRUE(report.Passed()) << report.Text();
+    // It provides card reading and says so.
+    EXPECT_NE(report.Text().find("[通过] 100210 读卡: 已实现"), std::string::npos) << report.Text();
+}
+
+TEST(DriverCheckTest, EachBrokenDriverFailsWithItsReason) {
+    struct Case {
+        const char* driver;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"VXSI_TestNoRelease", "缺少导出函数 ReleaseInstance"},
+        {"VXSI_TestCrashOnEmpty", "(空请求): 驱动崩溃(信号 11"},
+        {"VXSI_TestSilentFailure", "100210 读卡 (空文档请求): 结果为 3(失败)但 LastError 为空"},
+        {"VXSI_TestMalformedAnswer",
+         "100210 读卡 (空文档请求): 结果为 1 但答复不是含 Root 结点的有效 XML"},
+        {"VXSI_TestMissingSection",
+         "100407 门诊结算 (空文档请求): 结果为 1 但答复缺少模块读取的结点 /Root/PayInfo"},
+        {"VXSI_TestLyingImplements",
+         "100401 门诊挂号: 100004 答复已实现(IsImplement=1)，但命令答复 0(未提供)"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = TestDriver(c.driver);
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const DriverCheckReport report = CheckDriver(file.string(), nullptr);
+        EXPECT_FALSE(report.Passed()) << c.driver << "\n" << report.Text();
+        EXPECT_TRUE(report.HasFailure(c.reason)) << c.driver << "\n" << report.Text();
+    }
+}
+
+TEST(DriverCheckTest, AMissingFileFailsBeforeAnythingIsLoaded) {
+    const DriverCheckReport report = CheckDriver("/nonexistent/libVXSI_None.so", nullptr);
+    EXPECT_FALSE(report.Passed());
+    EXPECT_TRUE(report.HasFailure("驱动文件不存在")) << report.Text();
+    EXPECT_EQ(report.lines.size(), 1u) << report.Text();
+}
+
+TEST(DriverCheckTest, AChildThatDiesOrSaysNothingIsToldApartFromOneThatAnswers) {
+    struct Case {
+        std::function<std::string()> work;
+        IsolatedRun::End end;
+        int signal;
+        std::string output;
+    };
+    const Case cases[] = {
+        {[] { return std::string("答复"); }, IsolatedRun::End::Finished, 0, "答复"},
+        {[]() -> std::string {
+             std::raise(SIGABRT);
+             return {};
+         },
+         IsolatedRun::End::Crashed, SIGABRT, ""},
+        {[]() -> std::string { throw std::runtime_error("x"); }, IsolatedRun::End::Crashed, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const IsolatedRun run = RunIsolated(c.work, 60000);
+        EXPECT_EQ(run.end, c.end);
+        EXPECT_EQ(run.signal, c.signal);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
+} // namespace
+} // namespace vx::host
