@@ -111,6 +111,27 @@ TEST_F(GeneratedDriverTest, BuildsWithAHostileNameAndAnswersForItsOverriddenHook
     for (const char* file : {"CMakeLists.txt", "uMain.h", "CMakePresets.json"})
         EXPECT_TRUE(fs::exists(project / file)) << file;
 
+    const std::string cmake = Quoted(VX_CMAKE_COMMAND);
+    const ShellRun configured =
+        Shell(cmake + " -S " + Quoted(project.string()) + " -B " +
+              Quoted((project / "build").string()) + " -G " + Quoted(VX_CMAKE_GENERATOR));
+    ASSERT_EQ(configured.exitCode, 0) << configured.output;
+    // The presets file is valid for CMake too.
+    const ShellRun presets =
+        Shell("cd " + Quoted(project.string()) + " && " + cmake + " --list-presets");
+    EXPECT_EQ(presets.exitCode, 0) << presets.output;
+    EXPECT_NE(presets.output.find("\"debug\""), std::string::npos) << presets.output;
+    const auto build = [&] {
+        return Shell(cmake + " --build " + Quoted((project / "build").string()) + " -j2");
+    };
+    const ShellRun built = build();
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const fs::path library = project / "build" / m_library.filename();
+    ASSERT_TRUE(fs::exists(library)) << built.output;
+    // As generated, the driver claims nothing and keeps to the protocol.
+    const ShellRun checked = Vxhost("check-driver " + Quoted(library.string()));
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+
     // The developer's first step: one hook taken out of its comment.
     std::string unit = ReadFile(project / "uMain.h");
     const std::string commented =
@@ -124,22 +145,8 @@ TEST_F(GeneratedDriverTest, BuildsWithAHostileNameAndAnswersForItsOverriddenHook
                  "override {\n        return TVXSIBaseObj::OnGetPersonalInfo(personalInfo, "
                  "iar1);\n    }\n");
     std::ofstream(project / "uMain.h") << unit;
-
-    const std::string cmake = Quoted(VX_CMAKE_COMMAND);
-    const ShellRun configured =
-        Shell(cmake + " -S " + Quoted(project.string()) + " -B " +
-              Quoted((project / "build").string()) + " -G " + Quoted(VX_CMAKE_GENERATOR));
-    ASSERT_EQ(configured.exitCode, 0) << configured.output;
-    // The presets file is valid for CMake too.
-    const ShellRun presets =
-        Shell("cd " + Quoted(project.string()) + " && " + cmake + " --list-presets");
-    EXPECT_EQ(presets.exitCode, 0) << presets.output;
-    EXPECT_NE(presets.output.find("\"debug\""), std::string::npos) << presets.output;
-    const ShellRun built =
-        Shell(cmake + " --build " + Quoted((project / "build").string()) + " -j2");
-    ASSERT_EQ(built.exitCode, 0) << built.output;
-    const fs::path library = project / "build" / m_library.filename();
-    ASSERT_TRUE(fs::exists(library)) << built.output;
+    const ShellRun rebuilt = build();
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.output;
 
     // Installed beside the host, the library serves institution 1.
     fs::copy_file(library, m_library, fs::copy_options::overwrite_existing);
