@@ -61,6 +61,8 @@ int Dispatch(HostApplication& host, const CommandLine& line) {
         return RunSqlCommand(host, line);
     if (line.command == "open")
         return RunOpenCommand(host, line);
+    if (line.command == "generate-driver")
+        return RunGenerateDriverCommand(host, line);
     if (line.command == "check-driver")
         return RunCheckDriverCommand(host, line);
     if (line.command.empty())

@@ -17,6 +17,8 @@ std::string UsageText() {
            "                                         对模块扩展对象执行一次 Execute\n"
            "  open N [--text T] [--screenshot FILE]  打开窗口 N 并保存截图\n"
            "  sql N [ARG...] [--json]                按脚本编号执行语句并输出结果\n"
+           "  generate-driver --institution N --dir DIR\n"
+           "                                         为保险机构 N 生成医保接口驱动工程\n"
            "  check-driver FILE [--institution N] [--timeout MS]\n"
            "                                         按驱动协议检查医保接口驱动\n";
 }

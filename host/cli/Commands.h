@@ -33,6 +33,10 @@ bool EnsureDemoDatabase(HostApplication& host, const std::string& dbUrl);
 /// their placeholders (texts quoted, never spliced) and prints its rows. Returns the exit code.
 int RunSqlCommand(HostApplication& host, const CommandLine& line);
 
+/// `generate-driver --institution N --dir DIR`: writes the driver project of institution N into
+/// DIR (made when missing) and prints the files written. Returns the exit code.
+int RunGenerateDriverCommand(HostApplication& host, const CommandLine& line);
+
 /// `check-driver FILE [--institution N] [--timeout MS]`: checks a driver library against the
 /// driver protocol and prints the report; 0 when it passes, 1 when a check failed.
 int RunCheckDriverCommand(HostApplication& host, const CommandLine& line);

@@ -10,6 +10,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/ToolBars.h"
+#include "windows/generator/TfrmCreateProj.h"
 #include "windows/registry/TfrmVXInsurance_IAA1_Edit.h"
 #include "windows/registry/TfrmVXInsurance_IAB1_Edit.h"
 
@@ -169,6 +170,8 @@ void TfrmVXInsurance_IAA1::AfterConstruction() {
     TCForm::AfterConstruction();
     RunGuarded(this, [this] {
         m_logic->Open();
+        // The command arrives before construction ends, when the database was not yet known.
+        ShowDevelopmentActions();
         module::LoadGridLayout(m_grid->View());
         RefreshView();
     });
@@ -379,9 +382,14 @@ void TfrmVXInsurance_IAA1::ExportProcedures() {
 void TfrmVXInsurance_IAA1::GenerateSource() {
     if (!data::Loaded(m_logic->kbmIAA1))
         return;
-    // The driver project generator comes with its own window; until then this says so.
-    throw VxError("医保源码生成器尚未提供，暂不能为保险机构(" +
-                  data::CurrentText(m_logic->kbmIAA1, "IAA03") + ")生成驱动源码。");
+    const MemTable& rows = m_logic->kbmIAA1;
+    const driverproject::Institution institution{data::CurrentInt(rows, "IAA01"),
+                                                 data::CurrentText(rows, "IAA02"),
+                                                 data::CurrentText(rows, "IAA03")};
+    TfrmCreateProj dialog(this, institution);
+    if (onGenerator)
+        onGenerator(dialog);
+    ShowFormModal(dialog);
 }
 
 } // namespace vx

@@ -26,6 +26,8 @@ class GridControl;
 
 namespace vx {
 
+class TfrmCreateProj;
+
 class TfrmVXInsurance_IAA1 : public windows::ClerkForm {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
     std::function<bool(const std::string& defaultName, bool chooseTarget, std::string& path,
                        registry::ScriptTarget& target)>
         askScriptFile;
+
+    /// Called with the driver project generator before it is shown (tests answer its questions).
+    std::function<void(TfrmCreateProj&)> onGenerator;
 
     QTreeWidget& Tree() { return *m_tree; }
     widgets::GridControl& SubCentreGrid() { return *m_grid; }
