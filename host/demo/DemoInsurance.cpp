@@ -468,8 +468,9 @@ void WriteRatiosAndCodes(DemoContext& context) {
     BatchInserter platforms = context.Inserter("EAA1", {"EAA01", "EAA03", "EAA11"});
     platforms.Add({1, "区域卫生信息平台", 1});
     context.Finish(platforms);
-    BatchInserter mappings = context.Inserter("ZAL1", {"ZAL01", "ZAL01A", "ZAL02", "ZAL03", "ZAL06",
-                                                       "ZAL07", "EAA01", "ZAL13", "ZAL14", "ZAL15"});
+    BatchInserter mappings =
+        context.Inserter("ZAL1", {"ZAL01", "ZAL01A", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01",
+                                  "ZAL13", "ZAL14", "ZAL15"});
     mappings.Add({1, Variant(), "BCK1", "科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03", Variant(),
                   "select BCK01, BCK02, BCK03 from BCK1 where ENABL = 1"});
     mappings.Add({2, 1, "BCK1", "临床科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03", "ABBRP",

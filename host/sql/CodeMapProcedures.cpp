@@ -66,9 +66,9 @@ Variant IntOrNull(const Variant& value) {
 void UpdateCategory(db::Connection& connection, db::ProcedureCall& call) {
     if (call.ArgCount() < 15)
         throw VxError("ZAL1_UPDATE: 参数不足");
-    static const char* const names[] = {"ZAL01", "ZAL02", "ZAL03", "ABBRP", "ABBRW",
+    static const char* const names[] = {"ZAL01", "ZAL02", "ZAL03",  "ABBRP", "ABBRW",
                                         "ZAL06", "ZAL07", "ZAL01A", "ZAL09", "ZAL10",
-                                        "ROWNR", "EAA01", "ZAL13", "ZAL14", "ZAL15"};
+                                        "ROWNR", "EAA01", "ZAL13",  "ZAL14", "ZAL15"};
     if (call.Arg(2).IsNull() || call.Arg(2).AsText().empty())
         throw VxError("ZAL1_UPDATE: 分类名称(ZAL03)不能为空");
     db::InTransaction(connection, [&] {

@@ -252,9 +252,9 @@ void MatchByApprovalNumber(db::Connection& connection, db::ProcedureCall& call) 
 void SaveDiseaseMatches(db::Connection& connection, db::ProcedureCall& call) {
     const std::string procedure = "Insur_IBO1_Save";
     auto matches = ReadDocumentRows<TIBO1MatchInfo>(procedure, call.Arg(0));
-    static const std::vector<std::string> columns = {"IAA01", "BAK01", "IAD01", "IAD03", "IBO05",
-                                                     "IBO06", "IBO07", "IBO11", "IBO12",
-                                                     "BCE01", "BCE03", "IBO15"};
+    static const std::vector<std::string> columns = {"IAA01", "BAK01", "IAD01", "IAD03",
+                                                     "IBO05", "IBO06", "IBO07", "IBO11",
+                                                     "IBO12", "BCE01", "BCE03", "IBO15"};
     db::InTransaction(connection, [&] {
         MemTable& table = matches->Table();
         for (table.First(); !table.Eof(); table.Next()) {

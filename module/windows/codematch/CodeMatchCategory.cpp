@@ -59,12 +59,10 @@ void CheckCategory(const CategoryDraft& draft) {
     const struct {
         const std::string& value;
         const char* missing;
-    } required[] = {{draft.ZAL02, "请输入HIS对照表名"},
-                    {draft.ZAL03, "请输入分类名称"},
-                    {draft.ZAL06, "请输入HIS对照表主键列名"},
-                    {draft.ZAL07, "请输入HIS对照字段-编码列名"},
-                    {draft.ZAL13, "请输入HIS对照字段-名称列名"},
-                    {draft.ZAL15, "请输入HIS对照记录数据集SQL"}};
+    } required[] = {
+        {draft.ZAL02, "请输入HIS对照表名"},          {draft.ZAL03, "请输入分类名称"},
+        {draft.ZAL06, "请输入HIS对照表主键列名"},    {draft.ZAL07, "请输入HIS对照字段-编码列名"},
+        {draft.ZAL13, "请输入HIS对照字段-名称列名"}, {draft.ZAL15, "请输入HIS对照记录数据集SQL"}};
     for (const auto& r : required)
         if (Trimmed(r.value).empty())
             throw VxError(r.missing);
@@ -80,8 +78,9 @@ void CheckCategory(const CategoryDraft& draft) {
                    {draft.ZAL14, "HIS对照字段-说明列名"}};
     for (const auto& c : columns)
         if (!c.value.empty() && !IsSqlName(c.value, true))
-            throw VxError(Format("%s只能写作“列名”或“表名.列名”（字母、数字、下划线，不以数字开头）！",
-                                 {Variant(c.caption)}));
+            throw VxError(
+                Format("%s只能写作“列名”或“表名.列名”（字母、数字、下划线，不以数字开头）！",
+                       {Variant(c.caption)}));
     std::string head = Trimmed(draft.ZAL15).substr(0, 6);
     for (char& c : head)
         c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -88,8 +88,8 @@ void CodeMatchLogic::SetPlatform(int platform) {
 
 void CodeMatchLogic::LoadCategories() {
     m_data->Rows(SqlCategories,
-                 std::vector<SqlArg>{SqlArg::Fragment(
-                     Format("EAA01 = %d order by ZAL01", {Variant(m_platform)}))},
+                 std::vector<SqlArg>{
+                     SqlArg::Fragment(Format("EAA01 = %d order by ZAL01", {Variant(m_platform)}))},
                  kbmZAL1);
     CategoryChanged();
 }
@@ -169,9 +169,8 @@ void CodeMatchLogic::QueryMatched() {
             Format("(%s) %s join ZAM1 on " + std::string(KeyAsText) + " = ZAM1.ZAM03",
                    {Variant(Current(kbmZAL1, "ZAL15")), Variant(Current(kbmZAL1, "ZAL02")),
                     Variant(Current(kbmZAL1, "ZAL06"))});
-        LoadRecords(source,
-                    Format("ZAM1.ZAL01 = %s and ZAM1.ZAM13 = 1",
-                           {Variant(db::QuoteText(Current(kbmZAL1, "ZAL01")))}));
+        LoadRecords(source, Format("ZAM1.ZAL01 = %s and ZAM1.ZAM13 = 1",
+                                   {Variant(db::QuoteText(Current(kbmZAL1, "ZAL01")))}));
     }
     m_context.Inform("查询完成！");
 }
@@ -286,9 +285,8 @@ void CodeMatchLogic::DeleteMapping() {
                     {Variant(Current(kbmZAM1, "Code")), Variant(Current(kbmZAM1, "Name"))}),
              Notice))
         return;
-    m_data->Execute(SqlDeleteMappings,
-                    std::vector<SqlArg>{SqlArg::Fragment(
-                        "ZAM01 = " + db::QuoteText(Current(kbmZAM1, "ZAM01")))});
+    m_data->Execute(SqlDeleteMappings, std::vector<SqlArg>{SqlArg::Fragment(
+                                           "ZAM01 = " + db::QuoteText(Current(kbmZAM1, "ZAM01")))});
     kbmZAM1.SetWriteReadOnlyFields(true);
     kbmZAM1.Edit();
     kbmZAM1.FieldByName("ZAM13").SetValue(Variant(0));

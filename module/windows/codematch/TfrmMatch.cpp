@@ -50,11 +50,11 @@ struct Column {
     const char* caption;
 };
 
-constexpr Column RecordColumns[] = {
-    {"ID", "HIS项目ID"},       {"Code", "HIS项目编码"},      {"Name", "HIS项目名称"},
-    {"Explain", "HIS项目说明"}, {"ZAM04", "第三方项目编码"}, {"ZAM08", "第三方项目名称"},
-    {"ZAM07", "第三方项目说明"}, {"ZAM05", "启用日期"},       {"ZAM06", "有效日期"},
-    {"ZAM13", "状态"}};
+constexpr Column RecordColumns[] = {{"ID", "HIS项目ID"},         {"Code", "HIS项目编码"},
+                                    {"Name", "HIS项目名称"},     {"Explain", "HIS项目说明"},
+                                    {"ZAM04", "第三方项目编码"}, {"ZAM08", "第三方项目名称"},
+                                    {"ZAM07", "第三方项目说明"}, {"ZAM05", "启用日期"},
+                                    {"ZAM06", "有效日期"},       {"ZAM13", "状态"}};
 
 QMenu* AddMenu(QWidget* owner, QToolBar* bar, const char* name, const char* caption) {
     auto* menu = new QMenu(Q(caption), owner);
@@ -86,7 +86,9 @@ TfrmMatch::TfrmMatch(QWidget* parent, std::unique_ptr<windows::InsuranceCentre> 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item)
             return;
-        RunGuarded(this, [this, item] { Run([this, item] { ChooseCategory(item->data(0, Qt::UserRole).toInt()); }); });
+        RunGuarded(this, [this, item] {
+            Run([this, item] { ChooseCategory(item->data(0, Qt::UserRole).toInt()); });
+        });
     });
     ConnectGuarded(m_tree, &QTreeWidget::itemDoubleClicked, this,
                    [this] { Run([this] { m_logic->EditCategory(); }); });

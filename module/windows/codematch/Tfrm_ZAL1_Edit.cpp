@@ -25,8 +25,8 @@ QString Q(const std::string& text) {
 Tfrm_ZAL1_Edit::Tfrm_ZAL1_Edit(QWidget* parent, codematch::CategoryMode mode,
                                const codematch::CategoryDraft& draft, Store store)
     : TDForm(parent), m_draft(draft), m_store(std::move(store)) {
-    setWindowTitle(Q(mode == codematch::CategoryMode::New ? "新建对照分类"
-                                                          : codematch::CategoryCaption));
+    setWindowTitle(
+        Q(mode == codematch::CategoryMode::New ? "新建对照分类" : codematch::CategoryCaption));
     auto* form = new QFormLayout(Body());
     const auto edit = [&](const char* name, const char* caption, const std::string& value) {
         auto* box = new QLineEdit(Q(value), Body());
@@ -53,8 +53,12 @@ Tfrm_ZAL1_Edit::Tfrm_ZAL1_Edit(QWidget* parent, codematch::CategoryMode mode,
 
 bool Tfrm_ZAL1_Edit::ValidateOK() {
     const auto text = [](const QLineEdit* box) { return box->text().trimmed().toStdString(); };
-    codematch::CategoryDraft draft{text(m_name),  text(m_table),   text(m_key),
-                                   text(m_code),  text(m_title),   text(m_explain),
+    codematch::CategoryDraft draft{text(m_name),
+                                   text(m_table),
+                                   text(m_key),
+                                   text(m_code),
+                                   text(m_title),
+                                   text(m_explain),
                                    m_statement->toPlainText().trimmed().toStdString()};
     m_store(draft);
     m_draft = std::move(draft);

@@ -119,8 +119,8 @@ void DiseaseMatchEditor::ShowCurrent() {
     kbmBAK1.Post();
 
     MemTable match;
-    m_data->Rows(SqlMatchOf,
-                 std::vector<SqlArg>{m_institution, data::CurrentInt(kbmBAK1, "BAK01")}, match);
+    m_data->Rows(SqlMatchOf, std::vector<SqlArg>{m_institution, data::CurrentInt(kbmBAK1, "BAK01")},
+                 match);
     const bool matched = data::Loaded(match);
     TakeCentre(matched ? &match : nullptr);
     const auto matchText = [&](const char* name) {
@@ -215,7 +215,8 @@ bool DiseaseMatchEditor::Save(bool stepNext) {
     const std::string code = data::CurrentText(kbmIAD1, "IAD03");
     if (code.empty()) {
         m_context.Focus("edtIAD03");
-        throw VxError("中心疾病编码不能为空，请先检索对应的保险疾病编码，或者直接录入保险疾病编码！");
+        throw VxError(
+            "中心疾病编码不能为空，请先检索对应的保险疾病编码，或者直接录入保险疾病编码！");
     }
     if (AdministratorRequired() && !(m_ui.isAdministrator && m_ui.isAdministrator()))
         throw VxError("未通过管理员身份验证，对码信息未保存！");

@@ -117,8 +117,8 @@ void DiseaseMatchLogic::OpenWithText(const std::string& text) {
     keyword = keyword.substr(0, keyword.find_first_of("\r\n"));
     Fill(
         [&](MemTable& list) {
-            m_data->BoundRows(SqlSearch, {{"TextLike", matching::ContainsPattern(keyword)}},
-                              list, "疾病对码查询");
+            m_data->BoundRows(SqlSearch, {{"TextLike", matching::ContainsPattern(keyword)}}, list,
+                              "疾病对码查询");
         },
         /*quietly*/ true);
 }
@@ -144,9 +144,7 @@ void DiseaseMatchLogic::QueryUploaded() {
 
 void DiseaseMatchLogic::QueryStopped() {
     const int institution = CheckInstitution();
-    Fill([&](MemTable& list) {
-        m_data->Rows(SqlStopped, std::vector<SqlArg>{institution}, list);
-    });
+    Fill([&](MemTable& list) { m_data->Rows(SqlStopped, std::vector<SqlArg>{institution}, list); });
 }
 
 void DiseaseMatchLogic::Filter(const std::string& keyword) {

@@ -28,6 +28,6 @@ inline constexpr const char* ParamAdministrator = "保存对码是否验证管�
 /// The centre disease columns the dialog keeps of a match or a picked catalogue row.
 inline constexpr const char* CentreColumns[] = {
     "IAD01", "IAD03", "IAD04", "ABBRP", "ABBRW", "IAD07", "BAK02", "IAD09", "DISTYPE", "ENABL",
-    "IAD11", "ABW01", "ABW02", "IAD13", "IAD14", "IAD15", "IAD16", "IAD17", "IAD18", "IAD19"};
+    "IAD11", "ABW01", "ABW02", "IAD13", "IAD14", "IAD15", "IAD16", "IAD17", "IAD18",   "IAD19"};
 
 } // namespace vx::diseasematch

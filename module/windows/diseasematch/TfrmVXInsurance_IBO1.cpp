@@ -1,6 +1,7 @@
 #include "windows/diseasematch/TfrmVXInsurance_IBO1.h"
 
 #include "frame/ActionGuard.h"
+#include "frame/TVxApplication.h"
 #include "grid/GridControl.h"
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
@@ -41,8 +42,8 @@ struct Column {
 };
 
 constexpr Column DiseaseColumns[] = {
-    {"BAK02", "疾病编码"}, {"BAK04", "附加码"},   {"BAK05", "疾病名称"}, {"BAK06", "英文名称"},
-    {"BAK07", "说明"},     {"ABBRP", "拼音码"},   {"ABBRW", "五笔码"},   {"BAF02", "疾病类型"},
+    {"BAK02", "疾病编码"}, {"BAK04", "附加码"},  {"BAK05", "疾病名称"}, {"BAK06", "英文名称"},
+    {"BAK07", "说明"},     {"ABBRP", "拼音码"},  {"ABBRW", "五笔码"},   {"BAF02", "疾病类型"},
     {"BAH03", "疾病分类"}, {"BAK17", "有效日期"}};
 
 constexpr Column MatchColumns[] = {

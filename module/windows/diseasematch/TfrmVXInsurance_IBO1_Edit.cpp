@@ -40,8 +40,8 @@ struct Row {
     const char* caption;
 };
 
-constexpr Row DiseaseRows[] = {{"BAK02", "疾病编码"}, {"BAK04", "附加码"},   {"BAK05", "疾病名称"},
-                               {"BAK06", "英文名称"}, {"BAK07", "说明"},     {"BAF02", "疾病类型"},
+constexpr Row DiseaseRows[] = {{"BAK02", "疾病编码"}, {"BAK04", "附加码"},  {"BAK05", "疾病名称"},
+                               {"BAK06", "英文名称"}, {"BAK07", "说明"},    {"BAF02", "疾病类型"},
                                {"BAH03", "疾病分类"}, {"BAK17", "有效日期"}};
 
 constexpr Row CentreRows[] = {

@@ -15,7 +15,12 @@ using codematch::CategoryMode;
 using codematch::CodeMatchLogic;
 
 CategoryDraft GoodDraft() {
-    return {"病区对照", "BCK1", "BCK1.BCK01", "BCK02", "BCK03", "",
+    return {"病区对照",
+            "BCK1",
+            "BCK1.BCK01",
+            "BCK02",
+            "BCK03",
+            "",
             "select BCK01, BCK02, BCK03 from BCK1"};
 }
 
@@ -119,9 +124,8 @@ protected:
         ui.writeFile = [this](const std::string& path, const std::string& text) {
             written[path] = text;
         };
-        auto logic = std::make_unique<CodeMatchLogic>(TestClerkUi(), std::move(ui),
-                                                      std::make_unique<ScriptedCentre>(),
-                                                      TestData());
+        auto logic = std::make_unique<CodeMatchLogic>(
+            TestClerkUi(), std::move(ui), std::make_unique<ScriptedCentre>(), TestData());
         logic->Open();
         return logic;
     }
@@ -161,9 +165,9 @@ TEST_P(CodeMatchLogicTest, ListsTheCategoryRecordsWithTheirMappings) {
     EXPECT_FALSE(logic->kbmZAM1.Active());
     logic->QueryUnmatched();
     EXPECT_GT(logic->kbmZAM1.RecordCount(), 0);
-    EXPECT_EQ(data::CurrentText(logic->kbmZAM1, "Explain"),
-              Text("select BCE05 from BCE1 where BCE01 = " +
-                   data::CurrentText(logic->kbmZAM1, "ID")));
+    EXPECT_EQ(
+        data::CurrentText(logic->kbmZAM1, "Explain"),
+        Text("select BCE05 from BCE1 where BCE01 = " + data::CurrentText(logic->kbmZAM1, "ID")));
 
     // The record search binds what was typed.
     Choose(*logic, 1);
@@ -256,9 +260,9 @@ TEST_P(CodeMatchLogicTest, CategoriesAreCheckedAndKeptInStep) {
     const int id = data::CurrentInt(logic->kbmZAL1, "ZAL01");
     EXPECT_EQ(Scalar("select ZAL01A from ZAL1 where ZAL01 = " + std::to_string(id)), 1);
     EXPECT_EQ(data::CurrentInt(logic->kbmZAL1, "ZAL01A"), 1);
-    EXPECT_EQ(Scalar("select count(*) from ZAL1 where ZAL14 is null and ZAL01 = " +
-                     std::to_string(id)),
-              1);
+    EXPECT_EQ(
+        Scalar("select count(*) from ZAL1 where ZAL14 is null and ZAL01 = " + std::to_string(id)),
+        1);
     logic->QueryUnmatched();
     EXPECT_EQ(logic->kbmZAM1.RecordCount(), Scalar("select count(*) from BCK1"));
 
@@ -312,8 +316,8 @@ TEST_P(CodeMatchLogicTest, ExportedCategoriesImportIntoAnEmptyTableTwice) {
         std::string rows;
         for (int id = 1; id <= 3; ++id) {
             const std::string where = " from ZAL1 where ZAL01 = " + std::to_string(id);
-            for (const char* column : {"ZAL02", "ZAL03", "ZAL06", "ZAL07", "ZAL13", "ZAL15",
-                                       "coalesce(ZAL14, '')"})
+            for (const char* column :
+                 {"ZAL02", "ZAL03", "ZAL06", "ZAL07", "ZAL13", "ZAL15", "coalesce(ZAL14, '')"})
                 rows += Text(std::string("select ") + column + where) + "|";
             rows += std::to_string(Scalar("select coalesce(ZAL01A, 0)" + where)) + "|" +
                     std::to_string(Scalar("select EAA01" + where)) + ";";

@@ -30,9 +30,8 @@ protected:
         ui.showList = [this](MemTable&, const std::string& title) { shownList = title; };
         ui.operatorId = [] { return 7; };
         ui.operatorName = [] { return std::string("对码员"); };
-        auto logic = std::make_unique<DiseaseMatchLogic>(TestClerkUi(), std::move(ui),
-                                                         std::make_unique<ScriptedCentre>(),
-                                                         TestData());
+        auto logic = std::make_unique<DiseaseMatchLogic>(
+            TestClerkUi(), std::move(ui), std::make_unique<ScriptedCentre>(), TestData());
         logic->Open();
         return logic;
     }
