@@ -131,7 +131,7 @@ std::string CodeMatchLogic::SelectList() const {
         (!explain.empty() && !IsSqlName(explain, true)) ||
         !IsSqlName(Current(kbmZAL1, "ZAL02"), false))
         throw VxError("对照分类的表名或列名不是有效的名称，请先编辑该分类！");
-    return Format("%s ID, %s Code, %s Name, %s Explain",
+    return Format("%s as ID, %s as Code, %s as Name, %s as Explain",
                   {Variant(key), Variant(code), Variant(name),
                    Variant(explain.empty() ? std::string("''") : explain)});
 }
