@@ -159,18 +159,26 @@ void CodeMatchLogic::LoadRecords(const std::string& source, const std::string& c
     ClearStrip();
 }
 
+void CodeMatchLogic::LoadMatched() {
+    const std::string source =
+        Format("(%s) %s join ZAM1 on " + std::string(KeyAsText) + " = ZAM1.ZAM03",
+               {Variant(Current(kbmZAL1, "ZAL15")), Variant(Current(kbmZAL1, "ZAL02")),
+                Variant(Current(kbmZAL1, "ZAL06"))});
+    LoadRecords(source, Format("ZAM1.ZAL01 = %s and ZAM1.ZAM13 = 1",
+                               {Variant(db::QuoteText(Current(kbmZAL1, "ZAL01")))}));
+}
+
+void CodeMatchLogic::LoadUnmatched() {
+    LoadRecords(JoinedSource(), "ZAM1.ZAM03 is null");
+}
+
 void CodeMatchLogic::QueryMatched() {
     if (!HasCategory())
         return;
     {
         Busy("正在查询...");
         HideBusy hide{m_ui.busy};
-        const std::string source =
-            Format("(%s) %s join ZAM1 on " + std::string(KeyAsText) + " = ZAM1.ZAM03",
-                   {Variant(Current(kbmZAL1, "ZAL15")), Variant(Current(kbmZAL1, "ZAL02")),
-                    Variant(Current(kbmZAL1, "ZAL06"))});
-        LoadRecords(source, Format("ZAM1.ZAL01 = %s and ZAM1.ZAM13 = 1",
-                                   {Variant(db::QuoteText(Current(kbmZAL1, "ZAL01")))}));
+        LoadMatched();
     }
     m_context.Inform("查询完成！");
 }
@@ -181,9 +189,18 @@ void CodeMatchLogic::QueryUnmatched() {
     {
         Busy("正在查询...");
         HideBusy hide{m_ui.busy};
-        LoadRecords(JoinedSource(), "ZAM1.ZAM03 is null");
+        LoadUnmatched();
     }
     m_context.Inform("查询完成！");
+}
+
+void CodeMatchLogic::OpenWithText(const std::string& text) {
+    if (!HasCategory())
+        return;
+    if (text.find("Query=Matched") != std::string::npos)
+        LoadMatched();
+    else if (text.find("Query=Unmatched") != std::string::npos)
+        LoadUnmatched();
 }
 
 void CodeMatchLogic::SearchRecords(const std::string& text) {

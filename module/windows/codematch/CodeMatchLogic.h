@@ -81,6 +81,9 @@ public:
 
     void QueryMatched();
     void QueryUnmatched();
+    /// Opening by the host with "Query=Matched" or "Query=Unmatched": that list of the first
+    /// category, without a message.
+    void OpenWithText(const std::string& text);
     /// The category's records whose code or name holds `text`, with their mappings.
     void SearchRecords(const std::string& text);
     /// The picker over the external codes the category knows, with `text`.
@@ -109,6 +112,8 @@ private:
     /// The records of the category left-joined to their mappings.
     std::string JoinedSource() const;
     void LoadRecords(const std::string& source, const std::string& condition);
+    void LoadMatched();
+    void LoadUnmatched();
     void Tell(const std::string& text, const std::string& title, bool warning);
     bool Ask(const std::string& text, const std::string& title);
     void Busy(const std::string& text);

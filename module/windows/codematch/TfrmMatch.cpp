@@ -83,6 +83,7 @@ TfrmMatch::TfrmMatch(QWidget* parent, std::unique_ptr<windows::InsuranceCentre> 
     m_tree->setObjectName("tvZAL1");
     m_tree->setHeaderLabels({Q("分类名称"), Q("HIS对照表名"), Q("分类ID")});
     m_tree->header()->setStretchLastSection(false);
+    m_tree->setMinimumWidth(260);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item)
             return;
@@ -96,6 +97,7 @@ TfrmMatch::TfrmMatch(QWidget* parent, std::unique_ptr<windows::InsuranceCentre> 
     split->addWidget(BuildRecords(split));
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 3);
+    split->setSizes({280, 920});
     layout->addWidget(split, 1);
     m_wait = new QLabel(Body());
     m_wait->setObjectName("lblWait");
@@ -221,38 +223,43 @@ QWidget* TfrmMatch::BuildRecords(QWidget* parent) {
 QWidget* TfrmMatch::BuildStrip(QWidget* parent) {
     auto* strip = new QWidget(parent);
     strip->setObjectName("pnlStrip");
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(Q("第三方项目名称"), strip));
-    m_name = AddSearchBox(*row, "edtZAM08", "请输入编码、名称、拼音码检索");
+    auto* rows = new QVBoxLayout(strip);
+    rows->setContentsMargins(4, 2, 4, 2);
+    auto* first = new QHBoxLayout();
+    auto* second = new QHBoxLayout();
+    rows->addLayout(first);
+    rows->addLayout(second);
+    first->addWidget(new QLabel(Q("第三方项目名称"), strip));
+    m_name = AddSearchBox(*first, "edtZAM08", "请输入编码、名称、拼音码检索");
     AddSearchButton(
-        *row, *m_name, "btnExternalSearch", "检索",
+        *first, *m_name, "btnExternalSearch", "检索",
         [this] { m_logic->SearchExternal(m_name->text().trimmed().toStdString()); }, true);
     const auto edit = [&](const char* name, const char* caption) {
-        row->addWidget(new QLabel(Q(caption), strip));
+        first->addWidget(new QLabel(Q(caption), strip));
         auto* box = new QLineEdit(strip);
         box->setObjectName(name);
-        row->addWidget(box);
+        first->addWidget(box, 1);
         return box;
     };
     m_code = edit("edtZAM04", "第三方项目编码");
     m_explain = edit("edtZAM07", "第三方项目说明");
     connect(m_code, &QLineEdit::returnPressed, m_explain, qOverload<>(&QWidget::setFocus));
-    row->addWidget(new QLabel(Q("对照启用日期"), strip));
+    second->addWidget(new QLabel(Q("对照启用日期"), strip));
     m_from = windows::MakeDateEdit(strip, "dtZAM05");
-    row->addWidget(m_from);
-    row->addWidget(new QLabel(Q("对照有效日期"), strip));
+    second->addWidget(m_from);
+    second->addWidget(new QLabel(Q("对照有效日期"), strip));
     m_until = windows::MakeDateEdit(strip, "dtZAM06");
-    row->addWidget(m_until);
+    second->addWidget(m_until);
+    second->addStretch(1);
     auto* save = new QPushButton(Q("保存对照信息"), strip);
     save->setObjectName("btnSaveMapping");
     ConnectButton(save, this, [this] { Run([this] { m_logic->SaveMapping(); }); });
     connect(m_explain, &QLineEdit::returnPressed, save, &QPushButton::click);
-    row->addWidget(save);
+    second->addWidget(save);
     auto* clear = new QPushButton(Q("清空"), strip);
     clear->setObjectName("btnClearStrip");
     ConnectButton(clear, this, [this] { Run([this] { m_logic->ClearStrip(); }); });
-    row->addWidget(clear);
+    second->addWidget(clear);
     return strip;
 }
 
@@ -262,8 +269,13 @@ void TfrmMatch::AfterConstruction() {
         m_logic->Open();
         FillPlatforms();
         module::LoadGridLayout(m_records->View());
+        m_logic->OpenWithText(m_openText);
         RefreshView();
     });
+}
+
+void TfrmMatch::ApplyCommandText(const std::string& text) {
+    m_openText = text;
 }
 
 void TfrmMatch::ChooseCategory(int id) {

@@ -39,6 +39,8 @@ public:
     widgets::GridControl& RecordGrid() { return *m_records; }
     /// Makes the category `id` current, as a click on its tree node does.
     void ChooseCategory(int id);
+    /// The host's opening text: "Query=Matched" or "Query=Unmatched" lists the first category.
+    void ApplyCommandText(const std::string& text) override;
 
 protected:
     void AfterConstruction() override;
@@ -66,6 +68,7 @@ private:
     QDateEdit* m_until = nullptr;
     QLabel* m_wait = nullptr;
     bool m_filling = false;
+    std::string m_openText; ///< applied once the window has its categories
 };
 
 } // namespace vx

@@ -47,8 +47,8 @@ constexpr Column DiseaseColumns[] = {
     {"BAH03", "疾病分类"}, {"BAK17", "有效日期"}};
 
 constexpr Column MatchColumns[] = {
-    {"IAD03", "编码"},      {"BAK02", "ICD编码"},   {"IAD04", "名称"},      {"ABBRP", "ABBRP"},
-    {"ABBRW", "ABBRW"},     {"IAD07", "说明"},      {"DISTYPE", "类型"},    {"IAD11", "最高赔付"},
+    {"IAD03", "编码"},      {"BAK02", "ICD编码"},   {"IAD04", "名称"},      {"ABBRP", "拼音码"},
+    {"ABBRW", "五笔码"},    {"IAD07", "说明"},      {"DISTYPE", "类型"},    {"IAD11", "最高赔付"},
     {"ENABL", "使用"},      {"ABW02", "性别"},      {"IAD13", "更新日期"},  {"IAD14", "有效日期"},
     {"IAD15", "备用字符1"}, {"IAD16", "备用字符2"}, {"IAD17", "备用字符3"}, {"IAD18", "备用字符4"},
     {"BCE03", "对码人"},    {"IBO15", "对码时间"}};

@@ -160,6 +160,13 @@ TEST_P(CodeMatchLogicTest, ListsTheCategoryRecordsWithTheirMappings) {
     EXPECT_EQ(logic->kbmZAM1.RecordCount(), Departments() - Mappings("ZAL01 = 1"));
     EXPECT_TRUE(logic->kbmZAM1.FieldByName("ZAM01").IsNull());
 
+    // The host's opening text lists the first category quietly.
+    informed.clear();
+    logic->kbmZAL1.First();
+    logic->OpenWithText("Query=Unmatched");
+    EXPECT_EQ(logic->kbmZAM1.RecordCount(), Departments() - Mappings("ZAL01 = 1"));
+    EXPECT_TRUE(informed.empty());
+
     // Moving to another category closes the records.
     Choose(*logic, 3);
     EXPECT_FALSE(logic->kbmZAM1.Active());
