@@ -408,7 +408,9 @@ void WriteMatches(DemoContext& context) {
     BatchInserter diseaseMatches = context.Inserter(
         "IBO1", {"IBO01", "IAA01", "BAK01", "IAD01", "IBO05", "BCE01", "BCE03", "IBO15"});
     for (int n = 1; n <= MatchedDiseases; ++n)
-        diseaseMatches.Add({n, 1, n, n, 2, clerk, context.staff.names[clerk], matchedAt});
+        // Every third match still waits for its upload.
+        diseaseMatches.Add(
+            {n, 1, n, n, n % 3 == 0 ? 0 : 2, clerk, context.staff.names[clerk], matchedAt});
     context.Finish(diseaseMatches);
 }
 
@@ -466,11 +468,28 @@ void WriteRatiosAndCodes(DemoContext& context) {
     BatchInserter platforms = context.Inserter("EAA1", {"EAA01", "EAA03", "EAA11"});
     platforms.Add({1, "区域卫生信息平台", 1});
     context.Finish(platforms);
-    BatchInserter mappings = context.Inserter(
-        "ZAL1", {"ZAL01", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01", "ZAL13", "ZAL15"});
-    mappings.Add({1, "BCK1", "科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03",
+    BatchInserter mappings =
+        context.Inserter("ZAL1", {"ZAL01", "ZAL01A", "ZAL02", "ZAL03", "ZAL06", "ZAL07", "EAA01",
+                                  "ZAL13", "ZAL14", "ZAL15"});
+    mappings.Add({1, Variant(), "BCK1", "科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03", Variant(),
                   "select BCK01, BCK02, BCK03 from BCK1 where ENABL = 1"});
+    mappings.Add({2, 1, "BCK1", "临床科室对照", "BCK1.BCK01", "BCK02", 1, "BCK03", "ABBRP",
+                  "select BCK01, BCK02, BCK03, ABBRP from BCK1 where ENABL = 1 and BCK04 = 1"});
+    mappings.Add({3, Variant(), "BCE1", "医生对照", "BCE1.BCE01", "BCE02", 1, "BCE03", "BCE05",
+                  "select BCE01, BCE02, BCE03, BCE05 from BCE1 where ENABL = 1 and BCE06 = 1"});
     context.Finish(mappings);
+    // The platform's codes of the first clinics, so the category opens with some of its
+    // records mapped and the code picker has codes to offer.
+    BatchInserter mapped = context.Inserter(
+        "ZAM1", {"ZAM01", "ZAL01", "ZAM03", "ZAM04", "ZAM05", "ZAM06", "ZAM07", "ZAM08", "ZAM13"});
+    const DateTime from = context.today.AddDays(-90);
+    const DateTime until = DateTime::FromParts(9999, 12, 31);
+    for (std::size_t n = 0; n < context.clinics.size() && n < 4; ++n) {
+        const int clinic = context.clinics[n];
+        mapped.Add({int(n) + 1, 1, std::to_string(clinic), Numbered("PT", clinic, 4), from, until,
+                    "区域平台科室", std::string(Departments()[clinic - 1].name), 1});
+    }
+    context.Finish(mapped);
 }
 
 struct WindowRight {

@@ -252,9 +252,9 @@ void MatchByApprovalNumber(db::Connection& connection, db::ProcedureCall& call) 
 void SaveDiseaseMatches(db::Connection& connection, db::ProcedureCall& call) {
     const std::string procedure = "Insur_IBO1_Save";
     auto matches = ReadDocumentRows<TIBO1MatchInfo>(procedure, call.Arg(0));
-    static const std::vector<std::string> columns = {"IAA01", "BAK01", "IAD01", "IBO05",
-                                                     "IBO06", "IBO07", "IBO11", "IBO12",
-                                                     "BCE01", "BCE03", "IBO15"};
+    static const std::vector<std::string> columns = {"IAA01", "BAK01", "IAD01", "IAD03",
+                                                     "IBO05", "IBO06", "IBO07", "IBO11",
+                                                     "IBO12", "BCE01", "BCE03", "IBO15"};
     db::InTransaction(connection, [&] {
         MemTable& table = matches->Table();
         for (table.First(); !table.Eof(); table.Next()) {
@@ -276,6 +276,44 @@ void SaveDiseaseMatches(db::Connection& connection, db::ProcedureCall& call) {
     });
 }
 
+void AutoMatchDiseases(db::Connection& connection, db::ProcedureCall& call) {
+    const std::string procedure = "Insur_AutoMatch_Diag";
+    const int institution = Institution(procedure, call);
+    const Variant employee = call.ArgCount() > 1 ? call.Arg(1) : Variant();
+    const Variant name = call.ArgCount() > 2 ? call.Arg(2) : Variant();
+    db::InTransaction(connection, [&] {
+        const std::int64_t first = NextKey(connection, "IBO1", "IBO01");
+        // Keys by disease id, as the item matching does: unique without numbering the rows.
+        db::Query insert(connection);
+        insert.SetText(
+            "insert into IBO1 (IBO01, IAA01, BAK01, IAD01, IAD03, IBO05, IBO06, IBO11, IBO12, "
+            "BCE01, BCE03, IBO15) "
+            "select :First + b.BAK01 - 1, d.IAA01, b.BAK01, d.IAD01, d.IAD03, 0, :Note, b.BAK02, "
+            "b.BAK05, " +
+            std::string(Present(employee) ? ":BCE01" : "null") +
+            ", :BCE03, :Now from BAK1 b join IAD1 d on d.IAD01 = (select min(x.IAD01) from IAD1 x "
+            "where x.IAA01 = :IAA01 and x.ENABL = 1 and (x.IAD14 is null or x.IAD14 > :Now) "
+            "and (x.IAD03 = b.BAK02 or x.BAK02 = b.BAK02)) "
+            "where b.ENABL = 1 and not exists (select 1 from IBO1 m where m.IAA01 = :IAA01 and "
+            "m.BAK01 = b.BAK01)");
+        insert.SetParam("First", Variant(first));
+        insert.SetParam("Note", Variant(std::string("自动对码")));
+        insert.SetParam("Now", Variant(DateTime::Now()));
+        insert.SetParam("BCE03", Variant(name.IsNull() ? std::string() : name.AsText()));
+        insert.SetParam("IAA01", Variant(institution));
+        if (Present(employee))
+            insert.SetParam("BCE01", Variant(employee.AsInt()));
+        insert.ExecSQL();
+        db::Query pairs(connection);
+        pairs.SetText("select b.BAK02, b.BAK04, b.BAK05, d.IAD03, d.IAD04 from IBO1 m "
+                      "join BAK1 b on b.BAK01 = m.BAK01 join IAD1 d on d.IAD01 = m.IAD01 "
+                      "where m.IBO01 >= :First order by m.IBO01");
+        pairs.SetParam("First", Variant(first));
+        pairs.Open();
+        call.SetRows(db::RowSet::ReadAll(pairs));
+    });
+}
+
 } // namespace
 
 void RegisterMatchingProcedures(db::ProcedureRegistry& registry) {
@@ -284,6 +322,7 @@ void RegisterMatchingProcedures(db::ProcedureRegistry& registry) {
     registry.RegisterProcedure("Insur_IAM1_AutoMatch", AutoMatch);
     registry.RegisterProcedure("Insur_MatchByGYZZ", MatchByApprovalNumber);
     registry.RegisterProcedure("Insur_IBO1_Save", SaveDiseaseMatches);
+    registry.RegisterProcedure("Insur_AutoMatch_Diag", AutoMatchDiseases);
 }
 
 } // namespace vx::host

@@ -6,6 +6,10 @@
 //        one) also goes into the history IAM2 as it now is
 //   exec Insur_IBO1_Save :Document        "/Root/IBO1" disease matches, by IBO01, else by
 //        institution and hospital disease
+//   exec Insur_AutoMatch_Diag IAA01, BCE01, 'BCE03'
+//        matches every enabled hospital disease without a match at the institution to the
+//        valid catalogue disease whose code or ICD code is the disease's code (the smallest
+//        IAD01 where several are); rows BAK02, BAK04, BAK05, IAD03, IAD04 of the new pairs
 //   exec Insur_IAM1_Delete IAM01          the match goes; the history keeps it as deleted
 //        (IAM06 4) with the time of deletion appended to its note
 //   exec Insur_IAM1_AutoMatch IAA01       matches every enabled hospital item without a match at

@@ -961,3 +961,116 @@ select IAP01, IAA01, IAP04, ROWNR, IAP05, IAP06, IAP07, IAP08, IAP09, IAP10, IAP
 from IAP1
 where IAA01 = %d and IAP04 = '%s'
 order by ROWNR, IAP01
+-- 保险疾病目录对应与通用编码对照
+-- 医院疾病的列表(2489, 2491, 2492, 2493)以 where 条件结尾、不排序: 窗口在其后续接检索条件与排序。
+-- 疾病检索(数据选择)用 2196(保险疾病目录的维护窗口一并提供)。
+
+-- @2489 未对码的医院疾病, 参数: IAA01
+select BAK1.BAK01, BAK1.BAK02, BAK1.BAK04, BAK1.BAK05, BAK1.BAK06, BAK1.BAK07, BAK1.ABBRP,
+       BAK1.ABBRW, BAK1.BAF01,
+       case BAK1.BAF01 when '1' then '西医诊断' when '2' then '中医诊断' else BAK1.BAF01 end as BAF02,
+       BAK1.BAK26 as BAH03, BAK1.BAK17
+from BAK1
+where BAK1.ENABL = 1
+  and not exists (select 1 from IBO1 where IBO1.IAA01 = %d and IBO1.BAK01 = BAK1.BAK01)
+
+-- @2490 一个医院疾病的对码及其保险疾病, 参数: IAA01, BAK01; 手工录入而目录中没有的编码 IAD01 为空
+select IAD1.IAD01, IBO1.IAA01, coalesce(IAD1.IAD03, IBO1.IAD03) as IAD03, IAD1.BAK02, IAD1.IAD04,
+       IAD1.ABBRP, IAD1.ABBRW, IAD1.IAD07, IAD1.IAD09,
+       case IAD1.IAD09 when '1' then '普通疾病' when '2' then '慢性病' when '3' then '特殊病种'
+            else IAD1.IAD09 end as DISTYPE,
+       IAD1.IAD11, IAD1.ENABL, IAD1.ABW01,
+       case IAD1.ABW01 when '1' then '男' when '2' then '女' else '不限' end as ABW02,
+       IAD1.IAD13, IAD1.IAD14, IAD1.IAD15, IAD1.IAD16, IAD1.IAD17, IAD1.IAD18, IAD1.IAD19,
+       IBO1.IBO01, IBO1.IBO05, IBO1.IBO06, IBO1.IBO11, IBO1.IBO12, IBO1.BCE03, IBO1.IBO15
+from IBO1
+left join IAD1 on IAD1.IAD01 = IBO1.IAD01
+where IBO1.IAA01 = %d and IBO1.BAK01 = %d
+order by IBO1.IBO01
+
+-- @2491 已对码的医院疾病, 参数: IAA01
+select BAK1.BAK01, BAK1.BAK02, BAK1.BAK04, BAK1.BAK05, BAK1.BAK06, BAK1.BAK07, BAK1.ABBRP,
+       BAK1.ABBRW, BAK1.BAF01,
+       case BAK1.BAF01 when '1' then '西医诊断' when '2' then '中医诊断' else BAK1.BAF01 end as BAF02,
+       BAK1.BAK26 as BAH03, BAK1.BAK17
+from BAK1
+where exists (select 1 from IBO1 where IBO1.IAA01 = %d and IBO1.BAK01 = BAK1.BAK01)
+
+-- @2492 已对码、上传状态为给定值的医院疾病(0 未上传), 参数: IAA01, IBO05
+select BAK1.BAK01, BAK1.BAK02, BAK1.BAK04, BAK1.BAK05, BAK1.BAK06, BAK1.BAK07, BAK1.ABBRP,
+       BAK1.ABBRW, BAK1.BAF01,
+       case BAK1.BAF01 when '1' then '西医诊断' when '2' then '中医诊断' else BAK1.BAF01 end as BAF02,
+       BAK1.BAK26 as BAH03, BAK1.BAK17
+from BAK1
+where exists (select 1 from IBO1 where IBO1.IAA01 = %d and IBO1.BAK01 = BAK1.BAK01
+                                   and coalesce(IBO1.IBO05, 0) = %d)
+
+-- @2493 对码已上传至中心的医院疾病, 参数: IAA01
+select BAK1.BAK01, BAK1.BAK02, BAK1.BAK04, BAK1.BAK05, BAK1.BAK06, BAK1.BAK07, BAK1.ABBRP,
+       BAK1.ABBRW, BAK1.BAF01,
+       case BAK1.BAF01 when '1' then '西医诊断' when '2' then '中医诊断' else BAK1.BAF01 end as BAF02,
+       BAK1.BAK26 as BAH03, BAK1.BAK17
+from BAK1
+where exists (select 1 from IBO1 where IBO1.IAA01 = %d and IBO1.BAK01 = BAK1.BAK01
+                                   and coalesce(IBO1.IBO05, 0) > 0)
+
+-- @2494 对应的保险疾病已过有效日期的医院疾病, 参数: IAA01
+select BAK1.BAK01, BAK1.BAK02, BAK1.BAK04, BAK1.BAK05, BAK1.BAK06, BAK1.BAK07, BAK1.ABBRP,
+       BAK1.ABBRW, BAK1.BAF01,
+       case BAK1.BAF01 when '1' then '西医诊断' when '2' then '中医诊断' else BAK1.BAF01 end as BAF02,
+       BAK1.BAK26 as BAH03, BAK1.BAK17
+from BAK1
+where exists (select 1 from IBO1 join IAD1 on IAD1.IAD01 = IBO1.IAD01
+              where IBO1.IAA01 = %d and IBO1.BAK01 = BAK1.BAK01 and IAD1.IAD14 < getdate())
+order by BAK1.BAK02, BAK1.BAK01
+
+-- @2497 删除一条疾病对码, 参数: IBO01(0 不删除)
+delete from IBO1 where IBO01 = %d
+
+-- @2498 医院疾病检索: 绑定 :TextLike 检索文本('%'+关键字+'%', 关键字中的 ! % _ 前加 !)
+select BAK1.BAK01, BAK1.BAK02, BAK1.BAK04, BAK1.BAK05, BAK1.BAK06, BAK1.BAK07, BAK1.ABBRP,
+       BAK1.ABBRW, BAK1.BAF01,
+       case BAK1.BAF01 when '1' then '西医诊断' when '2' then '中医诊断' else BAK1.BAF01 end as BAF02,
+       BAK1.BAK26 as BAH03, BAK1.BAK17
+from BAK1
+where BAK1.BAK02 like :TextLike escape '!' or BAK1.BAK05 like :TextLike escape '!'
+   or BAK1.ABBRP like :TextLike escape '!' or BAK1.ABBRW like :TextLike escape '!'
+order by BAK1.BAK02, BAK1.BAK01
+
+-- @2499 保险疾病目录中一个编码的疾病(手工录入中心疾病编码时查找), 绑定 :IAA01, :IAD03
+select IAD1.IAD01, IAD1.IAA01, IAD1.IAD03, IAD1.BAK02, IAD1.IAD04, IAD1.ABBRP, IAD1.ABBRW,
+       IAD1.IAD07, IAD1.IAD09,
+       case IAD1.IAD09 when '1' then '普通疾病' when '2' then '慢性病' when '3' then '特殊病种'
+            else IAD1.IAD09 end as DISTYPE,
+       IAD1.IAD11, IAD1.ENABL, IAD1.ABW01,
+       case IAD1.ABW01 when '1' then '男' when '2' then '女' else '不限' end as ABW02,
+       IAD1.IAD13, IAD1.IAD14, IAD1.IAD15, IAD1.IAD16, IAD1.IAD17, IAD1.IAD18, IAD1.IAD19
+from IAD1
+where IAD1.IAA01 = :IAA01 and IAD1.IAD03 = :IAD03
+order by IAD1.IAD01
+
+-- @13403 接口机构, 参数: 条件(调用方组成)
+select EAA01, EAA03, EAA11 from EAA1 where %s order by EAA01
+
+-- @13407 对照分类, 参数: 条件与排序(调用方组成)
+select ZAL01, ZAL01A, ZAL02, ZAL03, ZAL06, ZAL07, ZAL13, ZAL14, ZAL15, EAA01 from ZAL1 where %s
+
+-- @13408 删除对照分类, 参数: 条件(调用方组成)
+delete from ZAL1 where %s
+
+-- @13409 对照记录及其对照信息, 参数: 选择列、数据源(含别名为 ZAM1 的对照信息)、条件(调用方以对照分类组成)
+select %s, ZAM1.ZAM01, ZAM1.ZAM04, ZAM1.ZAM08, ZAM1.ZAM07, ZAM1.ZAM05, ZAM1.ZAM06, ZAM1.ZAM13
+from %s where %s
+
+-- @13410 删除对照信息, 参数: 条件(调用方组成)
+delete from ZAM1 where %s
+
+-- @13411 对照分类中已知的第三方项目(数据选择): 绑定 :P0 对照分类 ZAL01, 检索文本 :TextLike
+select distinct ZAM04, ZAM08, ZAM07 from ZAM1
+where ZAL01 = :P0 and ZAM04 is not null
+  and (ZAM04 like :TextLike or ZAM08 like :TextLike or ZAM07 like :TextLike)
+order by ZAM04
+
+-- @13412 对照分类是否有子分类或对照信息, 参数: ZAL01
+select (select count(*) from ZAL1 where ZAL01A = %0:d) as Children,
+       (select count(*) from ZAM1 where ZAL01 = %0:d) as Mappings

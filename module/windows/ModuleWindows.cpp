@@ -1,6 +1,8 @@
 #include "windows/ModuleWindows.h"
 
 #include "windows/catalogue/TfrmVXInsurance_IAH1.h"
+#include "windows/codematch/TfrmMatch.h"
+#include "windows/diseasematch/TfrmVXInsurance_IBO1.h"
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
@@ -50,12 +52,13 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
                    [] { return new vx::TfrmVxInsurance_InptManage(); }),
             Window(12, "TfrmVxInsurance_OutChargeRec", "医疗保险门诊病人收费记录查询",
                    [] { return new vx::TfrmVxInsurance_OutChargeRec(); }),
-            Window(13, "TfrmMatch", "通用编码对照"),
+            Window(13, "TfrmMatch", "通用编码对照", [] { return new vx::TfrmMatch(); }),
             Window(14, "TfrmOutCheckoutMgr_Alone", "医保门诊独立结算窗口",
                    [] { return new TfrmOutCheckoutMgr_Alone(); }),
             Window(15, "TfrmInCheckoutMgr_Alone", "医保住院独立结算窗口",
                    [] { return new vx::TfrmInCheckoutMgr_Alone(); }),
-            Window(16, "TfrmVXInsurance_IBO1", "保险疾病目录对应"),
+            Window(16, "TfrmVXInsurance_IBO1", "保险疾病目录对应",
+                   [] { return new vx::TfrmVXInsurance_IBO1(); }),
             Window(100, "TfrmVXInsurance_IAM1_Edit", "医保目录对码",
                    [] { return new vx::TfrmVXInsurance_IAM1_Edit(); }),
         };

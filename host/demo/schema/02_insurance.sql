@@ -313,6 +313,7 @@ create table IBO1 (
     IAA01 integer not null,
     BAK01 integer not null,
     IAD01 integer,
+    IAD03 varchar(64),
     IBO05 integer,
     IBO06 varchar(1024),
     IBO07 varchar(64),

@@ -27,8 +27,9 @@ inline constexpr int SqlPayKinds = 938, SqlHospitalItem = 2162, SqlCurrentMatch 
                      SqlCentreItem = 2170, SqlCentrePicker = 2165, SqlRepayKinds = 2169,
                      SqlKindRates = 2171, SqlPersonKinds = 2263, SqlSetPayKind = 2379;
 
-/// The two automatic matchings touch whole catalogues: they may run this long (seconds).
-inline constexpr int LongStatementTimeout = 600000;
+/// The automatic matchings touch whole catalogues: they may run this long (seconds), ten
+/// minutes; longer means something is stuck, not busy.
+inline constexpr int LongStatementTimeout = 600;
 
 inline constexpr const char* NeedInstitutionText = "请先选择保险机构！";
 inline constexpr const char* InstitutionControl = "cmbIAA01";
