@@ -961,3 +961,84 @@ select IAP01, IAA01, IAP04, ROWNR, IAP05, IAP06, IAP07, IAP08, IAP09, IAP10, IAP
 from IAP1
 where IAA01 = %d and IAP04 = '%s'
 order by ROWNR, IAP01
+
+-- 保险疾病目录、人员对照与科室对照
+
+-- @2196 保险疾病目录检索(编码、名称、拼音码、五笔码): 绑定 :IAA01 保险机构与检索文本 :TextLike(全部为 '%%', 否则 '%' + 关键字 + '%', 关键字中的 % _ ! 以 ! 转义)
+select IAD1.*,
+       case IAD09 when '1' then '普通' when '2' then '慢性病' when '3' then '特殊病'
+                  when '4' then '单病种' when '5' then '生育' when '6' then '工伤'
+                  when '7' then '重症病种' when '8' then '包干病种' when '9' then '其他1'
+                  when 'S' then '手术' end as DISTYPE,
+       case ABW01 when '1' then '男' when '2' then '女' when '9' then '其他' end as ABW02
+from IAD1
+where IAA01 = :IAA01
+  and (IAD03 like :TextLike escape '!' or IAD04 like :TextLike escape '!'
+       or ABBRP like :TextLike escape '!' or ABBRW like :TextLike escape '!')
+order by IAD03, IAD01
+
+-- @2197 保险疾病目录(按更新日期, 起止都含; 起止为 1899-01-01 时无行, 只取结构), 参数: IAA01, 更新日期起, 更新日期止('YYYY-MM-DD')
+select IAD1.*,
+       case IAD09 when '1' then '普通' when '2' then '慢性病' when '3' then '特殊病'
+                  when '4' then '单病种' when '5' then '生育' when '6' then '工伤'
+                  when '7' then '重症病种' when '8' then '包干病种' when '9' then '其他1'
+                  when 'S' then '手术' end as DISTYPE,
+       case ABW01 when '1' then '男' when '2' then '女' when '9' then '其他' end as ABW02
+from IAD1
+where IAA01 = %d and IAD13 >= '%s 00:00:00' and IAD13 <= '%s 23:59:59'
+order by IAD03, IAD01
+
+-- @2217 员工与其人员对照(未对照的 IAN01 为 0), 参数: IAA01
+select e.BCE01, e.BCE02, e.BCE03, k.BCK03, coalesce(n.IAN01, 0) as IAN01, n.IAN04
+from BCE1 e
+left join BCK1 k on k.BCK01 = e.BCK01
+left join IAN1 n on n.BCE01 = e.BCE01 and n.IAA01 = %d
+order by e.BCE02, e.BCE01
+
+-- @2702 未对码员工, 参数: IAA01
+select e.BCE01, e.BCE02, e.BCE03, k.BCK03, coalesce(n.IAN01, 0) as IAN01, n.IAN04
+from BCE1 e
+left join BCK1 k on k.BCK01 = e.BCK01
+left join IAN1 n on n.BCE01 = e.BCE01 and n.IAA01 = %d
+where coalesce(n.IAN04, '') = ''
+order by e.BCE02, e.BCE01
+
+-- @2703 已对码员工, 参数: IAA01
+select e.BCE01, e.BCE02, e.BCE03, k.BCK03, n.IAN01, n.IAN04
+from BCE1 e
+left join BCK1 k on k.BCK01 = e.BCK01
+join IAN1 n on n.BCE01 = e.BCE01 and n.IAA01 = %d
+where coalesce(n.IAN04, '') <> ''
+order by e.BCE02, e.BCE01
+
+-- @2706 保存人员对照(命名参数; IAN01 为 0 时新增, 同一员工已有对照时修改它); 返回一行 IAN01
+exec Insur_IAN1_Save :IAA01, :IAN01, :BCE01, :IAN04, :IAN05, :IAN06
+
+-- @2700 删除人员对照, 参数: IAN01; 返回一行 Deleted(删除的行数)
+exec Insur_IAN1_Delete %d
+
+-- @2216 科室与其科室对照(未对照的 IAO01 为 0), 参数: IAA01
+select k.BCK01, k.BCK02, k.BCK03, coalesce(o.IAO01, 0) as IAO01, o.IAO04
+from BCK1 k
+left join IAO1 o on o.BCK01 = k.BCK01 and o.IAA01 = %d
+order by k.BCK02, k.BCK01
+
+-- @2708 未对码科室, 参数: IAA01
+select k.BCK01, k.BCK02, k.BCK03, coalesce(o.IAO01, 0) as IAO01, o.IAO04
+from BCK1 k
+left join IAO1 o on o.BCK01 = k.BCK01 and o.IAA01 = %d
+where coalesce(o.IAO04, '') = ''
+order by k.BCK02, k.BCK01
+
+-- @2709 已对码科室, 参数: IAA01
+select k.BCK01, k.BCK02, k.BCK03, o.IAO01, o.IAO04
+from BCK1 k
+join IAO1 o on o.BCK01 = k.BCK01 and o.IAA01 = %d
+where coalesce(o.IAO04, '') <> ''
+order by k.BCK02, k.BCK01
+
+-- @2710 保存科室对照(命名参数; IAO01 为 0 时新增, 同一科室已有对照时修改它); 返回一行 IAO01
+exec Insur_IAO1_Save :IAA01, :IAO01, :BCK01, :IAO04, :IAO05, :IAO06
+
+-- @2712 删除科室对照, 参数: IAO01; 返回一行 Deleted(删除的行数)
+exec Insur_IAO1_Delete %d
