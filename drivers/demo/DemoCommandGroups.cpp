@@ -11,6 +11,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddInpatientRecordCommands(table);
     AddMatchingCommands(table);
     AddCatalogueCommands(table);
+    AddDiseaseCommands(table);
 }
 
 } // namespace vx::demo

@@ -105,16 +105,14 @@ void DeleteMatch(const MatchTable& m, db::Connection& connection, db::ProcedureC
 
 void RegisterCodeMatchProcedures(db::ProcedureRegistry& registry) {
     for (const MatchTable* m : {&StaffMatches, &DepartmentMatches}) {
-        registry.RegisterProcedure(
-            std::string("Insur_") + m->table + "_Save",
-            [m](db::Connection& connection, db::ProcedureCall& call) {
-                SaveMatch(*m, connection, call);
-            });
-        registry.RegisterProcedure(
-            std::string("Insur_") + m->table + "_Delete",
-            [m](db::Connection& connection, db::ProcedureCall& call) {
-                DeleteMatch(*m, connection, call);
-            });
+        registry.RegisterProcedure(std::string("Insur_") + m->table + "_Save",
+                                   [m](db::Connection& connection, db::ProcedureCall& call) {
+                                       SaveMatch(*m, connection, call);
+                                   });
+        registry.RegisterProcedure(std::string("Insur_") + m->table + "_Delete",
+                                   [m](db::Connection& connection, db::ProcedureCall& call) {
+                                       DeleteMatch(*m, connection, call);
+                                   });
     }
 }
 

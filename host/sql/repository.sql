@@ -119,11 +119,11 @@ select IAA01, IAA02, IAA03, IAA04, IAA05, IAA06, IAA07, ROWNR, IAA01A, ENABL, RO
 from IAA1 with(nolock)
 order by ROWNR, IAA01
 
--- @2300 保险字典项目(数据选择), 参数: IAA01, 字典分类值 IAX10(2 中心人员字典, 3 中心科室字典)
+-- @2300 保险字典项目(数据选择): 绑定 :P0 保险机构 IAA01, :P1 字典分类值 IAX10(2 中心人员字典, 3 中心科室字典)
 select a.IAX01, a.IAX04, a.IAX05, a.ABBRP, a.ABBRW, a.IAX09
 from IAX1 a
 left join IAX1 b on b.IAX01 = a.IAX01A
-where a.IAA01 = %d and coalesce(a.IAX01A, 0) > 0 and coalesce(b.IAX10, a.IAX10) = %d
+where a.IAA01 = :P0 and coalesce(a.IAX01A, 0) > 0 and coalesce(b.IAX10, a.IAX10) = :P1
 order by a.ROWNR, a.IAX04
 
 -- @2373 读取一条医保登记, 参数: IAR01
@@ -1042,3 +1042,6 @@ exec Insur_IAO1_Save :IAA01, :IAO01, :BCK01, :IAO04, :IAO05, :IAO06
 
 -- @2712 删除科室对照, 参数: IAO01; 返回一行 Deleted(删除的行数)
 exec Insur_IAO1_Delete %d
+
+-- @2192 删除保险疾病目录, 参数: IAD01
+delete from IAD1 where IAD01 = %d

@@ -80,7 +80,8 @@ DownloadOutcome BatchedDownload::Store(MemTable& rows, int institution, int batc
             FillInstitution(rows, rows.RecNo(), batch, institution);
             outcome.stored += saveBatch(batch);
         } catch (const VxError& e) {
-            throw VxError(Format(m_texts.storeFailed, {outcome.stored, outcome.total, e.Message()}));
+            throw VxError(
+                Format(m_texts.storeFailed, {outcome.stored, outcome.total, e.Message()}));
         }
         Busy(Format("正在保存(%d/%d)", {outcome.stored, outcome.total}));
         if (m_ui.progress && !m_ui.progress(outcome.stored, outcome.total) && !rows.Eof()) {
