@@ -47,7 +47,7 @@ protected:
                          const char* subject, const char* shownField) {
         auto window = OpenWindow<Window>();
         EXPECT_EQ(window->windowTitle(), title);
-        EXPECT_EQ(window->findChild<QAction*>("act_Unmatched")->text(), unmatched);
+        EXPECT_EQ(window->template findChild<QAction*>("act_Unmatched")->text(), unmatched);
         EXPECT_EQ(window->Grid().View().BandCount(), 2);
         Trigger(*window, "act_Unmatched");
         MemTable& list = window->Logic().kbmList;
