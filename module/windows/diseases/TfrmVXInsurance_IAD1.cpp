@@ -208,6 +208,11 @@ void TfrmVXInsurance_IAD1::AfterConstruction() {
             m_logic->Open();
             FillInstitutions();
             module::LoadGridLayout(m_grid->View(), GridName);
+            const QString text = QString::fromStdString(m_openText);
+            if (text.startsWith("FindKey=") || text.contains("\nFindKey=")) {
+                edtFindKey->setText(text.section("FindKey=", 1).section('\n', 0, 0).trimmed());
+                m_logic->QuickSearch(edtFindKey->text().toStdString());
+            }
         });
     });
 }

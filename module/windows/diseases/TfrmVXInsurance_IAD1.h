@@ -43,6 +43,9 @@ public:
     QLineEdit& FindKey() { return *edtFindKey; }
     QDateEdit& FromDate() { return *dtpFrom; }
     QDateEdit& ToDate() { return *dtpTo; }
+    /// The host's opening text: a line "FindKey=" searches the first institution's diseases
+    /// for what follows it (nothing: all of them) as the quick search does.
+    void ApplyCommandText(const std::string& text) override { m_openText = text; }
 
 protected:
     void AfterConstruction() override;
@@ -67,6 +70,7 @@ private:
     QLabel* m_wait = nullptr;
     std::unique_ptr<QProgressDialog> m_progress;
     bool m_filling = false;
+    std::string m_openText;
 };
 
 } // namespace vx

@@ -22,12 +22,13 @@ namespace {
 
 class DiseaseWindowTest : public DiseaseFixture {
 protected:
-    std::unique_ptr<TfrmVXInsurance_IAD1> OpenWindow() {
+    std::unique_ptr<TfrmVXInsurance_IAD1> OpenWindow(const std::string& openText = {}) {
         EnsureQtApplication();
         auto scripted = std::make_unique<ScriptedCentre>();
         centre = scripted.get();
         auto window =
             std::make_unique<TfrmVXInsurance_IAD1>(nullptr, std::move(scripted), TestData());
+        window->ApplyCommandText(openText);
         window->EnsureConstructed();
         window->show();
         return window;
@@ -73,6 +74,21 @@ TEST_P(DiseaseWindowTest, OpensEmptyAndShowsWhatTheClerkAsksFor) {
     Trigger(*window, "act_Edit");
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].text, "当前没有数据可以操作！");
+}
+
+TEST_P(DiseaseWindowTest, TheHostsOpeningTextSearchesTheFirstInstitution) {
+    struct Case {
+        std::string text;
+        int rows;
+    };
+    const std::string code = Text("select IAD03 from IAD1 where IAA01 = 1 order by IAD01");
+    const Case cases[] = {{"FindKey=", Diseases(1)},
+                          {"Other=1\nFindKey=" + code + "\n", Diseases(1, code)},
+                          {"Other=1", 0}};
+    for (const Case& c : cases) {
+        auto window = OpenWindow(c.text);
+        EXPECT_EQ(window->Grid().TableView()->model()->rowCount(), c.rows) << c.text;
+    }
 }
 
 TEST_P(DiseaseWindowTest, TheEditDialogSavesTypeAndSexAndTheListShowsTheirNames) {
