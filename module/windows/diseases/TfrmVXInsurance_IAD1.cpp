@@ -180,6 +180,9 @@ void TfrmVXInsurance_IAD1::BuildGrid() {
     view.BeginUpdate();
     for (const ColumnSpec& c : ListColumns)
         view.AddColumn(c.field, Q(c.caption)).editing = false;
+    view.ColumnByField("IAD04")->width = 200;
+    for (const char* date : {"IAD13", "IAD14"})
+        view.ColumnByField(date)->width = 140;
     view.Options().rowNumbers = true;
     view.Options().footer = true;
     view.AddFooterItem(*view.ColumnByField("IAD03"), widgets::SummaryKind::Count,

@@ -103,6 +103,8 @@ void CodeMatchForm::BuildGrid(std::initializer_list<GridColumnSpec> columns) {
         widgets::GridColumn& column = view.AddColumn(c.field, Q(c.caption));
         column.editing = false;
         column.band = c.centre ? centre : hospital;
+        if (c.width > 0)
+            column.width = c.width;
     }
     view.Options().rowNumbers = true;
     view.Options().footer = true;

@@ -22,7 +22,8 @@ namespace vx::staffmatch {
 struct GridColumnSpec {
     const char* field;
     const char* caption;
-    bool centre; ///< in the band 中心, else 医院
+    bool centre;   ///< in the band 中心, else 医院
+    int width = 0; ///< 0: the grid's default
 };
 
 class CodeMatchForm : public windows::ClerkForm {

@@ -9,9 +9,9 @@ TfrmVXInsurance_IAN1::TfrmVXInsurance_IAN1(QWidget* parent,
                                            std::unique_ptr<data::DataPort> data)
     : CodeMatchForm(parent, staffmatch::StaffMatch, "kbmEmployee",
                     {{"BCE02", "员工编码", false},
-                     {"BCE03", "员工姓名", false},
-                     {"BCK03", "部门", false},
-                     {"IAN04", "中心指定人员编码", true}},
+                     {"BCE03", "员工姓名", false, 100},
+                     {"BCK03", "部门", false, 120},
+                     {"IAN04", "中心指定人员编码", true, 150}},
                     "未对码人员(&Q)", "已对码人员(&W)", std::move(centre), std::move(data)) {
     setObjectName("TfrmVXInsurance_IAN1");
 }

@@ -10,8 +10,8 @@ TfrmVXInsurance_IAO1::TfrmVXInsurance_IAO1(QWidget* parent,
     : CodeMatchForm(parent, staffmatch::DepartmentMatch, "kbmDept",
                     {{"BCK01", "科室ID", false},
                      {"BCK02", "科室编号", false},
-                     {"BCK03", "科室名称", false},
-                     {"IAO04", "中心科室编码", true}},
+                     {"BCK03", "科室名称", false, 120},
+                     {"IAO04", "中心科室编码", true, 150}},
                     "未对码科室(&Q)", "已对码科室(&W)", std::move(centre), std::move(data)) {
     setObjectName("TfrmVXInsurance_IAO1");
 }
