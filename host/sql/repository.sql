@@ -964,7 +964,7 @@ order by ROWNR, IAP01
 
 -- 保险疾病目录、人员对照与科室对照
 
--- @2196 保险疾病目录检索(编码、名称、拼音码、五笔码): 绑定 :IAA01 保险机构与检索文本 :TextLike(全部为 '%%', 否则 '%' + 关键字 + '%', 关键字中的 % _ ! 以 ! 转义)
+-- @2196 保险疾病目录检索(编码、名称、拼音码、五笔码, 不分大小写): 绑定 :IAA01 保险机构与检索文本 :TextLike(全部为 '%%', 否则 '%' + 关键字 + '%', 关键字中的 % _ ! 以 ! 转义)
 select IAD1.*,
        case IAD09 when '1' then '普通' when '2' then '慢性病' when '3' then '特殊病'
                   when '4' then '单病种' when '5' then '生育' when '6' then '工伤'
@@ -973,8 +973,9 @@ select IAD1.*,
        case ABW01 when '1' then '男' when '2' then '女' when '9' then '其他' end as ABW02
 from IAD1
 where IAA01 = :IAA01
-  and (IAD03 like :TextLike escape '!' or IAD04 like :TextLike escape '!'
-       or ABBRP like :TextLike escape '!' or ABBRW like :TextLike escape '!')
+  and (upper(IAD03) like upper(:TextLike) escape '!' or IAD04 like :TextLike escape '!'
+       or upper(ABBRP) like upper(:TextLike) escape '!'
+       or upper(ABBRW) like upper(:TextLike) escape '!')
 order by IAD03, IAD01
 
 -- @2197 保险疾病目录(按更新日期, 起止都含; 起止为 1899-01-01 时无行, 只取结构), 参数: IAA01, 更新日期起, 更新日期止('YYYY-MM-DD')

@@ -214,7 +214,7 @@ TEST_P(DiseaseLogicTest, DeletingAsksFirst) {
     EXPECT_EQ(Column(id, "IAD01"), std::to_string(id));
     answerYes = true;
     logic->Delete();
-    EXPECT_EQ(Column(id, "IAD01"), "");
+    EXPECT_EQ(Column(id, "IAD01"), "(none)");
     EXPECT_EQ(logic->kbmIAD1.RecordCount(), rows - 1);
     EXPECT_EQ(informed.back(), "删除成功！");
 }

@@ -123,9 +123,9 @@ TEST_P(DiseaseWindowTest, TheEditDialogSavesTypeAndSexAndTheListShowsTheirNames)
 TEST_P(DiseaseWindowTest, AnEmptyCodeKeepsTheDialogOpen) {
     auto window = OpenWindow();
     bool keptOpen = false;
+    MsgBoxAnswerer answerer(MsgBoxAnswerer::PressEscape);
     WhenShown<TfrmVXInsurance_IAD1_Edit>([&](TfrmVXInsurance_IAD1_Edit& dialog) {
         EXPECT_EQ(dialog.ckbContinue->text(), "继续新增");
-        WhenShown<TMsgBoxEx>([](TMsgBoxEx& box) { MsgBoxAnswerer::PressEscape(box); });
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         keptOpen = dialog.isVisible();
         dialog.reject();

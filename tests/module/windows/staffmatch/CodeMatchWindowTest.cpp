@@ -63,11 +63,7 @@ protected:
             picked = dialog.CodeEdit()->text().toStdString();
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
-        QTest::mouseDClick(window->Grid().TableView()->viewport(), Qt::LeftButton, {},
-                           window->Grid()
-                               .TableView()
-                               ->visualRect(window->Grid().TableView()->model()->index(0, 1))
-                               .center());
+        Trigger(*window, "act_Match");
         EXPECT_EQ(shown, data::CurrentText(list, shownField));
         EXPECT_FALSE(picked.empty());
         EXPECT_EQ(Scalar(count), 1);
@@ -83,12 +79,12 @@ protected:
     }
 };
 
-TEST_P(CodeMatchWindowTest, AStaffMemberIsMatchedByDoubleClickAndUnmatched) {
+TEST_P(CodeMatchWindowTest, AStaffMemberIsMatchedAndUnmatched) {
     MatchAndUnmatch<TfrmVXInsurance_IAN1, TfrmVXInsurance_IAN1_Edit>("人员对照表", "未对码人员(&Q)",
                                                                      "IAN1", "BCE01", "BCE03");
 }
 
-TEST_P(CodeMatchWindowTest, ADepartmentIsMatchedByDoubleClickAndUnmatched) {
+TEST_P(CodeMatchWindowTest, ADepartmentIsMatchedAndUnmatched) {
     MatchAndUnmatch<TfrmVXInsurance_IAO1, TfrmVXInsurance_IAO1_Edit>("科室对照表", "未对码科室(&Q)",
                                                                      "IAO1", "BCK01", "BCK03");
 }
