@@ -12,14 +12,21 @@ void TIAD1Helper::CreateFields() {
 }
 
 void TIAD1Helper::SaveCurrentRow() {
+    SaveRows(1);
+}
+
+int TIAD1Helper::SaveRows(int count) {
     PostIfEditing();
+    if (Table().Eof() || count < 1)
+        return 0;
     vx::core::ITableStore& store = vx::core::TableStore();
     vx::ComPtr<vx::hostapi::TVXXMLDocument> document = store.CreateXmlDocument();
     vx::core::DataSetXmlOptions options;
-    options.rowLimit = 1;
+    options.rowLimit = count;
     options.advance = true;
-    vx::core::WriteDataSetXML(Table(), *document, NodePath, options);
+    const int written = vx::core::WriteDataSetXML(Table(), *document, NodePath, options);
     store.ExecuteNamed(SqlSave,
                        {{"Document", vx::Variant(RootXml(*document)), vx::FieldType::Memo, 0}},
                        nullptr, "保存保险疾病目录");
+    return written;
 }

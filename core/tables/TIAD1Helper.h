@@ -28,6 +28,9 @@ public:
 
     /// Writes the current row as one document to statement 2191 and moves to the next row.
     void SaveCurrentRow();
+    /// Writes up to `count` rows from the current one as one document to statement 2191 (one
+    /// transaction) and moves past them; answers how many it wrote.
+    int SaveRows(int count);
 
 protected:
     void CreateFields() override;

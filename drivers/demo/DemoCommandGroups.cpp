@@ -10,6 +10,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddInpatientRecordCommands(table);
     AddMatchingCommands(table);
     AddCatalogueCommands(table);
+    AddDiseaseCommands(table);
 }
 
 } // namespace vx::demo

@@ -70,6 +70,8 @@ void AddInpatientRecordCommands(CommandTable& table);
 void AddMatchingCommands(CommandTable& table);
 /// The centre's charge catalogue download (DemoCatalogueCommands.cpp).
 void AddCatalogueCommands(CommandTable& table);
+/// The centre's disease catalogue download (DemoDiseaseCommands.cpp).
+void AddDiseaseCommands(CommandTable& table);
 
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);

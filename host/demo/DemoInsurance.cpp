@@ -395,13 +395,19 @@ void WriteMatches(DemoContext& context) {
     context.Finish(matches);
     context.Finish(history);
 
-    BatchInserter diseases =
-        context.Inserter("IAD1", {"IAD01", "IAA01", "IAD03", "IAD04", "ABBRP", "BAK02", "ENABL"});
+    // The centre's disease catalogue: ordinary diseases, every tenth a chronic one the centre
+    // pays for apart, updated a few days apart within the last months.
+    BatchInserter diseases = context.Inserter(
+        "IAD1", {"IAD01", "IAA01", "IAD03", "IAD04", "ABBRP", "BAK02", "IAD09", "IAD13", "ENABL"});
     int id = 0;
     for (const Institution& i : kInstitutions) {
-        for (const Disease& d : Diseases())
+        int n = 0;
+        for (const Disease& d : Diseases()) {
+            ++n;
             diseases.Add({++id, i.id, std::string(d.icd), std::string(d.name),
-                          std::string(d.initials.substr(0, 10)), std::string(d.icd), 1});
+                          std::string(d.initials.substr(0, 10)), std::string(d.icd),
+                          n % 10 == 0 ? "2" : "1", context.today.AddDays(-(n % 90)), 1});
+        }
     }
     context.Finish(diseases);
 

@@ -7,6 +7,7 @@
 #include "errors/VxError.h"
 #include "sql/CatalogueProcedures.h"
 #include "sql/CodeMapProcedures.h"
+#include "sql/CodeMatchProcedures.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
 #include "sql/MatchingProcedures.h"
@@ -121,6 +122,7 @@ void RegisterHostProcedures() {
     RegisterMatchingProcedures(registry);
     RegisterCatalogueProcedures(registry);
     RegisterCodeMapProcedures(registry);
+    RegisterCodeMatchProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

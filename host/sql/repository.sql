@@ -119,11 +119,11 @@ select IAA01, IAA02, IAA03, IAA04, IAA05, IAA06, IAA07, ROWNR, IAA01A, ENABL, RO
 from IAA1 with(nolock)
 order by ROWNR, IAA01
 
--- @2300 保险字典项目(数据选择), 参数: IAA01, 字典分类值 IAX10(2 中心人员字典, 3 中心科室字典)
+-- @2300 保险字典项目(数据选择): 绑定 :P0 保险机构 IAA01, :P1 字典分类值 IAX10(2 中心人员字典, 3 中心科室字典)
 select a.IAX01, a.IAX04, a.IAX05, a.ABBRP, a.ABBRW, a.IAX09
 from IAX1 a
 left join IAX1 b on b.IAX01 = a.IAX01A
-where a.IAA01 = %d and coalesce(a.IAX01A, 0) > 0 and coalesce(b.IAX10, a.IAX10) = %d
+where a.IAA01 = :P0 and coalesce(a.IAX01A, 0) > 0 and coalesce(b.IAX10, a.IAX10) = :P1
 order by a.ROWNR, a.IAX04
 
 -- @2373 读取一条医保登记, 参数: IAR01
@@ -1074,3 +1074,88 @@ order by ZAM04
 -- @13412 对照分类是否有子分类或对照信息, 参数: ZAL01
 select (select count(*) from ZAL1 where ZAL01A = %0:d) as Children,
        (select count(*) from ZAM1 where ZAL01 = %0:d) as Mappings
+
+-- 保险疾病目录、人员对照与科室对照
+
+-- @2196 保险疾病目录检索(编码、名称、拼音码、五笔码, 不分大小写; 也作数据选择): 绑定 :P0 保险机构与检索文本 :TextLike(全部为 '%%', 否则 '%' + 关键字 + '%', 关键字中的 % _ ! 以 ! 转义)
+select IAD1.*,
+       case IAD09 when '1' then '普通' when '2' then '慢性病' when '3' then '特殊病'
+                  when '4' then '单病种' when '5' then '生育' when '6' then '工伤'
+                  when '7' then '重症病种' when '8' then '包干病种' when '9' then '其他1'
+                  when 'S' then '手术' end as DISTYPE,
+       case ABW01 when '1' then '男' when '2' then '女' when '9' then '其他' end as ABW02
+from IAD1
+where IAA01 = :P0
+  and (upper(IAD03) like upper(:TextLike) escape '!' or IAD04 like :TextLike escape '!'
+       or upper(ABBRP) like upper(:TextLike) escape '!'
+       or upper(ABBRW) like upper(:TextLike) escape '!')
+order by IAD03, IAD01
+
+-- @2197 保险疾病目录(按更新日期, 起止都含; 起止为 1899-01-01 时无行, 只取结构), 参数: IAA01, 更新日期起, 更新日期止('YYYY-MM-DD')
+select IAD1.*,
+       case IAD09 when '1' then '普通' when '2' then '慢性病' when '3' then '特殊病'
+                  when '4' then '单病种' when '5' then '生育' when '6' then '工伤'
+                  when '7' then '重症病种' when '8' then '包干病种' when '9' then '其他1'
+                  when 'S' then '手术' end as DISTYPE,
+       case ABW01 when '1' then '男' when '2' then '女' when '9' then '其他' end as ABW02
+from IAD1
+where IAA01 = %d and IAD13 >= '%s 00:00:00' and IAD13 <= '%s 23:59:59'
+order by IAD03, IAD01
+
+-- @2217 员工与其人员对照(未对照的 IAN01 为 0), 参数: IAA01
+select e.BCE01, e.BCE02, e.BCE03, k.BCK03, coalesce(n.IAN01, 0) as IAN01, n.IAN04
+from BCE1 e
+left join BCK1 k on k.BCK01 = e.BCK01
+left join IAN1 n on n.BCE01 = e.BCE01 and n.IAA01 = %d
+order by e.BCE02, e.BCE01
+
+-- @2702 未对码员工, 参数: IAA01
+select e.BCE01, e.BCE02, e.BCE03, k.BCK03, coalesce(n.IAN01, 0) as IAN01, n.IAN04
+from BCE1 e
+left join BCK1 k on k.BCK01 = e.BCK01
+left join IAN1 n on n.BCE01 = e.BCE01 and n.IAA01 = %d
+where coalesce(n.IAN04, '') = ''
+order by e.BCE02, e.BCE01
+
+-- @2703 已对码员工, 参数: IAA01
+select e.BCE01, e.BCE02, e.BCE03, k.BCK03, n.IAN01, n.IAN04
+from BCE1 e
+left join BCK1 k on k.BCK01 = e.BCK01
+join IAN1 n on n.BCE01 = e.BCE01 and n.IAA01 = %d
+where coalesce(n.IAN04, '') <> ''
+order by e.BCE02, e.BCE01
+
+-- @2706 保存人员对照(命名参数; IAN01 为 0 时新增, 同一员工已有对照时修改它); 返回一行 IAN01
+exec Insur_IAN1_Save :IAA01, :IAN01, :BCE01, :IAN04, :IAN05, :IAN06
+
+-- @2700 删除人员对照, 参数: IAN01; 返回一行 Deleted(删除的行数)
+exec Insur_IAN1_Delete %d
+
+-- @2216 科室与其科室对照(未对照的 IAO01 为 0), 参数: IAA01
+select k.BCK01, k.BCK02, k.BCK03, coalesce(o.IAO01, 0) as IAO01, o.IAO04
+from BCK1 k
+left join IAO1 o on o.BCK01 = k.BCK01 and o.IAA01 = %d
+order by k.BCK02, k.BCK01
+
+-- @2708 未对码科室, 参数: IAA01
+select k.BCK01, k.BCK02, k.BCK03, coalesce(o.IAO01, 0) as IAO01, o.IAO04
+from BCK1 k
+left join IAO1 o on o.BCK01 = k.BCK01 and o.IAA01 = %d
+where coalesce(o.IAO04, '') = ''
+order by k.BCK02, k.BCK01
+
+-- @2709 已对码科室, 参数: IAA01
+select k.BCK01, k.BCK02, k.BCK03, o.IAO01, o.IAO04
+from BCK1 k
+join IAO1 o on o.BCK01 = k.BCK01 and o.IAA01 = %d
+where coalesce(o.IAO04, '') <> ''
+order by k.BCK02, k.BCK01
+
+-- @2710 保存科室对照(命名参数; IAO01 为 0 时新增, 同一科室已有对照时修改它); 返回一行 IAO01
+exec Insur_IAO1_Save :IAA01, :IAO01, :BCK01, :IAO04, :IAO05, :IAO06
+
+-- @2712 删除科室对照, 参数: IAO01; 返回一行 Deleted(删除的行数)
+exec Insur_IAO1_Delete %d
+
+-- @2192 删除保险疾病目录, 参数: IAD01
+delete from IAD1 where IAD01 = %d

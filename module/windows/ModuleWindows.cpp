@@ -3,6 +3,7 @@
 #include "windows/catalogue/TfrmVXInsurance_IAH1.h"
 #include "windows/codematch/TfrmMatch.h"
 #include "windows/diseasematch/TfrmVXInsurance_IBO1.h"
+#include "windows/diseases/TfrmVXInsurance_IAD1.h"
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
@@ -13,6 +14,8 @@
 #include "windows/params/TfrmVXInsurance_IAJ1.h"
 #include "windows/ratios/TfrmVXInsurance_IAV1.h"
 #include "windows/registry/TfrmVXInsurance_IAA1.h"
+#include "windows/staffmatch/TfrmVXInsurance_IAN1.h"
+#include "windows/staffmatch/TfrmVXInsurance_IAO1.h"
 
 namespace vx {
 
@@ -43,9 +46,12 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
                    [] { return new vx::TfrmVXInsurance_IAM1(); }),
             Window(5, "TfrmVXInsurance_IAJ1", "保险参数配置",
                    [] { return new vx::TfrmVXInsurance_IAJ1(); }),
-            Window(6, "TfrmVXInsurance_IAD1", "保险疾病目录"),
-            Window(7, "TfrmVXInsurance_IAN1", "人员信息对应"),
-            Window(8, "TfrmVXInsurance_IAO1", "科室信息对应"),
+            Window(6, "TfrmVXInsurance_IAD1", "保险疾病目录",
+                   [] { return new vx::TfrmVXInsurance_IAD1(); }),
+            Window(7, "TfrmVXInsurance_IAN1", "人员信息对应",
+                   [] { return new vx::TfrmVXInsurance_IAN1(); }),
+            Window(8, "TfrmVXInsurance_IAO1", "科室信息对应",
+                   [] { return new vx::TfrmVXInsurance_IAO1(); }),
             Window(9, "TfrmVXInsurance_Dict", "保险基础字典"),
             Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义"),
             Window(11, "TfrmVxInsurance_InptManage", "医疗保险住院病人公共管理",

@@ -1,19 +1,14 @@
 #pragma once
 // 下载: the centre's whole catalogue (command 100203) stored through the catalogue record, a
-// batch of rows per statement. Each batch is one transaction, so a failure or a cancel keeps
-// the batches stored before it and the clerk is told how far it got; the centre's rows are
-// matched by institution and code, so downloading again changes items and never doubles them.
+// batch of rows per statement (windows::BatchedDownload). The centre's rows are matched by
+// institution and code, so downloading again changes items and never doubles them.
 #include "windows/catalogue/CatalogueSupport.h"
+#include "windows/common/BatchedDownload.h"
 #include "windows/common/ClerkContext.h"
 
 namespace vx::catalogue {
 
-/// How a download ended.
-struct DownloadOutcome {
-    int total = 0;  ///< rows the centre sent
-    int stored = 0; ///< rows stored
-    bool cancelled = false;
-};
+using windows::DownloadOutcome;
 
 class CatalogueDownload {
 public:
@@ -27,9 +22,6 @@ public:
     DownloadOutcome Run(int institution);
 
 private:
-    void Busy(const std::string& text) const;
-    bool AskToSave() const;
-
     const windows::ClerkContext& m_context;
     const Ui& m_ui;
 };

@@ -4,8 +4,10 @@
 
 namespace vx::windows {
 
-void KeepTopInstitutions(MemTable& institutions) {
-    if (data::Loaded(institutions) && institutions.FieldIndex("IAA01A") >= 0) {
+void DropSubInstitutions(MemTable& institutions) {
+    if (!data::Loaded(institutions))
+        return;
+    if (institutions.FieldIndex("IAA01A") >= 0) {
         institutions.Last();
         while (!institutions.IsEmpty() && !institutions.Bof()) {
             // A root has no parent: 0, or -1 where the tree marks its roots so.
@@ -18,8 +20,7 @@ void KeepTopInstitutions(MemTable& institutions) {
             institutions.Prior();
         }
     }
-    if (institutions.Active())
-        institutions.First();
+    institutions.First();
 }
 
 } // namespace vx::windows

@@ -50,7 +50,7 @@ DiseaseMatchLogic::~DiseaseMatchLogic() = default;
 
 void DiseaseMatchLogic::Open() {
     m_data->Rows(SqlInstitutions, {}, kbmIAA1);
-    windows::KeepTopInstitutions(kbmIAA1);
+    windows::DropSubInstitutions(kbmIAA1);
     m_institution = data::CurrentInt(kbmIAA1, "IAA01");
     m_baseQuery.clear();
 }

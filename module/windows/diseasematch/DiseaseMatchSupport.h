@@ -12,8 +12,8 @@ inline constexpr int SqlInstitutions = 2251, SqlUnmatched = 2489, SqlMatchOf = 2
                      SqlMatched = 2491, SqlInUploadState = 2492, SqlUploaded = 2493,
                      SqlStopped = 2494, SqlDeleteMatch = 2497, SqlSearch = 2498,
                      SqlCatalogueCode = 2499;
-/// The picker over the institution's disease catalogue (needs 2196 of the disease catalogue
-/// statements): :P0 institution, :P1 the pattern, :TextLike the typed text.
+/// The picker over the institution's disease catalogue, the disease window's search:
+/// :P0 institution, :TextLike the typed text.
 inline constexpr int SqlCataloguePicker = 2196;
 
 /// The order of every listed disease list.

@@ -82,7 +82,8 @@ MatchingLogic::~MatchingLogic() = default;
 
 void MatchingLogic::Open() {
     m_data->Rows(SqlInstitutions, {}, kbmIAA1);
-    windows::KeepTopInstitutions(kbmIAA1);
+    // Sub-institutions go before the first one is chosen, so the choice is one the box offers.
+    windows::DropSubInstitutions(kbmIAA1);
     m_institution = data::CurrentInt(kbmIAA1, "IAA01");
     const std::vector<int> institutions = inptmanage::InstitutionIds(kbmIAA1);
     const auto any = [&](InsuranceCommand command) {
