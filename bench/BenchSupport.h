@@ -105,6 +105,15 @@ inline Outcome Interleave(const Side& project, const Side& baseline,
     return {Median(a), Median(b)};
 }
 
+/// One side on its own: a warm-up, then the median of `repetitions` runs.
+inline double MedianSeconds(const Side& side, int repetitions = Repetitions) {
+    TimeOnce(side);
+    std::vector<double> seconds;
+    for (int i = 0; i < repetitions; ++i)
+        seconds.push_back(TimeOnce(side));
+    return Median(seconds);
+}
+
 struct RatioLine {
     std::string name;
     int rows;

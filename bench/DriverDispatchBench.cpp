@@ -1,8 +1,11 @@
-// A driver on the common base answering through its Execute — the request parsed, the hook's
-// records read, the hook, the answer written back — against a direct call of the same hook on
-// records built beforehand. Two lines: the time the base adds to a card reading (one row each
-// way) in microseconds (target under 1,000), and the ratio of both for withdrawing a 1,000-row
-// fee document (target at most 2).
+// A driver on the common base answering through its Execute against the same hook called
+// directly, as a driver without the base calls it: the request parsed, the hook's records read
+// from it, the hook, the records written back in place of their sections and the answer made
+// text. What differs is what the base adds: its dispatch, the check of what a driver provides,
+// its guard. Two lines: the time the base adds to a card reading (one row each way) in
+// microseconds (target under 1,000), and the ratio of both for withdrawing a 1,000-row fee
+// document (target at most 2). For the record, the hook alone on records read beforehand is
+// timed too ("..._hook_only").
 //
 // Not measured here: the module's adapter and manager in front of the driver.
 #include "BenchSupport.h"
@@ -15,6 +18,7 @@
 #include "xml/TVXSIMemTable.h"
 #include "xml/XmlDocument.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,18 +93,41 @@ constexpr const char* CardRequest =
     "<Root><PersonInfo><Ie RecordID=\"1\" Location=\"0\" IDNumber=\"110101\"/></PersonInfo>"
     "<IAR1><Ie RecordID=\"1\" IAK04=\"card\"/></IAR1></Root>";
 
-/// Execute with `request` against the hook on records read beforehand; the medians.
-template <class Records, class Hook>
+/// Removes the element at an absolute path ("/Root/RegInfo"), as the answer replaces it.
+void RemoveSection(hostapi::TVXXMLDocument& document, const char* path) {
+    pugi::xml_node node = document.Native().first_element_by_path(path + 1);
+    if (node)
+        node.parent().remove_child(node);
+}
+
+/// The records of one hook: read from a request, written back into it.
+struct HookRecords {
+    std::function<void(hostapi::TVXXMLDocument&)> read, write;
+};
+
+/// Execute with `request` against the hook called by hand over the same conversions; the
+/// medians. `hookOnly` gets the hook alone on records read beforehand.
+template <class Hook>
 bench::Outcome Measure(hostapi::IVXExtention& component, int code, const std::string& request,
-                       Records makeRecords, Hook hook) {
+                       const HookRecords& records, Hook hook, double* hookOnly) {
     std::string text;
     bench::Side throughExecute{[&] {
                                    int result = 0;
                                    component.Execute(code, 1, text, result);
                                },
                                [&] { text = request; }};
-    bench::Side direct{hook, [&] { makeRecords(*core::ParseXmlText(request)); }};
-    return bench::Interleave(throughExecute, direct);
+    bench::Side byHand{[&] {
+                           ComPtr<hostapi::TVXXMLDocument> document = core::ParseXmlText(text);
+                           records.read(*document);
+                           if (hook() == Execute_Run_OK)
+                               records.write(*document);
+                           document->GetXML(text);
+                       },
+                       [&] { text = request; }};
+    const bench::Outcome outcome = bench::Interleave(throughExecute, byHand);
+    *hookOnly = bench::MedianSeconds(
+        {[&] { hook(); }, [&] { records.read(*core::ParseXmlText(request)); }});
+    return outcome;
 }
 
 void AddMeasures(int) {
@@ -128,33 +155,53 @@ void AddMeasures(int) {
             std::unique_ptr<TIAR1Helper> iar1;
             std::unique_ptr<TVXSIMemTable> fees;
             std::unique_ptr<TPersonalInfo> person;
+            const HookRecords cardRecords{
+                [&](hostapi::TVXXMLDocument& read) {
+                    person = TVXSIDataSet::Create<TPersonalInfo>();
+                    person->ReadXML(read, TPersonalInfo::NodePath);
+                    iar1 = TVXSIDataSet::Create<TIAR1Helper>();
+                    iar1->ReadXML(read, TIAR1Helper::NodePath);
+                },
+                [&](hostapi::TVXXMLDocument& answer) {
+                    RemoveSection(answer, TPersonalInfo::NodePath);
+                    person->WriteXML(answer, TPersonalInfo::NodePath);
+                    RemoveSection(answer, TIAR1Helper::NodePath);
+                    iar1->WriteXML(answer, TIAR1Helper::NodePath);
+                }};
+            const HookRecords feeRecords{
+                [&](hostapi::TVXXMLDocument& read) {
+                    registration = TVXSIDataSet::Create<TInptRegInfo>();
+                    registration->ReadXML(read, TInptRegInfo::NodePath);
+                    iar1 = TVXSIDataSet::Create<TIAR1Helper>();
+                    iar1->ReadXML(read, TIAR1Helper::NodePath);
+                    fees = TVXSIDataSet::Create<TVXSIMemTable>();
+                    fees->ReadXML(read, "/Root/FeeItems/");
+                },
+                [&](hostapi::TVXXMLDocument& answer) {
+                    RemoveSection(answer, TInptRegInfo::NodePath);
+                    registration->WriteXML(answer, TInptRegInfo::NodePath);
+                    RemoveSection(answer, TIAR1Helper::NodePath);
+                    iar1->WriteXML(answer, TIAR1Helper::NodePath);
+                    RemoveSection(answer, "/Root/FeeItems");
+                    fees->WriteXML(answer, "/Root/FeeItems/");
+                }};
             bench::Outcome card, document;
+            double cardHookOnly = 0, feesHookOnly = 0;
             for (auto _ : state) {
                 card = Measure(
-                    *component, 100210, CardRequest,
-                    [&](hostapi::TVXXMLDocument& read) {
-                        person = TVXSIDataSet::Create<TPersonalInfo>();
-                        person->ReadXML(read, TPersonalInfo::NodePath);
-                        iar1 = TVXSIDataSet::Create<TIAR1Helper>();
-                        iar1->ReadXML(read, TIAR1Helper::NodePath);
-                    },
-                    [&] { driver.OnGetPersonalInfo(*person, *iar1); });
+                    *component, 100210, CardRequest, cardRecords,
+                    [&] { return driver.OnGetPersonalInfo(*person, *iar1); }, &cardHookOnly);
                 document = Measure(
-                    *component, 100609, request,
-                    [&](hostapi::TVXXMLDocument& read) {
-                        registration = TVXSIDataSet::Create<TInptRegInfo>();
-                        registration->ReadXML(read, TInptRegInfo::NodePath);
-                        iar1 = TVXSIDataSet::Create<TIAR1Helper>();
-                        iar1->ReadXML(read, TIAR1Helper::NodePath);
-                        fees = TVXSIDataSet::Create<TVXSIMemTable>();
-                        fees->ReadXML(read, "/Root/FeeItems/");
-                    },
-                    [&] { driver.OnInptDeleteFeeItems(*registration, *iar1, *fees); });
+                    *component, 100609, request, feeRecords,
+                    [&] { return driver.OnInptDeleteFeeItems(*registration, *iar1, *fees); },
+                    &feesHookOnly);
             }
+            state.counters["card_hook_only_us"] = cardHookOnly * 1e6;
+            state.counters["fees_hook_only_ms"] = feesHookOnly * 1e3;
             state.counters["card_execute_us"] = card.projectSeconds * 1e6;
-            state.counters["card_hook_us"] = card.baselineSeconds * 1e6;
+            state.counters["card_by_hand_us"] = card.baselineSeconds * 1e6;
             state.counters["fees_execute_ms"] = document.projectSeconds * 1e3;
-            state.counters["fees_hook_ms"] = document.baselineSeconds * 1e3;
+            state.counters["fees_by_hand_ms"] = document.baselineSeconds * 1e3;
             bench::RatioLines().push_back({"driver_base_overhead_us", 1,
                                            (card.projectSeconds - card.baselineSeconds) * 1e6,
                                            1000.0});

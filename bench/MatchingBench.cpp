@@ -3,8 +3,8 @@
 // transaction the hospital items joined to the centre items by code and inserted as matches,
 // copied into the history, and the pairs read back. The statement does that too, and also
 // chooses one centre item per hospital item, skips items already matched and hands out keys.
-// For the record, the plain join that only reads the pairs is timed too ("join_only_ms"): the
-// writes, not the join, are most of the work.
+// For the record, the plain join that only reads the pairs is timed too (a ratio without a
+// target): the writes, not the join, are most of the work.
 //
 // Measured at the full count and at a tenth of it (the other items disabled), so that the
 // growth from one to the other can be held to n log n: the growth line's value is the time
@@ -22,13 +22,11 @@
 #include "sql/SqlRepository.h"
 #include "text/Format.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -148,15 +146,8 @@ std::pair<Side, Side> Sides(int items, std::int64_t* pairs) {
 /// Median seconds of reading the plain join of `items` hospital items.
 double JoinOnlySeconds(int items) {
     Database& db = Shared();
-    db.EnableItems(items);
-    std::vector<double> seconds;
-    for (int i = 0; i < vx::bench::Repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(db.ReadAll(BareJoin));
-        seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return vx::bench::Median(seconds);
+    return vx::bench::MedianSeconds({[&db] { benchmark::DoNotOptimize(db.ReadAll(BareJoin)); },
+                                     [&db, items] { db.EnableItems(items); }});
 }
 
 double& Seconds(int items) {
@@ -183,13 +174,17 @@ int main(int argc, char** argv) {
                     Seconds(items) = outcome.projectSeconds;
                     state.counters["project_ms"] = outcome.projectSeconds * 1e3;
                     state.counters["bare_ms"] = outcome.baselineSeconds * 1e3;
-                    state.counters["join_only_ms"] = JoinOnlySeconds(items) * 1e3;
+                    const double joinOnly = JoinOnlySeconds(items);
+                    state.counters["join_only_ms"] = joinOnly * 1e3;
                     state.counters["ratio"] = outcome.Ratio();
                     state.counters["pairs"] = double(pairs);
                     state.counters["hospital_items"] = double(db.items);
                     state.counters["centre_items"] = double(db.centreItems);
                     vx::bench::RatioLines().push_back(
                         {"automatic_matching_vs_bare_sql", items, outcome.Ratio(), 1.5});
+                    vx::bench::RatioLines().push_back({"automatic_matching_vs_join_only", items,
+                                                       outcome.projectSeconds / joinOnly,
+                                                       vx::bench::NoTarget});
                     if (items == 0 || Seconds(items / 10) <= 0)
                         return;
                     const double n = items, m = items / 10.0;
