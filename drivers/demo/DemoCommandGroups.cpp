@@ -11,6 +11,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddInpatientRecordCommands(table);
     AddMatchingCommands(table);
     AddCatalogueCommands(table);
+    AddDictionaryCommands(table);
 }
 
 } // namespace vx::demo

@@ -72,6 +72,9 @@ void AddMatchingCommands(CommandTable& table);
 /// The centre's charge catalogue download (DemoCatalogueCommands.cpp).
 void AddCatalogueCommands(CommandTable& table);
 
+/// The centre's base dictionaries download (DemoDictionaryCommands.cpp).
+void AddDictionaryCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

@@ -6,6 +6,7 @@
 #include "db/RowSet.h"
 #include "errors/VxError.h"
 #include "sql/CatalogueProcedures.h"
+#include "sql/DictionaryProcedures.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
 #include "sql/MatchingProcedures.h"
@@ -119,6 +120,7 @@ void RegisterHostProcedures() {
     RegisterInpatientProcedures(registry);
     RegisterMatchingProcedures(registry);
     RegisterCatalogueProcedures(registry);
+    RegisterDictionaryProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

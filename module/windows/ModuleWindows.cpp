@@ -1,6 +1,8 @@
 #include "windows/ModuleWindows.h"
 
 #include "windows/catalogue/TfrmVXInsurance_IAH1.h"
+#include "windows/columns/TfrmVXInsurance_IAP1.h"
+#include "windows/dicts/TfrmVXInsurance_Dict.h"
 #include "windows/framecheck/TfrmVxFrameCheck.h"
 #include "windows/incheckout/TfrmInCheckoutMgr_Alone.h"
 #include "windows/inptmanage/TfrmVxInsurance_InptManage.h"
@@ -44,8 +46,10 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
             Window(6, "TfrmVXInsurance_IAD1", "保险疾病目录"),
             Window(7, "TfrmVXInsurance_IAN1", "人员信息对应"),
             Window(8, "TfrmVXInsurance_IAO1", "科室信息对应"),
-            Window(9, "TfrmVXInsurance_Dict", "保险基础字典"),
-            Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义"),
+            Window(9, "TfrmVXInsurance_Dict", "保险基础字典",
+                   [] { return new vx::TfrmVXInsurance_Dict(); }),
+            Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义",
+                   [] { return new vx::TfrmVXInsurance_IAP1(); }),
             Window(11, "TfrmVxInsurance_InptManage", "医疗保险住院病人公共管理",
                    [] { return new vx::TfrmVxInsurance_InptManage(); }),
             Window(12, "TfrmVxInsurance_OutChargeRec", "医疗保险门诊病人收费记录查询",

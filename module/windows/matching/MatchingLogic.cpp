@@ -3,6 +3,7 @@
 #include "data/RowValues.h"
 #include "errors/VxError.h"
 #include "text/Format.h"
+#include "windows/common/Institutions.h"
 #include "windows/inptmanage/InptManageTables.h"
 #include "windows/matching/ScrollPause.h"
 
@@ -82,19 +83,7 @@ MatchingLogic::~MatchingLogic() = default;
 void MatchingLogic::Open() {
     m_data->Rows(SqlInstitutions, {}, kbmIAA1);
     // Sub-institutions go before the first one is chosen, so the choice is one the box offers.
-    if (data::Loaded(kbmIAA1) && kbmIAA1.FieldIndex("IAA01A") >= 0) {
-        kbmIAA1.Last();
-        while (!kbmIAA1.IsEmpty() && !kbmIAA1.Bof()) {
-            // A root has no parent: 0, or -1 where the tree marks its roots so.
-            if (data::CurrentInt(kbmIAA1, "IAA01A") > 0) {
-                kbmIAA1.Delete();
-                if (kbmIAA1.IsEmpty())
-                    break;
-                continue; // Delete leaves the cursor on the next row or, at the end, the last
-            }
-            kbmIAA1.Prior();
-        }
-    }
+    windows::KeepTopInstitutions(kbmIAA1);
     kbmIAA1.First();
     m_institution = data::CurrentInt(kbmIAA1, "IAA01");
     const std::vector<int> institutions = inptmanage::InstitutionIds(kbmIAA1);

@@ -28,7 +28,7 @@ TEST(ModuleWindows, OnlyTheWindowsOfThisBuildHaveFactories) {
     for (const TDllRegFormClass& w : ModuleWindows())
         if (w.Factory)
             provided.insert(w.Id);
-    EXPECT_EQ(provided, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 14, 15, 100, 9999}));
+    EXPECT_EQ(provided, (std::set<int>{1, 2, 3, 4, 5, 9, 10, 11, 12, 14, 15, 100, 9999}));
 }
 
 TEST(ModuleWindows, TheFrameCheckStaysOutOfTheMenu) {
