@@ -29,18 +29,12 @@ struct Entry {
 /// What the centre publishes: a few entries the demo hospital already has and some it has
 /// not, so a download visibly adds to each list.
 constexpr Entry CentreEntries[] = {
-    {"IAI1", "11", "普通门诊"},
-    {"IAI1", "15", "门诊特殊病种"},
-    {"IAI1", "22", "急诊转住院"},
-    {"IAE1", "01", "甲类全额"},
-    {"IAE1", "04", "限定支付"},
-    {"IAW1", "A", "甲类"},
-    {"IAW1", "D", "特药类"},
-    {"IAY1", "390", "城乡居民基本医疗保险"},
-    {"IAX1", "ZXBZ", "中心病种字典"},
-    {"IAX1:ZXBZ", "M00101", "高血压病"},
-    {"IAX1:ZXBZ", "M00201", "糖尿病"},
-    {"IAX1:ZXBZ", "M00301", "慢性阻塞性肺疾病"},
+    {"IAI1", "11", "普通门诊"},        {"IAI1", "15", "门诊特殊病种"},
+    {"IAI1", "22", "急诊转住院"},      {"IAE1", "01", "甲类全额"},
+    {"IAE1", "04", "限定支付"},        {"IAW1", "A", "甲类"},
+    {"IAW1", "D", "特药类"},           {"IAY1", "390", "城乡居民基本医疗保险"},
+    {"IAX1", "ZXBZ", "中心病种字典"},  {"IAX1:ZXBZ", "M00101", "高血压病"},
+    {"IAX1:ZXBZ", "M00201", "糖尿病"}, {"IAX1:ZXBZ", "M00301", "慢性阻塞性肺疾病"},
 };
 
 /// The hospital table's id, institution, code and name columns of a Tab.
@@ -60,17 +54,18 @@ constexpr HospitalTable HospitalTables[] = {
 
 void PrepareDictionaryTable(DemoState& state) {
     state.Prepare("DemoDictionary", [&state] {
-        state.Db().Execute(state.Sql(
-            "create table if not exists {DemoDictionary} (IAA01 integer not null, "
-            "Tab varchar(20) not null, Code varchar(64) not null, Name varchar(64), "
-            "primary key (IAA01, Tab, Code))"));
+        state.Db().Execute(
+            state.Sql("create table if not exists {DemoDictionary} (IAA01 integer not null, "
+                      "Tab varchar(20) not null, Code varchar(64) not null, Name varchar(64), "
+                      "primary key (IAA01, Tab, Code))"));
     });
 }
 
 void KeepOnCentreSide(DemoState& state, int institution) {
     db::Query add(state.Db());
-    add.SetText(state.Sql("insert into {DemoDictionary} (IAA01, Tab, Code, Name) values "
-                          "(:IAA01, :Tab, :Code, :Name) on conflict (IAA01, Tab, Code) do nothing"));
+    add.SetText(
+        state.Sql("insert into {DemoDictionary} (IAA01, Tab, Code, Name) values "
+                  "(:IAA01, :Tab, :Code, :Name) on conflict (IAA01, Tab, Code) do nothing"));
     for (const Entry& entry : CentreEntries) {
         add.SetParam("IAA01", Variant(institution))
             .SetParam("Tab", Variant(entry.tab))
@@ -96,8 +91,8 @@ Variant Existing(db::Connection& db, const std::string& table, const std::string
                  const std::string& code, int institution, const std::string& value,
                  const Variant& category) {
     db::Query find(db);
-    std::string text = "select " + id + " from " + table + " where IAA01 = :IAA01 and " + code +
-                       " = :Code";
+    std::string text =
+        "select " + id + " from " + table + " where IAA01 = :IAA01 and " + code + " = :Code";
     if (table == "IAX1")
         text += " and coalesce(IAX01A, 0) = :Category";
     find.SetText(text);
@@ -120,8 +115,9 @@ void StoreInHospital(db::Connection& db, int institution) {
             if (id.IsNull()) {
                 id = NewKey(db, "IAX1", "IAX01");
                 db::Query insert(db);
-                insert.SetText("insert into IAX1 (IAX01, IAX01A, IAA01, IAX04, IAX05, ROWNR, "
-                               "IAX10) values (:IAX01, :IAX01A, :IAA01, :IAX04, :IAX05, :ROWNR, 0)");
+                insert.SetText(
+                    "insert into IAX1 (IAX01, IAX01A, IAA01, IAX04, IAX05, ROWNR, "
+                    "IAX10) values (:IAX01, :IAX01A, :IAA01, :IAX04, :IAX05, :ROWNR, 0)");
                 insert.SetParam("IAX01", id)
                     .SetParam("IAX01A", parent)
                     .SetParam("IAA01", Variant(institution))

@@ -115,10 +115,10 @@ void TfrmVXInsurance_IAP1::BuildGrid() {
         const char* caption;
         int width;
     };
-    for (const Spec& spec : {Spec{"ROWNR", "次序", 60}, Spec{"IAP05", "字段名", 140},
-                             Spec{"IAP06", "中文名", 160}, Spec{"IAP07", "数据类型", 90},
-                             Spec{"IAP08", "精度(长度)", 90}, Spec{"IAP09", "小数位", 70},
-                             Spec{"IAP10", "默认值", 120}, Spec{"IAP11", "说明", 240}})
+    for (const Spec& spec :
+         {Spec{"ROWNR", "次序", 60}, Spec{"IAP05", "字段名", 140}, Spec{"IAP06", "中文名", 160},
+          Spec{"IAP07", "数据类型", 90}, Spec{"IAP08", "精度(长度)", 90},
+          Spec{"IAP09", "小数位", 70}, Spec{"IAP10", "默认值", 120}, Spec{"IAP11", "说明", 240}})
         view.AddColumn(spec.field, Q(spec.caption)).width = spec.width;
     view.AddFooterItem(*view.ColumnByField("ROWNR"), widgets::SummaryKind::Count, Q("共0个字段"));
     view.Options().footer = true;

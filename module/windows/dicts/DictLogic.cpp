@@ -178,9 +178,8 @@ void DictLogic::Offer() {
 void DictLogic::Reload() {
     if (!m_selected)
         return;
-    const int current = data::Loaded(kbmData) && m_listTable
-                            ? data::CurrentInt(kbmData, m_listTable->idField)
-                            : 0;
+    const int current =
+        data::Loaded(kbmData) && m_listTable ? data::CurrentInt(kbmData, m_listTable->idField) : 0;
     LoadItems(*m_selected);
     if (current != 0 && data::Loaded(kbmData))
         kbmData.Locate(m_listTable->idField, {Variant(current)});
@@ -332,8 +331,8 @@ void DictLogic::EditCategory() {
     if (node->kind == NodeKind::ExtendedCategory) {
         request = CategoryRequest(EditMode::Edit, node);
     } else if (node->kind == NodeKind::FeeClass) {
-        request = ClassRequest(EditMode::Edit, IntOf(node->row, "IAG01A"),
-                               IntOf(node->row, "LVLNR"));
+        request =
+            ClassRequest(EditMode::Edit, IntOf(node->row, "IAG01A"), IntOf(node->row, "LVLNR"));
         request.row = node->row;
     } else {
         return;
@@ -384,8 +383,8 @@ void DictLogic::Download() {
             ~Busy() { logic.BusyText({}); }
         } busy{*this};
         BusyText("正在下载...");
-        result = m_centre->Execute(core::InsuranceCommand::DownloadDictionaries, m_institution,
-                                   xml);
+        result =
+            m_centre->Execute(core::InsuranceCommand::DownloadDictionaries, m_institution, xml);
     }
     switch (result) {
     case core::CommandResult::Done:

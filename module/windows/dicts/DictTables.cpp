@@ -152,8 +152,8 @@ const DictTable& TableOf(DictKind kind) {
 
 const std::vector<DictKind>& FixedKinds() {
     static const std::vector<DictKind> kinds = {DictKind::MedicalCategory, DictKind::ClaimType,
-                                                DictKind::ReimbursementClass,
-                                                DictKind::FeeCategory, DictKind::InsuranceKind};
+                                                DictKind::ReimbursementClass, DictKind::FeeCategory,
+                                                DictKind::InsuranceKind};
     return kinds;
 }
 

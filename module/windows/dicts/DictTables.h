@@ -45,10 +45,10 @@ struct DictTable {
     const char* idField;
     const char* codeField;
     const char* nameField;
-    const char* node;     ///< the tree node that lists it; "" for the tables without one
-    int listSql;          ///< the institution's rows (IAF1: bound, IAX1: by category)
-    int deleteSql;        ///< executed with the row's id
-    const char* caption;  ///< the edit dialog's
+    const char* node;       ///< the tree node that lists it; "" for the tables without one
+    int listSql;            ///< the institution's rows (IAF1: bound, IAX1: by category)
+    int deleteSql;          ///< executed with the row's id
+    const char* caption;    ///< the edit dialog's
     const char* savedAndOn; ///< shown when a save goes on with the next row
     std::vector<ListColumn> columns;
     std::vector<EditField> fields;

@@ -114,7 +114,8 @@ TfrmVXInsurance_Dict::TfrmVXInsurance_Dict(QWidget* parent,
     split->setSizes({300, 700});
     layout->addWidget(split, 1);
 
-    ConnectGuarded(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    // Run and RunGuarded are the window's guard: nothing a handler raises leaves it.
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling)
             return;
         const auto found = m_nodes.find(item);
@@ -124,9 +125,11 @@ TfrmVXInsurance_Dict::TfrmVXInsurance_Dict(QWidget* parent,
     });
     for (const bool expand : {true, false}) {
         const auto signal = expand ? &QTreeWidget::itemExpanded : &QTreeWidget::itemCollapsed;
-        ConnectGuarded(m_tree, signal, this, [this, expand](QTreeWidgetItem* item) {
-            if (const auto found = m_nodes.find(item); found != m_nodes.end() && !m_filling)
-                found->second->expanded = expand;
+        connect(m_tree, signal, this, [this, expand](QTreeWidgetItem* item) {
+            RunGuarded(this, [this, expand, item] {
+                if (const auto found = m_nodes.find(item); found != m_nodes.end() && !m_filling)
+                    found->second->expanded = expand;
+            });
         });
     }
     m_wait = new QLabel(Body());
@@ -165,11 +168,10 @@ dicts::Ui TfrmVXInsurance_Dict::WindowUi() {
         return TCommonUtil::GetInputCode(text, kind);
     };
     ui.edit = [this](const dicts::EditRequest& request, dicts::EditResult& result) {
-        TfrmVXInsurance_DictEdit::Run(this, m_logic->Context(), request,
-                                      [](const std::string& text, int kind) {
-                                          return TCommonUtil::GetInputCode(text, kind);
-                                      },
-                                      result);
+        TfrmVXInsurance_DictEdit::Run(
+            this, m_logic->Context(), request,
+            [](const std::string& text, int kind) { return TCommonUtil::GetInputCode(text, kind); },
+            result);
     };
     ui.busyText = [this](const std::string& text) {
         m_wait->setText(Q(text));
@@ -278,10 +280,14 @@ void TfrmVXInsurance_Dict::ShowColumns() {
 
 void TfrmVXInsurance_Dict::ShowCommands() {
     const dicts::Commands& offered = m_logic->Offered();
-    for (const auto* group : {&ItemCommands, &CategoryCommands})
-        for (const CommandSpec& spec : *group)
-            if (auto* action = findChild<QAction*>(Q(spec.name)))
-                action->setEnabled(offered.*spec.offered);
+    const auto show = [this, &offered](const CommandSpec& spec) {
+        if (auto* action = findChild<QAction*>(Q(spec.name)))
+            action->setEnabled(offered.*spec.offered);
+    };
+    for (const CommandSpec& spec : ItemCommands)
+        show(spec);
+    for (const CommandSpec& spec : CategoryCommands)
+        show(spec);
 }
 
 void TfrmVXInsurance_Dict::RefreshView() {

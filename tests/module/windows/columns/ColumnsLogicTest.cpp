@@ -135,8 +135,7 @@ TEST_P(ColumnsLogicTest, SavedRowsTakeTheirIdsAndDeletedOnesGoAtOnce) {
     ASSERT_TRUE(list.Locate("IAP05", Variant("GRZF")));
     const int id = data::CurrentInt(list, "IAP01");
     EXPECT_GT(id, 0);
-    EXPECT_EQ(Text("select IAP06 from IAP1 where IAP01 = " + std::to_string(id)),
-              "个人支付'现金'");
+    EXPECT_EQ(Text("select IAP06 from IAP1 where IAP01 = " + std::to_string(id)), "个人支付'现金'");
     EXPECT_EQ(Stored(), 3);
     // A second save changes the stored rows instead of adding them again.
     list.Edit();
@@ -181,8 +180,9 @@ TEST_P(ColumnsLogicTest, TheScriptStopsAtTheFirstUnsavedRowKeepingTheLinesBefore
     logic->GenerateScript();
     EXPECT_EQ(informed, (std::vector<std::string>{"生成完毕！"}));
     const int third = Scalar("select IAP01 from IAP1 where IAP05 = 'XZZD'");
-    EXPECT_EQ(logic->Script(), saved + "EXECUTE Insur_IAP1_UPDATE 1, 3, 'IAT1', 'XZZD', "
-                                       "'新增字段', 2, 18, 2, '', '', " +
+    EXPECT_EQ(logic->Script(), saved +
+                                   "EXECUTE Insur_IAP1_UPDATE 1, 3, 'IAT1', 'XZZD', "
+                                   "'新增字段', 2, 18, 2, '', '', " +
                                    std::to_string(third) + "\r\nGo\r\n\r\n");
 }
 

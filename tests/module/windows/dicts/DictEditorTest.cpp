@@ -3,6 +3,8 @@
 // case, on both backends.
 #include "module/windows/dicts/DictFixture.h"
 
+#include "db/Query.h"
+
 #include <gtest/gtest.h>
 
 namespace vx::test {
@@ -27,25 +29,56 @@ struct EditorCase {
 };
 
 const EditorCase Cases[] = {
-    {"MedicalCategory", DictKind::MedicalCategory, {{"ACF01", "2"}, {"ISDEF", "1"}},
-     "select ACF01 * 10 + ISDEF from IAI1 where IAI03 = 'T9'", "21", "14",
+    {"MedicalCategory",
+     DictKind::MedicalCategory,
+     {{"ACF01", "2"}, {"ISDEF", "1"}},
+     "select ACF01 * 10 + ISDEF from IAI1 where IAI03 = 'T9'",
+     "21",
+     "14",
      "保存完毕，继续新增！"},
-    {"ClaimType", DictKind::ClaimType, {}, "select IAE05 from IAE1 where IAE03 = 'T9'", "0",
-     "02", "保存成功，继续新增下一条！"},
-    {"ReimbursementClass", DictKind::ReimbursementClass, {},
-     "select IAA01 from IAW1 where IAW03 = 'T9'", "1", "B", "保存成功，继续新增下一条！"},
-    {"FeeCategory", DictKind::FeeCategory, {{"ABBRW", "WBTEST"}},
-     "select IAG03 || ABBRW from IAF1 where IAF03 = 'T9'", "G02WBTEST", "21",
+    {"ClaimType",
+     DictKind::ClaimType,
+     {},
+     "select IAE05 from IAE1 where IAE03 = 'T9'",
+     "0",
+     "02",
+     "保存成功，继续新增下一条！"},
+    {"ReimbursementClass",
+     DictKind::ReimbursementClass,
+     {},
+     "select IAA01 from IAW1 where IAW03 = 'T9'",
+     "1",
+     "B",
+     "保存成功，继续新增下一条！"},
+    {"FeeCategory",
+     DictKind::FeeCategory,
+     {{"ABBRW", "WBTEST"}},
+     "select IAG03 || ABBRW from IAF1 where IAF03 = 'T9'",
+     "G02WBTEST",
+     "21",
      "保存完毕，继续新增！"},
-    {"InsuranceKind", DictKind::InsuranceKind, {}, "select IAA01 from IAY1 where IAY03 = 'T9'",
-     "1", "310", "保存成功，继续新增下一条！"},
-    {"FeeClass", DictKind::FeeClass, {},
+    {"InsuranceKind",
+     DictKind::InsuranceKind,
+     {},
+     "select IAA01 from IAY1 where IAY03 = 'T9'",
+     "1",
+     "310",
+     "保存成功，继续新增下一条！"},
+    {"FeeClass",
+     DictKind::FeeClass,
+     {},
      "select LVLNR * 1000 + IAG01A - (select IAG01 from IAG1 where IAA01 = 1 and IAG03 = 'G02') "
      "from IAG1 where IAG03 = 'T9'",
-     "2000", "G03", "保存完毕，继续新增！"},
-    {"ExtendedItem", DictKind::Extended, {{"ROWNR", "7"}, {"IAX09", "说明文字"}, {"IAX13", "备"}},
-     "select IAX09 || IAX13 || ROWNR || IAX10 from IAX1 where IAX04 = 'T9'", "说明文字备73",
-     "2", "保存完毕，继续新增！"},
+     "2000",
+     "G03",
+     "保存完毕，继续新增！"},
+    {"ExtendedItem",
+     DictKind::Extended,
+     {{"ROWNR", "7"}, {"IAX09", "说明文字"}, {"IAX13", "备"}},
+     "select IAX09 || IAX13 || ROWNR || IAX10 from IAX1 where IAX04 = 'T9'",
+     "说明文字备73",
+     "2",
+     "保存完毕，继续新增！"},
 };
 
 class DictEditorTest : public DictFixture {
@@ -66,9 +99,8 @@ protected:
         if (mode == EditMode::Edit) {
             MemTable rows;
             db::Query query(*db);
-            query.SetText(std::string("select * from ") + Table(c).table +
-                          " where IAA01 = 1 and " + Table(c).codeField + " = '" +
-                          c.existingCode + "'");
+            query.SetText(std::string("select * from ") + Table(c).table + " where IAA01 = 1 and " +
+                          Table(c).codeField + " = '" + c.existingCode + "'");
             query.Open();
             rows.LoadFromRowSource(query, LoadMode::Rebuild);
             rows.First();
@@ -94,7 +126,7 @@ TEST_P(DictEditorTest, AddsARowWithTheDialogsFields) {
         DictEditor editor(Request(c, EditMode::Add), *dialogContext, &FakeInputCode);
         EXPECT_TRUE(editor.ContinueOffered());
         EXPECT_EQ(editor.Caption(), c.kind == DictKind::Extended ? std::string("中心科室字典_编辑")
-                                                                      : Table(c).caption);
+                                                                 : Table(c).caption);
         for (const dicts::EditField& field : Table(c).fields)
             EXPECT_FALSE(editor.ReadOnly(field)) << field.column;
         editor.SetText(Table(c).codeField, "T9");
@@ -163,8 +195,9 @@ TEST_P(DictEditorTest, RefusesAnEntryWithoutCodeOrName) {
             const char* name;
             const char* message;
         };
-        for (const Missing& m : {Missing{"", "名称", "请输入编码"}, Missing{"  ", "名称", "请输入编码"},
-                                 Missing{"T7", "", "请输入名称"}}) {
+        for (const Missing& m :
+             {Missing{"", "名称", "请输入编码"}, Missing{"  ", "名称", "请输入编码"},
+              Missing{"T7", "", "请输入名称"}}) {
             DictEditor editor(Request(c, EditMode::Add), *dialogContext, &FakeInputCode);
             editor.SetText(Table(c).codeField, m.code);
             editor.SetText(Table(c).nameField, m.name);
@@ -181,7 +214,6 @@ TEST_P(DictEditorTest, RefusesAnEntryWithoutCodeOrName) {
         EXPECT_EQ(Rows(c), before);
     }
 }
-
 
 INSTANTIATE_TEST_SUITE_P(Backends, DictEditorTest, ::testing::Values("sqlite", "postgresql"));
 

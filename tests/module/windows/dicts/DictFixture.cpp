@@ -10,7 +10,7 @@ void DictFixture::SetUp() {
     m_dialogData = TestData();
     m_dialogUi = TestClerkUi();
     dialogContext = std::make_unique<windows::ClerkContext>(*m_dialogData, *m_dialogCentre,
-                                                              m_dialogUi, dicts::Caption);
+                                                            m_dialogUi, dicts::Caption);
 }
 
 std::string DictFixture::FakeInputCode(const std::string& text, int kind) {

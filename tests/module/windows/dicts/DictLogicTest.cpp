@@ -41,14 +41,13 @@ TEST_P(DictLogicTest, SubInstitutionsGoBeforeTheFirstInstitutionIsChosen) {
 
 TEST_P(DictLogicTest, TheTreeHoldsTheFixedTablesAndBothKindsOfCategories) {
     auto logic = MakeLogic();
-    EXPECT_EQ(Names(logic->PublicRoot()),
-              (std::vector<std::string>{"医疗类别", "赔付类型(费用等级)",
-                                        "保险偿付费别(报销比例类别)", "保险费别",
-                                        "保险种类（险种类别）", "性别字典"}));
+    EXPECT_EQ(
+        Names(logic->PublicRoot()),
+        (std::vector<std::string>{"医疗类别", "赔付类型(费用等级)", "保险偿付费别(报销比例类别)",
+                                  "保险费别", "保险种类（险种类别）", "性别字典"}));
     EXPECT_EQ(Names(logic->ExtendedRoot()),
               (std::vector<std::string>{"中心科室字典", "中心人员字典"}));
-    EXPECT_EQ(Names(logic->FeeRoot()),
-              (std::vector<std::string>{"药品", "诊疗项目", "医用材料"}));
+    EXPECT_EQ(Names(logic->FeeRoot()), (std::vector<std::string>{"药品", "诊疗项目", "医用材料"}));
     EXPECT_EQ(Names(*logic->FeeRoot().children[0]),
               (std::vector<std::string>{"西药及中成药", "中药饮片"}));
     EXPECT_EQ(logic->FeeRoot().children[0]->code, "G01");
@@ -73,8 +72,7 @@ TEST_P(DictLogicTest, EachNodeListsItsItemsAndOffersItsCommands) {
         {"扩展字典", Commands{false, false, false, true, false, false, false}, "", ""},
         {"医疗类别", items, "IAI03", "select count(*) from IAI1 where IAA01 = 1"},
         {"赔付类型(费用等级)", items, "IAE03", "select count(*) from IAE1 where IAA01 = 1"},
-        {"保险偿付费别(报销比例类别)", items, "IAW03",
-         "select count(*) from IAW1 where IAA01 = 1"},
+        {"保险偿付费别(报销比例类别)", items, "IAW03", "select count(*) from IAW1 where IAA01 = 1"},
         {"保险种类（险种类别）", items, "IAY03", "select count(*) from IAY1 where IAA01 = 1"},
         {"保险费别", Commands{true, true, true, true, false, false, false}, "IAF03",
          "select count(*) from IAF1 where IAA01 = 1"},
@@ -192,7 +190,8 @@ TEST_P(DictLogicTest, AnExtendedCategoryGoesWithItsItemsAfterTheQuestion) {
     ASSERT_GT(logic->kbmData.RecordCount(), 0);
     answerYes = false;
     logic->DeleteCategory();
-    EXPECT_EQ(Scalar("select count(*) from IAX1 where IAX01A = " + id), logic->kbmData.RecordCount());
+    EXPECT_EQ(Scalar("select count(*) from IAX1 where IAX01A = " + id),
+              logic->kbmData.RecordCount());
     EXPECT_EQ(Names(logic->ExtendedRoot()).size(), 2u);
 
     answerYes = true;

@@ -21,8 +21,7 @@ struct ClassRow {
     const char* code;
 };
 
-MemTable Classes(const std::vector<ClassRow>& rows) {
-    MemTable table;
+void Classes(const std::vector<ClassRow>& rows, MemTable& table) {
     table.AddField("IAG01", FieldType::Integer);
     table.AddField("IAA01", FieldType::Integer);
     table.AddField("IAG03", FieldType::String, 20);
@@ -40,7 +39,6 @@ MemTable Classes(const std::vector<ClassRow>& rows) {
         table.SetFieldValue("LVLNR", Variant(row.level));
         table.Post();
     }
-    return table;
 }
 
 /// The tree as "code(children)" in order, e.g. "A(A1,A2),B".
@@ -68,7 +66,8 @@ TEST_P(ClassTreeTest, HangsEachClassUnderItsParent) {
     DictNode fees;
     fees.name = "保险费别";
     fees.Add(std::make_unique<DictNode>());
-    MemTable rows = Classes(GetParam().rows);
+    MemTable rows;
+    Classes(GetParam().rows, rows);
     BuildClassTree(fees, rows);
     EXPECT_EQ(Shape(fees), GetParam().shape);
     fees.ForEach([&fees](DictNode& node) {
@@ -85,9 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TreeCase{"Empty", {}, ""},
         TreeCase{"TopLevelWithoutParent", {{2, std::nullopt, 1, "B"}, {1, 0, 1, "A"}}, "A,B"},
-        TreeCase{"TwoLevels",
-                 {{1, 0, 1, "A"}, {2, 0, 1, "B"}, {3, 1, 2, "A1"}, {4, 2, 2, "B1"}, {5, 1, 2, "A2"}},
-                 "A(A1,A2),B(B1)"},
+        TreeCase{
+            "TwoLevels",
+            {{1, 0, 1, "A"}, {2, 0, 1, "B"}, {3, 1, 2, "A1"}, {4, 2, 2, "B1"}, {5, 1, 2, "A2"}},
+            "A(A1,A2),B(B1)"},
         TreeCase{"ThreeLevelsOutOfOrder",
                  {{7, 5, 3, "A11"}, {5, 1, 2, "A1"}, {1, std::nullopt, 1, "A"}},
                  "A(A1(A11))"},

@@ -31,8 +31,8 @@ protected:
         return window;
     }
     static QTreeWidgetItem* Item(QTreeWidget& tree, const char* name) {
-        const auto found = tree.findItems(QString::fromUtf8(name),
-                                          Qt::MatchExactly | Qt::MatchRecursive, 0);
+        const auto found =
+            tree.findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive, 0);
         EXPECT_EQ(found.size(), 1) << name;
         return found.isEmpty() ? nullptr : found.front();
     }
@@ -121,7 +121,8 @@ TEST_P(DictWindowTest, TheDialogGoesOnWithTheNextMedicalCategory) {
         EXPECT_EQ(qobject_cast<QComboBox*>(dialog.FieldWidget("ACF01"))->currentText(), "综合");
         more->setChecked(true);
         qobject_cast<QLineEdit*>(dialog.FieldWidget("IAI03"))->setText("31");
-        qobject_cast<QLineEdit*>(dialog.FieldWidget("IAI04"))->setText(QString::fromUtf8("家庭病床"));
+        qobject_cast<QLineEdit*>(dialog.FieldWidget("IAI04"))
+            ->setText(QString::fromUtf8("家庭病床"));
         qobject_cast<QComboBox*>(dialog.FieldWidget("ACF01"))->setCurrentIndex(1);
         dialog.OkButton()->click();
         // Still open, cleared for the next one.
