@@ -256,6 +256,12 @@ void DictLogic::EditItem() {
     }
     // The others show the change in place: their list is the table as it was read.
     const DictTable& table = TableOf(kind);
+    // The list's columns come as the statement marks them; the window writes its own change.
+    struct Writable {
+        MemTable& table;
+        ~Writable() { table.SetWriteReadOnlyFields(false); }
+    } writable{kbmData};
+    kbmData.SetWriteReadOnlyFields(true);
     kbmData.Edit();
     kbmData.FieldByName(table.nameField).SetValue(Variant(TextOf(result.values, table.nameField)));
     if (kind == DictKind::FeeCategory) {

@@ -95,7 +95,8 @@ void BuildClassTree(DictNode& feeRoot, MemTable& classes) {
         node->id = integer(classes.ValueAt(row, idField));
         node->code = data::CurrentText(classes, "IAG03");
         node->name = data::CurrentText(classes, "IAG04");
-        current[node->id] = &parent->Add(std::move(node));
+        const int id = node->id;
+        current[id] = &parent->Add(std::move(node));
     }
 }
 
