@@ -139,10 +139,11 @@ TEST_P(DictEditorTest, AddsARowWithTheDialogsFields) {
         EXPECT_EQ(NameOf(c, "T9"), "测试名称");
         EXPECT_EQ(Text(c.storedQuery), c.stored);
         EXPECT_TRUE(editor.Result().saved);
-        if (Table(c).HasInputCodes())
+        if (Table(c).HasInputCodes()) {
             EXPECT_EQ(Text(std::string("select ABBRP from ") + Table(c).table + " where " +
                            Table(c).codeField + " = 'T9'"),
                       "PY:测试名称");
+        }
     }
 }
 
