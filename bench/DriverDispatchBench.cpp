@@ -155,36 +155,34 @@ void AddMeasures(int) {
             std::unique_ptr<TIAR1Helper> iar1;
             std::unique_ptr<TVXSIMemTable> fees;
             std::unique_ptr<TPersonalInfo> person;
-            const HookRecords cardRecords{
-                [&](hostapi::TVXXMLDocument& read) {
-                    person = TVXSIDataSet::Create<TPersonalInfo>();
-                    person->ReadXML(read, TPersonalInfo::NodePath);
-                    iar1 = TVXSIDataSet::Create<TIAR1Helper>();
-                    iar1->ReadXML(read, TIAR1Helper::NodePath);
-                },
-                [&](hostapi::TVXXMLDocument& answer) {
-                    RemoveSection(answer, TPersonalInfo::NodePath);
-                    person->WriteXML(answer, TPersonalInfo::NodePath);
-                    RemoveSection(answer, TIAR1Helper::NodePath);
-                    iar1->WriteXML(answer, TIAR1Helper::NodePath);
-                }};
-            const HookRecords feeRecords{
-                [&](hostapi::TVXXMLDocument& read) {
-                    registration = TVXSIDataSet::Create<TInptRegInfo>();
-                    registration->ReadXML(read, TInptRegInfo::NodePath);
-                    iar1 = TVXSIDataSet::Create<TIAR1Helper>();
-                    iar1->ReadXML(read, TIAR1Helper::NodePath);
-                    fees = TVXSIDataSet::Create<TVXSIMemTable>();
-                    fees->ReadXML(read, "/Root/FeeItems/");
-                },
-                [&](hostapi::TVXXMLDocument& answer) {
-                    RemoveSection(answer, TInptRegInfo::NodePath);
-                    registration->WriteXML(answer, TInptRegInfo::NodePath);
-                    RemoveSection(answer, TIAR1Helper::NodePath);
-                    iar1->WriteXML(answer, TIAR1Helper::NodePath);
-                    RemoveSection(answer, "/Root/FeeItems");
-                    fees->WriteXML(answer, "/Root/FeeItems/");
-                }};
+            const HookRecords cardRecords{[&](hostapi::TVXXMLDocument& read) {
+                                              person = TVXSIDataSet::Create<TPersonalInfo>();
+                                              person->ReadXML(read, TPersonalInfo::NodePath);
+                                              iar1 = TVXSIDataSet::Create<TIAR1Helper>();
+                                              iar1->ReadXML(read, TIAR1Helper::NodePath);
+                                          },
+                                          [&](hostapi::TVXXMLDocument& answer) {
+                                              RemoveSection(answer, TPersonalInfo::NodePath);
+                                              person->WriteXML(answer, TPersonalInfo::NodePath);
+                                              RemoveSection(answer, TIAR1Helper::NodePath);
+                                              iar1->WriteXML(answer, TIAR1Helper::NodePath);
+                                          }};
+            const HookRecords feeRecords{[&](hostapi::TVXXMLDocument& read) {
+                                             registration = TVXSIDataSet::Create<TInptRegInfo>();
+                                             registration->ReadXML(read, TInptRegInfo::NodePath);
+                                             iar1 = TVXSIDataSet::Create<TIAR1Helper>();
+                                             iar1->ReadXML(read, TIAR1Helper::NodePath);
+                                             fees = TVXSIDataSet::Create<TVXSIMemTable>();
+                                             fees->ReadXML(read, "/Root/FeeItems/");
+                                         },
+                                         [&](hostapi::TVXXMLDocument& answer) {
+                                             RemoveSection(answer, TInptRegInfo::NodePath);
+                                             registration->WriteXML(answer, TInptRegInfo::NodePath);
+                                             RemoveSection(answer, TIAR1Helper::NodePath);
+                                             iar1->WriteXML(answer, TIAR1Helper::NodePath);
+                                             RemoveSection(answer, "/Root/FeeItems");
+                                             fees->WriteXML(answer, "/Root/FeeItems/");
+                                         }};
             bench::Outcome card, document;
             double cardHookOnly = 0, feesHookOnly = 0;
             for (auto _ : state) {

@@ -11,6 +11,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddMatchingCommands(table);
     AddCatalogueCommands(table);
     AddDiseaseCommands(table);
+    AddDictionaryCommands(table);
 }
 
 } // namespace vx::demo

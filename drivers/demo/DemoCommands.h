@@ -73,6 +73,9 @@ void AddCatalogueCommands(CommandTable& table);
 /// The centre's disease catalogue download (DemoDiseaseCommands.cpp).
 void AddDiseaseCommands(CommandTable& table);
 
+/// The centre's base dictionaries download (DemoDictionaryCommands.cpp).
+void AddDictionaryCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

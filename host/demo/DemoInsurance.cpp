@@ -72,6 +72,8 @@ constexpr std::array kReimbursementClasses{CodeName{"A", "甲类"}, CodeName{"B"
                                            CodeName{"C", "丙类"}};
 constexpr std::array kFeeClasses{CodeName{"G01", "药品"}, CodeName{"G02", "诊疗项目"},
                                  CodeName{"G03", "医用材料"}};
+constexpr std::array kDrugSubClasses{CodeName{"G0101", "西药及中成药"},
+                                     CodeName{"G0102", "中药饮片"}};
 
 struct FeeCategory {
     std::string_view code;
@@ -178,6 +180,15 @@ void WriteInsuranceDictionaries(DemoContext& context) {
                 {++feeId, i.id, std::string(f.code), std::string(f.name), std::string(f.feeClass)});
         }
         kinds.Add({i.id, i.id, std::string(i.insuranceKindCode), std::string(i.insuranceKindName)});
+    }
+    // A second level under the drugs, so the class tree has depth; the ids follow the first
+    // level's, which other rows point to.
+    int firstDrugClass = 1;
+    for (const Institution& i : kInstitutions) {
+        for (const auto& c : kDrugSubClasses)
+            feeClasses.Add(
+                {++feeClassId, i.id, std::string(c.code), std::string(c.name), firstDrugClass, 2});
+        firstDrugClass += int(kFeeClasses.size());
     }
     for (auto* inserter : {&categories, &claims, &classes, &feeClasses, &fees, &kinds})
         context.Finish(*inserter);
@@ -468,6 +479,15 @@ void WriteRatiosAndCodes(DemoContext& context) {
             dictionary.Add({staffCategory + staffOrder, staffCategory, 1, Numbered("YS", doctor, 6),
                             context.staff.names[doctor], staffOrder, 2});
         }
+    }
+    // A category every institution shares (IAA01 0); its items are kept per institution.
+    const int commonCategory = staffCategory + staffOrder + 1;
+    dictionary.Add({commonCategory, 0, 0, "XBZD", "性别字典", 3, 0});
+    int sexOrder = 0;
+    for (const auto& [code, name] : {std::pair{"1", "男"}, {"2", "女"}, {"9", "未说明"}}) {
+        ++sexOrder;
+        dictionary.Add(
+            {commonCategory + sexOrder, commonCategory, 1, code, std::string(name), sexOrder, 0});
     }
     context.Finish(dictionary);
 

@@ -8,6 +8,7 @@
 #include "sql/CatalogueProcedures.h"
 #include "sql/CodeMapProcedures.h"
 #include "sql/CodeMatchProcedures.h"
+#include "sql/DictionaryProcedures.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
 #include "sql/MatchingProcedures.h"
@@ -123,6 +124,7 @@ void RegisterHostProcedures() {
     RegisterCatalogueProcedures(registry);
     RegisterCodeMapProcedures(registry);
     RegisterCodeMatchProcedures(registry);
+    RegisterDictionaryProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {
                                 return Variant(DatabaseVersion(connection));

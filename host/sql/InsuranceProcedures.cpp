@@ -521,6 +521,10 @@ const std::vector<DictionarySpec>& Dictionaries() {
         {"IAF1", "IAF01", {"IAF01", "IAA01", "IAF03", "IAF04", "ABBRP", "ABBRW", "IAG03"}},
         {"IAY1", "IAY01", {"IAY01", "IAA01", "IAY03", "IAY04"}},
         {"IAB1", "IAB01", {"IAB01", "IAB02", "IAB03", "IAA01"}},
+        {"IAP1",
+         "IAP01",
+         {"IAP01", "IAA01", "ROWNR", "IAP04", "IAP05", "IAP06", "IAP07", "IAP08", "IAP09", "IAP10",
+          "IAP11"}},
     };
     return specs;
 }

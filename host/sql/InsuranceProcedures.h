@@ -16,8 +16,9 @@
 //                                                  one ratio: IAV01 0 changes the row of the
 //        same (IAA01, ACF01, IAW03, IAK25) or adds one, else changes that row
 //   exec Insur_<TABLE>_Save :Operation, :columns   the dictionaries IAB1, IAE1, IAF1, IAG1,
-//        IAI1, IAW1, IAX1, IAY1 with their columns in the statement's order; 1 and 2 store
-//        (a missing or unknown id adds a row), 3 deletes; one row with the id comes back
+//        IAI1, IAW1, IAX1, IAY1 and the column definitions IAP1 with their columns in the
+//        statement's order; 1 and 2 store (a missing or unknown id adds a row), 3 deletes; one row
+//        with the id comes back
 #include "db/Procedures.h"
 
 namespace vx::host {

@@ -1159,3 +1159,63 @@ exec Insur_IAO1_Delete %d
 
 -- @2192 删除保险疾病目录, 参数: IAD01
 delete from IAD1 where IAD01 = %d
+-- 保险基础字典与数据列定义
+
+-- @2262 公共扩展字典分类(不属于任何保险机构)
+select IAX01, IAX01A, IAA01, IAX04, IAX05, ABBRP, ABBRW, ROWNR, IAX09, IAX10, IAX11, IAX12, IAX13
+from IAX1
+where IAA01 = 0 and coalesce(IAX01A, 0) = 0
+order by ROWNR, IAX01
+
+-- @2199 保险机构的扩展字典分类, 参数: IAA01
+select IAX01, IAX01A, IAA01, IAX04, IAX05, ABBRP, ABBRW, ROWNR, IAX09, IAX10, IAX11, IAX12, IAX13
+from IAX1
+where IAA01 = %d and IAA01 <> 0 and coalesce(IAX01A, 0) = 0
+order by ROWNR, IAX01
+
+-- @2201 字典分类下的字典项, 参数: IAA01, 分类 IAX01 (公共分类的项也按机构存放)
+select IAX01, IAX01A, IAA01, IAX04, IAX05, ABBRP, ABBRW, ROWNR, IAX09, IAX10, IAX11, IAX12, IAX13
+from IAX1
+where IAA01 = %d and IAX01A = %d
+order by ROWNR, IAX04, IAX01
+
+-- @2200 保险机构的医疗类别, 参数: IAA01
+select IAI01, IAA01, IAI03, IAI04, ACF01,
+       case ACF01 when 1 then '门诊' when 2 then '住院' when 3 then '综合' else '' end as ACF02,
+       ISDEF
+from IAI1
+where IAA01 = %d
+order by IAI03, IAI01
+
+-- @2218 保险机构的保险类别(险种类别), 参数: IAA01
+select IAY01, IAA01, IAY03, IAY04 from IAY1 where IAA01 = %d order by IAY03, IAY01
+
+-- @2211 保险机构的保险费别(命名参数 :IAA01, :IAG03 分类编码, 空为全部)
+select IAF01, IAA01, IAF03, IAF04, ABBRP, ABBRW, IAG03
+from IAF1
+where IAA01 = :IAA01 and (:IAG03 = '' or IAG03 = :IAG03)
+order by IAF03, IAF01
+
+-- @2202 删除扩展字典分类(连同其字典项)或一个字典项, 参数: IAX01
+exec Insur_IAX1_Delete %d
+
+-- @2205 删除医疗类别, 参数: IAI01
+delete from IAI1 where IAI01 = %d
+
+-- @2213 删除赔付类型, 参数: IAE01
+delete from IAE1 where IAE01 = %d
+
+-- @2214 删除偿付费别, 参数: IAW01
+delete from IAW1 where IAW01 = %d
+
+-- @2220 删除保险类别, 参数: IAY01
+delete from IAY1 where IAY01 = %d
+
+-- @2215 删除保险费别, 参数: IAF01
+delete from IAF1 where IAF01 = %d
+
+-- @2208 删除保险费别分类(连同下级分类及其下的保险费别), 参数: IAG01
+exec Insur_IAG1_Delete %d
+
+-- @2250 保存一个纵表列定义(命名参数, 全部绑定); IAP01 为0时新增; 返回一行 IAP01
+exec Insur_IAP1_Save 2, :IAP01, :IAA01, :ROWNR, :IAP04, :IAP05, :IAP06, :IAP07, :IAP08, :IAP09, :IAP10, :IAP11

@@ -92,6 +92,10 @@ std::string CoreDataPort::StatementText(int sqlNumber, std::span<const SqlArg> a
     return CoreDM().GetFormattedSQL(sqlNumber, args);
 }
 
+void CoreDataPort::ExecuteText(const std::string& text) {
+    CoreDM().ExecSQLText(nullptr, text, /*execute*/ true);
+}
+
 void CoreDataPort::TextRows(const std::string& text, vx::MemTable& into) {
     LoadText(CoreDM(), into, text);
 }

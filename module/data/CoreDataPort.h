@@ -52,6 +52,7 @@ public:
     /// On the main connection; a statement that failed inside may have rolled it back already.
     void RunInTransaction(const std::function<void()>& work) override;
     std::string DatabaseKind() override;
+    void ExecuteText(const std::string& text) override;
 
 private:
     PickFunction m_pick;

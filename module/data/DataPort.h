@@ -8,6 +8,7 @@
 // Every load replaces the table's fields and rows with the statement's. Database errors reach
 // the caller as vx::VxError; a picker the host cannot start ends the action silently (VxAbort).
 #include "data/SqlArg.h"
+#include "errors/VxError.h"
 #include "memtable/MemTable.h"
 #include "values/DateTime.h"
 #include "values/Variant.h"
@@ -80,6 +81,11 @@ public:
     virtual void RunInTransaction(const std::function<void()>& work) { work(); }
     /// The kind of database the statements run on: "sqlite", "postgresql"; "" when unknown.
     virtual std::string DatabaseKind() { return {}; }
+    /// Runs a statement text the module built (never user text) without rows, rolled back
+    /// when it fails. A port without a database refuses it.
+    virtual void ExecuteText(const std::string& text) {
+        throw vx::VxError("没有数据库连接，无法执行语句：" + text);
+    }
 };
 
 } // namespace vx::data

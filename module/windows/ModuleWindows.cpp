@@ -2,6 +2,8 @@
 
 #include "windows/catalogue/TfrmVXInsurance_IAH1.h"
 #include "windows/codematch/TfrmMatch.h"
+#include "windows/columns/TfrmVXInsurance_IAP1.h"
+#include "windows/dicts/TfrmVXInsurance_Dict.h"
 #include "windows/diseasematch/TfrmVXInsurance_IBO1.h"
 #include "windows/diseases/TfrmVXInsurance_IAD1.h"
 #include "windows/framecheck/TfrmVxFrameCheck.h"
@@ -52,8 +54,10 @@ const std::vector<TDllRegFormClass>& ModuleWindows() {
                    [] { return new vx::TfrmVXInsurance_IAN1(); }),
             Window(8, "TfrmVXInsurance_IAO1", "科室信息对应",
                    [] { return new vx::TfrmVXInsurance_IAO1(); }),
-            Window(9, "TfrmVXInsurance_Dict", "保险基础字典"),
-            Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义"),
+            Window(9, "TfrmVXInsurance_Dict", "保险基础字典",
+                   [] { return new vx::TfrmVXInsurance_Dict(); }),
+            Window(10, "TfrmVXInsurance_IAP1", "保险(纵表)数据列定义",
+                   [] { return new vx::TfrmVXInsurance_IAP1(); }),
             Window(11, "TfrmVxInsurance_InptManage", "医疗保险住院病人公共管理",
                    [] { return new vx::TfrmVxInsurance_InptManage(); }),
             Window(12, "TfrmVxInsurance_OutChargeRec", "医疗保险门诊病人收费记录查询",

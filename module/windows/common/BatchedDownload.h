@@ -48,9 +48,9 @@ public:
     bool Fetch(core::InsuranceCommand command, int institution, std::string& xml) const;
 
     /// `rows` is the record the answer was read into. Unless it is empty or the clerk answers
-    /// No to "是否保存下载信息？" (titled "询问"), stores its rows from the first: before each batch the rows
-    /// of the batch without IAA01 get `institution`, then `saveBatch(count)` stores up to
-    /// `count` rows from the current one, moves past them and answers how many it stored.
+    /// No to "是否保存下载信息？" (titled "询问"), stores its rows from the first: before each
+    /// batch the rows of the batch without IAA01 get `institution`, then `saveBatch(count)` stores
+    /// up to `count` rows from the current one, moves past them and answers how many it stored.
     DownloadOutcome Store(MemTable& rows, int institution, int batch,
                           const std::function<int(int count)>& saveBatch) const;
 

@@ -143,8 +143,7 @@ void DiseaseMatchEditor::ShowCurrent() {
 
 void DiseaseMatchEditor::SearchCentre(const std::string& text) {
     CheckInstitution();
-    data::PickRequest request{
-        SqlCataloguePicker, text, {Variant(m_institution)}, {}};
+    data::PickRequest request{SqlCataloguePicker, text, {Variant(m_institution)}, {}};
     for (const char* name : CentreColumns)
         request.fields.push_back(name);
     data::PickedRow row;

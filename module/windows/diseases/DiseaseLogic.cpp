@@ -114,9 +114,8 @@ void DiseaseLogic::CheckCurrent() {
 }
 
 void DiseaseLogic::Search(const std::string& pattern) {
-    m_data->BoundRows(SqlSearch,
-                      {{"P0", Variant(m_institution)}, {"TextLike", Variant(pattern)}}, kbmIAD1,
-                      Caption);
+    m_data->BoundRows(SqlSearch, {{"P0", Variant(m_institution)}, {"TextLike", Variant(pattern)}},
+                      kbmIAD1, Caption);
 }
 
 void DiseaseLogic::Refresh() {

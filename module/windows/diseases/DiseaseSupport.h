@@ -16,7 +16,7 @@ enum class EditMode { Add = 0, Edit = 1, AddByCopy = 2 };
 
 // Statements by SQL number.
 inline constexpr int SqlInstitutions = 2251;
-inline constexpr int SqlSearch = 2196;       ///< :P0 (institution) and :TextLike bound; also a picker
+inline constexpr int SqlSearch = 2196; ///< :P0 (institution) and :TextLike bound; also a picker
 inline constexpr int SqlByUpdateDate = 2197; ///< institution, from, to ("YYYY-MM-DD")
 inline constexpr int SqlDelete = 2192;       ///< IAD01
 

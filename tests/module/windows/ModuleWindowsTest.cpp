@@ -28,7 +28,8 @@ TEST(ModuleWindows, OnlyTheWindowsOfThisBuildHaveFactories) {
     for (const TDllRegFormClass& w : ModuleWindows())
         if (w.Factory)
             provided.insert(w.Id);
-    EXPECT_EQ(provided, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 100, 9999}));
+    EXPECT_EQ(provided,
+              (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 100, 9999}));
 }
 
 TEST(ModuleWindows, TheFrameCheckStaysOutOfTheMenu) {

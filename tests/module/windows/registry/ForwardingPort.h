@@ -46,6 +46,7 @@ public:
         m_port->RunInTransaction(work);
     }
     std::string DatabaseKind() override { return m_port->DatabaseKind(); }
+    void ExecuteText(const std::string& text) override { m_port->ExecuteText(text); }
 
 private:
     std::unique_ptr<data::DataPort> m_port;
