@@ -10,6 +10,7 @@
 #include "windows/catalogue/TfrmVXInsurance_IAH1_Edit.h"
 #include "windows/catalogue/TfrmVXInsurance_IAH1_Find.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -329,15 +330,7 @@ void TfrmVXInsurance_IAH1::FillInstitutions() {
         bool& filling;
         ~Done() { filling = false; }
     } done{m_filling};
-    cmbIAA01->clear();
-    const MemTable& institutions = m_logic->kbmIAA1;
-    if (!institutions.Active())
-        return;
-    const int id = institutions.FieldIndex("IAA01");
-    const int name = institutions.FieldIndex("IAA03");
-    for (int row = 0; row < institutions.RecordCount(); ++row)
-        cmbIAA01->addItem(Q(institutions.ValueAt(row, name).AsText()),
-                          institutions.ValueAt(row, id).AsInt());
+    windows::FillInstitutionBox(*cmbIAA01, m_logic->kbmIAA1);
     cmbIAA01->setCurrentIndex(cmbIAA01->findData(m_logic->Institution()));
 }
 

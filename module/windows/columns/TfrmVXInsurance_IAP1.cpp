@@ -6,6 +6,7 @@
 #include "grid/GridProxyModel.h"
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -177,13 +178,8 @@ void TfrmVXInsurance_IAP1::AfterConstruction() {
 
 void TfrmVXInsurance_IAP1::RefreshView() {
     m_filling = true;
-    if (m_institution->count() == 0 && m_logic->kbmIAA1.Active()) {
-        const MemTable& list = m_logic->kbmIAA1;
-        const int id = list.FieldIndex("IAA01"), name = list.FieldIndex("IAA03");
-        for (int row = 0; id >= 0 && name >= 0 && row < list.RecordCount(); ++row)
-            m_institution->addItem(Q(list.ValueAt(row, name).AsText()),
-                                   list.ValueAt(row, id).AsInt());
-    }
+    if (m_institution->count() == 0)
+        windows::FillInstitutionBox(*m_institution, m_logic->kbmIAA1);
     m_institution->setCurrentIndex(m_institution->findData(m_logic->Institution()));
     m_filling = false;
 }

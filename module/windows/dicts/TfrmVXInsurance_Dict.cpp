@@ -6,6 +6,7 @@
 #include "services/GridLayout.h"
 #include "services/TCommonUtil.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 #include "windows/dicts/TfrmVXInsurance_DictEdit.h"
 
@@ -292,13 +293,8 @@ void TfrmVXInsurance_Dict::ShowCommands() {
 
 void TfrmVXInsurance_Dict::RefreshView() {
     m_filling = true;
-    if (m_institution->count() == 0 && m_logic->kbmIAA1.Active()) {
-        const MemTable& list = m_logic->kbmIAA1;
-        const int id = list.FieldIndex("IAA01"), name = list.FieldIndex("IAA03");
-        for (int row = 0; id >= 0 && name >= 0 && row < list.RecordCount(); ++row)
-            m_institution->addItem(Q(list.ValueAt(row, name).AsText()),
-                                   list.ValueAt(row, id).AsInt());
-    }
+    if (m_institution->count() == 0)
+        windows::FillInstitutionBox(*m_institution, m_logic->kbmIAA1);
     m_institution->setCurrentIndex(m_institution->findData(m_logic->Institution()));
     if (m_drawnVersion != m_logic->TreeVersion())
         DrawTree();

@@ -7,6 +7,7 @@
 #include "frame/msgbox/TMsgBoxEx.h"
 #include "hostapi/Records.h"
 #include "windows/WindowPorts.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/diseasematch/DiseaseMatchStore.h"
 #include "windows/matching/ScrollPause.h"
 
@@ -232,14 +233,7 @@ QWidget* TfrmVXInsurance_IBO1_Edit::BuildEdits(QWidget* parent) {
 void TfrmVXInsurance_IBO1_Edit::Prepare(int institution, MemTable& diseases,
                                         MemTable& institutions) {
     m_filling = true;
-    m_institution->clear();
-    m_institution->addItem(QString(), 0);
-    if (institutions.Active()) {
-        const int id = institutions.FieldIndex("IAA01"), name = institutions.FieldIndex("IAA03");
-        for (int row = 0; id >= 0 && name >= 0 && row < institutions.RecordCount(); ++row)
-            m_institution->addItem(Q(institutions.ValueAt(row, name).AsText()),
-                                   institutions.ValueAt(row, id).AsInt());
-    }
+    windows::FillInstitutionBox(*m_institution, institutions, true);
     m_filling = false;
     Run([&] { m_logic->Show(institution, diseases); });
 }

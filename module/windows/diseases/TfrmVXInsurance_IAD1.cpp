@@ -11,6 +11,7 @@
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 #include "windows/diseases/TfrmVXInsurance_IAD1_Edit.h"
 
@@ -233,15 +234,7 @@ void TfrmVXInsurance_IAD1::FillInstitutions() {
         bool& filling;
         ~Done() { filling = false; }
     } done{m_filling};
-    cmbIAA01->clear();
-    const MemTable& institutions = m_logic->kbmIAA1;
-    if (!institutions.Active())
-        return;
-    const int id = institutions.FieldIndex("IAA01");
-    const int name = institutions.FieldIndex("IAA03");
-    for (int row = 0; row < institutions.RecordCount(); ++row)
-        cmbIAA01->addItem(Q(institutions.ValueAt(row, name).AsText()),
-                          institutions.ValueAt(row, id).AsInt());
+    windows::FillInstitutionBox(*cmbIAA01, m_logic->kbmIAA1);
     cmbIAA01->setCurrentIndex(cmbIAA01->findData(m_logic->Institution()));
 }
 

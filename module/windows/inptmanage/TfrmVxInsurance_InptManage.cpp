@@ -14,6 +14,7 @@
 #include "text/Format.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 #include "windows/inptmanage/TfrmInputDate.h"
@@ -609,15 +610,7 @@ void TfrmVxInsurance_InptManage::ApplyCommandText(const std::string& text) {
 
 void TfrmVxInsurance_InptManage::FillInstitutions() {
     m_filling = true;
-    m_institution->clear();
-    m_institution->addItem(QString(), 0);
-    const MemTable& institutions = m_logic->kbmIAA1;
-    if (institutions.Active()) {
-        const int id = institutions.FieldIndex("IAA01"), name = institutions.FieldIndex("IAA03");
-        for (int row = 0; row < institutions.RecordCount(); ++row)
-            m_institution->addItem(Q(institutions.ValueAt(row, name).AsText()),
-                                   institutions.ValueAt(row, id).AsInt());
-    }
+    windows::FillInstitutionBox(*m_institution, m_logic->kbmIAA1, true);
     m_institution->setCurrentIndex(
         std::max(0, m_institution->findData(m_logic->Patients().Institution())));
     m_filling = false;

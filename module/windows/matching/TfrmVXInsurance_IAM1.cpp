@@ -8,6 +8,7 @@
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 #include "windows/matching/MatchRecords.h"
 #include "windows/matching/MatchingGrids.h"
@@ -412,15 +413,7 @@ void TfrmVXInsurance_IAM1::ApplyOpenText() {
 
 void TfrmVXInsurance_IAM1::FillInstitutions() {
     m_filling = true;
-    m_institution->clear();
-    m_institution->addItem(QString(), 0);
-    const MemTable& institutions = m_logic->kbmIAA1;
-    if (institutions.Active()) {
-        const int id = institutions.FieldIndex("IAA01"), name = institutions.FieldIndex("IAA03");
-        for (int row = 0; id >= 0 && name >= 0 && row < institutions.RecordCount(); ++row)
-            m_institution->addItem(QString::fromStdString(institutions.ValueAt(row, name).AsText()),
-                                   institutions.ValueAt(row, id).AsInt());
-    }
+    windows::FillInstitutionBox(*m_institution, m_logic->kbmIAA1, true);
     m_filling = false;
 }
 

@@ -7,6 +7,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -215,12 +216,7 @@ void TfrmVxInsurance_OutChargeRec::AfterConstruction() {
 
 void TfrmVxInsurance_OutChargeRec::FillInstitutions() {
     const QSignalBlocker block(cbbIAA01);
-    cbbIAA01->clear();
-    const MemTable& rows = m_logic->kbmIAA1;
-    if (rows.Active() && rows.FindField("IAA01") && rows.FindField("IAA03"))
-        for (int i = 0; i < rows.RecordCount(); ++i)
-            cbbIAA01->addItem(Q(rows.RowAt(i).Value("IAA03").AsText()),
-                              rows.RowAt(i).Value("IAA01").AsInt());
+    windows::FillInstitutionBox(*cbbIAA01, m_logic->kbmIAA1);
     cbbIAA01->setCurrentIndex(cbbIAA01->findData(m_logic->institution));
 }
 

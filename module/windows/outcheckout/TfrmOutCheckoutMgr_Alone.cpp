@@ -4,6 +4,7 @@
 #include "grid/GridControl.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/InsurancePanelView.h"
 #include "windows/common/ToolBars.h"
 
@@ -312,12 +313,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
 void TfrmOutCheckoutMgr_Alone::FillInstitutionBox() {
     OutCheckoutLogic& logic = *m_logic;
     const QSignalBlocker block(cmbIAA01);
-    cmbIAA01->clear();
-    vx::MemTable& rows = logic.kbmIAA1;
-    if (rows.Active() && rows.FindField("IAA01") && rows.FindField("IAA03"))
-        for (int i = 0; i < rows.RecordCount(); ++i)
-            cmbIAA01->addItem(QString::fromStdString(rows.RowAt(i).Value("IAA03").AsText()),
-                              rows.RowAt(i).Value("IAA01").AsInt());
+    windows::FillInstitutionBox(*cmbIAA01, logic.kbmIAA1);
     cmbIAA01->setCurrentIndex(cmbIAA01->findData(logic.RefundPage().refundInstitution));
 }
 

@@ -7,6 +7,7 @@
 #include "grid/GridProxyModel.h"
 #include "services/GridLayout.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 #include "windows/inptmanage/AutoUploadSettings.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
@@ -323,11 +324,7 @@ void TfrmVXInsurance_IAJ1::FillInstitutions() {
             return;
     }
     m_filling = true;
-    m_institution->clear();
-    for (int row = 0; row < count; ++row)
-        m_institution->addItem(
-            Q(institutions.ValueAt(row, institutions.FieldIndex("IAA03")).AsText()),
-            institutions.ValueAt(row, institutions.FieldIndex("IAA01")).AsInt());
+    windows::FillInstitutionBox(*m_institution, institutions);
     m_filling = false;
 }
 

@@ -4,6 +4,7 @@
 #include "grid/GridControl.h"
 #include "services/GridLayout.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -134,15 +135,7 @@ void CodeMatchForm::FillInstitutions() {
         bool& filling;
         ~Done() { filling = false; }
     } done{m_filling};
-    cmbIAA01->clear();
-    const MemTable& institutions = m_logic->kbmIAA1;
-    if (!institutions.Active())
-        return;
-    const int id = institutions.FieldIndex("IAA01");
-    const int name = institutions.FieldIndex("IAA03");
-    for (int row = 0; row < institutions.RecordCount(); ++row)
-        cmbIAA01->addItem(QString::fromStdString(institutions.ValueAt(row, name).AsText()),
-                          institutions.ValueAt(row, id).AsInt());
+    windows::FillInstitutionBox(*cmbIAA01, m_logic->kbmIAA1);
     cmbIAA01->setCurrentIndex(cmbIAA01->findData(m_logic->Institution()));
 }
 

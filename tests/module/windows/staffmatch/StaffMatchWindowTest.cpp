@@ -22,7 +22,7 @@
 namespace vx::test {
 namespace {
 
-class CodeMatchWindowTest : public WindowFixture {
+class StaffMatchWindowTest : public WindowFixture {
 protected:
     void SetUp() override { OpenDemoHospital(); }
 
@@ -79,17 +79,17 @@ protected:
     }
 };
 
-TEST_P(CodeMatchWindowTest, AStaffMemberIsMatchedAndUnmatched) {
+TEST_P(StaffMatchWindowTest, AStaffMemberIsMatchedAndUnmatched) {
     MatchAndUnmatch<TfrmVXInsurance_IAN1, TfrmVXInsurance_IAN1_Edit>("人员对照表", "未对码人员(&Q)",
                                                                      "IAN1", "BCE01", "BCE03");
 }
 
-TEST_P(CodeMatchWindowTest, ADepartmentIsMatchedAndUnmatched) {
+TEST_P(StaffMatchWindowTest, ADepartmentIsMatchedAndUnmatched) {
     MatchAndUnmatch<TfrmVXInsurance_IAO1, TfrmVXInsurance_IAO1_Edit>("科室对照表", "未对码科室(&Q)",
                                                                      "IAO1", "BCK01", "BCK03");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CodeMatchWindowTest, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, StaffMatchWindowTest, ::testing::Values("sqlite", "postgresql"));
 
 } // namespace
 } // namespace vx::test

@@ -19,7 +19,7 @@ using staffmatch::CodeMatchLogic;
 
 const CodeMatchKind* const Kinds[] = {&staffmatch::StaffMatch, &staffmatch::DepartmentMatch};
 
-class CodeMatchLogicTest : public WindowFixture {
+class StaffMatchLogicTest : public WindowFixture {
 protected:
     void SetUp() override { OpenDemoHospital(); }
 
@@ -55,7 +55,7 @@ protected:
     int dialogs = 0;
 };
 
-TEST_P(CodeMatchLogicTest, EveryRowKeepsOneMatchThroughEditsUnmatchesAndRematches) {
+TEST_P(StaffMatchLogicTest, EveryRowKeepsOneMatchThroughEditsUnmatchesAndRematches) {
     // What the clerk does to one unmatched row, in order, and what the row and the database
     // hold after each step.
     enum class Step { Match, Unmatch };
@@ -122,7 +122,7 @@ TEST_P(CodeMatchLogicTest, EveryRowKeepsOneMatchThroughEditsUnmatchesAndRematche
     }
 }
 
-TEST_P(CodeMatchLogicTest, UnmatchingARowWithoutAMatchFailsAndLeavesTheRow) {
+TEST_P(StaffMatchLogicTest, UnmatchingARowWithoutAMatchFailsAndLeavesTheRow) {
     for (const CodeMatchKind* kind : Kinds) {
         SCOPED_TRACE(kind->caption);
         auto logic = MakeLogic(*kind);
@@ -135,7 +135,7 @@ TEST_P(CodeMatchLogicTest, UnmatchingARowWithoutAMatchFailsAndLeavesTheRow) {
     }
 }
 
-TEST_P(CodeMatchLogicTest, TheListsFollowTheInstitutionAndAskForOne) {
+TEST_P(StaffMatchLogicTest, TheListsFollowTheInstitutionAndAskForOne) {
     for (const CodeMatchKind* kind : Kinds) {
         SCOPED_TRACE(kind->caption);
         auto logic = MakeLogic(*kind);
@@ -169,7 +169,7 @@ TEST_P(CodeMatchLogicTest, TheListsFollowTheInstitutionAndAskForOne) {
     }
 }
 
-TEST_P(CodeMatchLogicTest, ThePickerOffersTheKindsCategoryAndTakesTheCode) {
+TEST_P(StaffMatchLogicTest, ThePickerOffersTheKindsCategoryAndTakesTheCode) {
     const std::pair<const CodeMatchKind*, std::string> cases[] = {
         {&staffmatch::StaffMatch, "YS"}, {&staffmatch::DepartmentMatch, "KS"}};
     for (const auto& [kind, prefix] : cases) {
@@ -192,7 +192,7 @@ TEST_P(CodeMatchLogicTest, ThePickerOffersTheKindsCategoryAndTakesTheCode) {
     }
 }
 
-TEST_P(CodeMatchLogicTest, ContinuingEditsTheNextRowAndStaysOnTheLast) {
+TEST_P(StaffMatchLogicTest, ContinuingEditsTheNextRowAndStaysOnTheLast) {
     for (const CodeMatchKind* kind : Kinds) {
         SCOPED_TRACE(kind->caption);
         auto logic = MakeLogic(*kind);
@@ -217,7 +217,7 @@ TEST_P(CodeMatchLogicTest, ContinuingEditsTheNextRowAndStaysOnTheLast) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CodeMatchLogicTest, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, StaffMatchLogicTest, ::testing::Values("sqlite", "postgresql"));
 
 } // namespace
 } // namespace vx::test
