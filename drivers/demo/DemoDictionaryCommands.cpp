@@ -160,7 +160,8 @@ int DownloadDictionaries(DemoCall& call) {
     if (state.ReachesHospital())
         StoreInHospital(state.Db(), call.institution);
     transaction.Commit();
-    call.xml.clear();
+    // The dictionaries are in the hospital's tables now; the answer carries nothing more.
+    call.xml = "<Root/>";
     return hostapi::ExecResult::Done;
 }
 

@@ -258,9 +258,10 @@ TEST_P(InsuranceTablesTest, DictionaryRowsSaveChangeAndDelete) {
     EXPECT_EQ(Value("select IAX05 from IAX1 where IAX01 = " + std::to_string(doctor)).AsText(),
               "王大夫");
 
-    // The picker's list finds the item by the category value.
+    // The picker's list finds the item by the category value (the picker binds :P0, :P1).
     MemTable list;
-    core::TableStore().Open(TIAX1Helper::SqlPickList, {Variant(1), Variant(2)}, list);
+    core::TableStore().ExecuteNamed(TIAX1Helper::SqlPickList,
+                                    {{"P0", Variant(1)}, {"P1", Variant(2)}}, &list, "");
     ASSERT_EQ(list.RecordCount(), 1);
     EXPECT_EQ(list.FieldByName("IAX04").AsString(), "YS0001");
 

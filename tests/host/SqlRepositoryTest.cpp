@@ -10,6 +10,7 @@
 #include "sql/StatementArguments.h"
 #include "text/Format.h"
 
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -123,13 +124,27 @@ TEST_P(ShippedStatementsTest, EveryStatementRunsOnTheDemoDatabase) {
     options.today = DateTime::FromParts(2025, 3, 14);
     demo::GenerateDemoDatabase(Db(), demo::DemoSchema::Load(SchemaDirectory()), options);
     const SqlRepository repository = SqlRepository::Load(SqlRepository::FindFile(""));
+    // Statements made of the caller's clauses, or with dates inside their own quotes: a sample
+    // of what the window passes.
+    const std::map<int, std::vector<Variant>> clauses = {
+        {2197, {Variant(1), Variant("2025-03-01"), Variant("2025-03-14")}},
+        {13403, {Variant("1 = 1")}},
+        {13407, {Variant("1 = 1 order by ZAL01")}},
+        {13408, {Variant("1 = 0")}},
+        {13409,
+         {Variant("ZAL1.ZAL01 as ID"), Variant("ZAL1 left join ZAM1 on ZAM1.ZAL01 = ZAL1.ZAL01"),
+          Variant("1 = 1")}},
+        {13410, {Variant("1 = 0")}}};
     for (int number : repository.Numbers()) {
         SCOPED_TRACE(number);
         const std::string text = repository.Text(number, Db().Dialect());
         // A bare %s is a fragment the module builds: left empty here, or a condition that
         // holds where it stands alone in parentheses.
+        const auto sample = clauses.find(number);
         std::vector<Variant> values;
-        for (char kind : PlaceholderKinds(text)) {
+        if (sample != clauses.end())
+            values = sample->second;
+        for (char kind : sample != clauses.end() ? std::vector<char>() : PlaceholderKinds(text)) {
             const std::string alone = "(%" + std::to_string(values.size()) + ":s)";
             if (kind == 'q')
                 values.emplace_back(std::string("2025-03-14 00:00:00"));

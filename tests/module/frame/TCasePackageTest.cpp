@@ -158,9 +158,10 @@ TEST_F(CasePackageTest, UnknownAndRefusedCommandsFailWithTheirMessage) {
     EXPECT_EQ(Execute(7, text), 3);
     EXPECT_EQ(LastError(), "窗口初始化失败");
     EXPECT_TRUE(m.OpenWindows().empty());
-    // A registered window this build does not provide is refused, not crashed on.
-    EXPECT_EQ(Execute(10, text), 3);
-    EXPECT_NE(LastError().find("TfrmVXInsurance_IAP1"), std::string::npos) << LastError();
+    // A registered window without a factory is refused, not crashed on.
+    m.RegisterForm(20, "TfrmNotProvided", nullptr, "未提供的窗口");
+    EXPECT_EQ(Execute(20, text), 3);
+    EXPECT_NE(LastError().find("TfrmNotProvided"), std::string::npos) << LastError();
 }
 
 TEST_F(CasePackageTest, ModalWindowsAnswerWithTheirResultTextOnlyOnOk) {
