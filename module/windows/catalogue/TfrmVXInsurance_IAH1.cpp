@@ -189,10 +189,7 @@ QToolBar* TfrmVXInsurance_IAH1::BuildBar() {
                [this] { module::EditGridLayout(m_grid->View(), false, GridName); });
     AddCommand(bar, "act_GridFind", "查找(F)",
                [this] { ShowFindDialog(*m_grid->TableView(), std::string()); });
-    auto* close = new QAction(Q("关闭(&C)"), this);
-    close->setObjectName("btn_Close");
-    bar->addAction(close);
-    ConnectAction(close, this, [this] { done(0); });
+    windows::AddCloseAction(*bar, *this, [this] { done(0); });
     return bar;
 }
 

@@ -1,5 +1,8 @@
 #include "windows/common/ToolBars.h"
 
+#include "frame/ActionGuard.h"
+
+#include <QAction>
 #include <QToolBar>
 
 namespace vx::windows {
@@ -9,6 +12,13 @@ QToolBar* MakeToolBar(QWidget* parent, const char* name, const char* title) {
     bar->setObjectName(name);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return bar;
+}
+
+void AddCloseAction(QToolBar& bar, QWidget& window, std::function<void()> close) {
+    auto* action = new QAction(QString::fromUtf8("关闭(&C)"), &window);
+    action->setObjectName("btn_Close");
+    bar.addAction(action);
+    ConnectAction(action, &window, std::move(close));
 }
 
 } // namespace vx::windows

@@ -161,10 +161,7 @@ QToolBar* TfrmVXInsurance_IBO1::BuildBar() {
     QMenu* more = AddMenu(this, bar, "mnuMore", "扩展功能");
     for (const char* caption : IdleEntries)
         more->addAction(Q(caption))->setEnabled(false);
-    auto* close = new QAction(Q("关闭(&C)"), this);
-    close->setObjectName("btn_Close");
-    bar->addAction(close);
-    ConnectAction(close, this, [this] { done(0); });
+    windows::AddCloseAction(*bar, *this, [this] { done(0); });
     return bar;
 }
 

@@ -128,10 +128,7 @@ QToolBar* TfrmVXInsurance_IAD1::BuildBar() {
                [this] { module::ExportGrid(*m_grid, ExportName); });
     AddCommand(bar, "act_GridSetting", "设置表格属性(S)",
                [this] { module::EditGridLayout(m_grid->View(), false, GridName); });
-    auto* close = new QAction(Q("关闭(&C)"), this);
-    close->setObjectName("btn_Close");
-    bar->addAction(close);
-    ConnectAction(close, this, [this] { done(0); });
+    windows::AddCloseAction(*bar, *this, [this] { done(0); });
     return bar;
 }
 

@@ -260,10 +260,7 @@ QToolBar* TfrmVXInsurance_IAM1::BuildBar() {
     AddExclusiveCommand(upload, "act_DownLoadMatchInf", "下载对码信息审核结果(&L)",
                         [&logic] { logic.RunBatch(BatchKind::Download); });
 
-    auto* close = new QAction(Q("关闭(&C)"), this);
-    close->setObjectName("btn_Close");
-    bar->addAction(close);
-    ConnectAction(close, this, [this] { done(0); });
+    windows::AddCloseAction(*bar, *this, [this] { done(0); });
     return bar;
 }
 

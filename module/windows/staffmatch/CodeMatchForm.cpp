@@ -66,10 +66,7 @@ QToolBar* CodeMatchForm::BuildBar(const char* unmatched, const char* matched) {
     AddCommand(bar, "act_Match", "对码(&M)", [&logic] { logic.Match(); });
     AddCommand(bar, "act_Unmatch", "取消对码(&D)", [&logic] { logic.Unmatch(); });
     bar->addSeparator();
-    auto* close = new QAction(Q("关闭(&C)"), this);
-    close->setObjectName("btn_Close");
-    bar->addAction(close);
-    ConnectAction(close, this, [this] { done(0); });
+    windows::AddCloseAction(*bar, *this, [this] { done(0); });
     return bar;
 }
 
