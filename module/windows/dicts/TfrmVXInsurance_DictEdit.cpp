@@ -1,5 +1,6 @@
 #include "windows/dicts/TfrmVXInsurance_DictEdit.h"
 
+#include "frame/ActionGuard.h"
 #include "frame/forms/FormDisplay.h"
 
 #include <QCheckBox>
@@ -86,8 +87,9 @@ QWidget* TfrmVXInsurance_DictEdit::FieldWidget(const std::string& column) const 
 }
 
 void TfrmVXInsurance_DictEdit::Take(const std::string& column, const std::string& text) {
+    // Every field's change comes here: the input codes it fills may fail, shown in the guard.
     if (!m_showing)
-        m_editor.SetText(column, text);
+        RunGuarded(this, [&] { m_editor.SetText(column, text); });
 }
 
 void TfrmVXInsurance_DictEdit::ShowValues() {
