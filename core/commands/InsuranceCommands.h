@@ -52,7 +52,24 @@ enum class InsuranceCommand : int {
     ListMethods = 100616,
     RunMethod = 100617,
     UndoMedicalRecord = 100618,
+    // Settlement safety: optional for a driver; the module works on without them.
+    QueryTransaction = 100700,   ///< what the centre did with a money request, by request id
+    ReverseTransaction = 100701, ///< undo a settlement the centre holds, by request id
+    DailyTotals = 100702,        ///< the centre's totals of one day
+    DailyDetails = 100703,       ///< the centre's money transactions of one day
 };
+
+/// The commands that move money: each is journalled around its driver call.
+inline constexpr std::array<InsuranceCommand, 4> MoneyCommands = {
+    InsuranceCommand::OutpatientSettle, InsuranceCommand::OutpatientRefund,
+    InsuranceCommand::InpatientSettle, InsuranceCommand::InpatientRefund};
+
+constexpr bool IsMoneyCommand(int code) {
+    for (InsuranceCommand command : MoneyCommands)
+        if (static_cast<int>(command) == code)
+            return true;
+    return false;
+}
 
 constexpr int CodeOf(InsuranceCommand command) {
     return static_cast<int>(command);

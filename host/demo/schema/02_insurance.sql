@@ -540,6 +540,47 @@ create table IAS1 (
 create index IAS1_IAR01 on IAS1 (IAR01);
 create index IAS1_IAA01_IAS28 on IAS1 (IAA01, IAS28);
 
+-- The journal of money requests (100407, 100408, 100613, 100614): written before the request
+-- goes to the driver, closed with the answer and the local save. IBJ04: 0 sent, no answer yet;
+-- 1 answered, local save not yet done; 2 completed; 3 not done at the centre; 4 reversed at
+-- the centre. States 0 and 1 are uncertain. IBJ02 is the request id the centre keeps;
+-- VAA07 the visit or stay, IAR01 its insured visit record; IBJ05 the amount the request asked
+-- for; IAS12 and IBJ06…IBJ09 what the centre answered (serial, total, fund, account, cash).
+create table IBJ1 (
+    IBJ01 integer not null primary key,
+    IAA01 integer not null,
+    IBJ02 varchar(40) not null,
+    IBJ03 integer not null,
+    VAA07 integer,
+    IAR01 integer,
+    IBJ04 integer not null default 0,
+    IBJ05 numeric(18,4),
+    IAS12 varchar(50),
+    IBJ06 numeric(18,4),
+    IBJ07 numeric(18,4),
+    IBJ08 numeric(18,4),
+    IBJ09 numeric(18,4),
+    IBJ10 timestamp not null,
+    IBJ11 timestamp,
+    IBJ12 integer,
+    BCE03 varchar(20)
+);
+create unique index IBJ1_IBJ02 on IBJ1 (IBJ02);
+create index IBJ1_IBJ04 on IBJ1 (IBJ04);
+create index IBJ1_IAA01_IBJ10 on IBJ1 (IAA01, IBJ10);
+
+-- How each uncertain journal entry was resolved: one row per step, never deleted. IBJ13 the
+-- action (查询, 补记, 冲正, 作废), IBJ14 the outcome as the clerk read it.
+create table IBJ2 (
+    IBJ21 integer not null primary key,
+    IBJ01 integer not null,
+    IBJ13 varchar(20) not null,
+    IBJ14 varchar(1000),
+    IBJ15 timestamp not null,
+    BCE03 varchar(20)
+);
+create index IBJ2_IBJ01 on IBJ2 (IBJ01);
+
 -- Outpatient insurance settlements (registrations ACF01 0, charges ACF01 1) with the patient,
 -- the visit, its department and doctor: what the charge-record and refund lists show. VAK01 is
 -- 0 while the hospital has not completed its own checkout.
