@@ -20,7 +20,9 @@ std::string UsageText() {
            "  generate-driver --institution N --dir DIR\n"
            "                                         为保险机构 N 生成医保接口驱动工程\n"
            "  check-driver FILE [--institution N] [--timeout MS]\n"
-           "                                         按驱动协议检查医保接口驱动\n";
+           "                                         按驱动协议检查医保接口驱动\n"
+           "  resolve [--institution N] [--reverse 请求号]... [--list] [--json]\n"
+           "                                         与保险中心核对处理未确认的医保收退费\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) {

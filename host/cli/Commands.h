@@ -41,4 +41,9 @@ int RunGenerateDriverCommand(HostApplication& host, const CommandLine& line);
 /// driver protocol and prints the report; 0 when it passes, 1 when a check failed.
 int RunCheckDriverCommand(HostApplication& host, const CommandLine& line);
 
+/// `resolve [--institution N] [--reverse REQUESTID]... [--list] [--json]`: settles the
+/// uncertain money requests with their centres (those named reversed), or only lists them.
+/// 0 when none is left uncertain (or with --list), 1 when some are, 3 when it failed.
+int RunResolveCommand(HostApplication& host, const CommandLine& line);
+
 } // namespace vx::host

@@ -78,6 +78,9 @@ public:
     OutChargeRecLogic& operator=(const OutChargeRecLogic&) = delete;
 
     void SetUi(windows::ClerkUi ui) { m_ui = std::move(ui); }
+    /// The window's collaborators, for the windows it opens.
+    windows::InsuranceCentre& Centre() { return *m_centre; }
+    data::DataPort& Data() { return *m_data; }
 
     /// Opening: the institutions (the first one chosen), both dates `today`, repairs off.
     void Open(vx::DateTime today);
