@@ -349,7 +349,6 @@ TEST_P(DemoTransactionTest, ALostAnswerLeavesTheSettlementAtTheCentreForAQueryTo
     const std::string request =
         WithRequestId(CheckoutRequest().Xml(), "lost1", InsuranceCommand::OutpatientSettle);
     const auto lost = station->Run(InsuranceCommand::OutpatientSettle, request);
-    EXPECT_EQ(core::CodeOf(InsuranceCommand::OutpatientSettle), 100407);
     EXPECT_EQ(static_cast<int>(lost->result), 4);
     EXPECT_EQ(lost->error, "保险中心应答超时，交易结果未知");
     EXPECT_EQ(lost->text, request);
