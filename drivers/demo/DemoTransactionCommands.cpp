@@ -48,6 +48,17 @@ constexpr MoneyTable MoneyTables[] = {
      "VAE01"},
 };
 
+/// An amount as these answers write it: yuan with two decimals ("426.00").
+void SetYuan(pugi::xml_node row, const char* name, Currency amount) {
+    std::string text = amount.Round(2).ToString();
+    const std::size_t dot = text.find('.');
+    if (dot == std::string::npos)
+        text += ".00";
+    else
+        text.append(2 - (text.size() - dot - 1), '0');
+    Set(row, name, text);
+}
+
 const MoneyTable& TableOf(int command) {
     for (const MoneyTable& table : MoneyTables)
         if (core::CodeOf(table.settle) == command || core::CodeOf(table.refund) == command)
@@ -150,10 +161,10 @@ void AnswerTransaction(Exchange& request, int answerState, const MoneyTransactio
     pugi::xml_node pay = request.AnswerRow("PayInfo");
     Set(pay, "IAS12", found->serial);
     Set(pay, "IAS31", IsRefund(found->command) ? 3 : found->state);
-    Set(pay, "IAS37", found->total);
-    Set(pay, "IAS45", found->fund);
-    Set(pay, "IAS46", found->account);
-    Set(pay, "IAS40", found->cash);
+    SetYuan(pay, "IAS37", found->total);
+    SetYuan(pay, "IAS45", found->fund);
+    SetYuan(pay, "IAS46", found->account);
+    SetYuan(pay, "IAS40", found->cash);
     Set(pay, "IsSuccess", 1);
 }
 
@@ -241,7 +252,8 @@ std::string DayOf(const Exchange& request) {
 }
 
 /// The institution's transactions of the day: settlements made that day and refunds made that
-/// day, without reversed settlements and the rows taken over from the hospital's records.
+/// day, without reversed settlements. Settlements taken over from the hospital's records were
+/// not made here (their time is when the centre started); their refunds later were.
 std::vector<MoneyTransaction> TransactionsOfDay(DemoState& state, int institution,
                                                 const std::string& day) {
     std::vector<MoneyTransaction> list;
@@ -253,8 +265,8 @@ std::vector<MoneyTransaction> TransactionsOfDay(DemoState& state, int institutio
                                    (refund ? "RefundRequestId, " : "RequestId, ") + at + ", " +
                                    TransactionColumns(table) + " from {" + table.table +
                                    "} where IAA01 = :IAA01 and substr(" + at +
-                                   ", 1, 10) = :Day and ReversedAt is "
-                                   "null and TakenOver = 0"));
+                                   ", 1, 10) = :Day and ReversedAt is null" +
+                                   (refund ? "" : " and TakenOver = 0")));
             find.SetParam("IAA01", Variant(institution)).SetParam("Day", Variant(day));
             find.Open();
             while (find.Next())
@@ -293,10 +305,10 @@ int DailyDetails(DemoCall& call) {
         Set(row, "Command", t.command);
         Set(row, "IAS12", t.serial);
         Set(row, "VAC01", t.visit);
-        Set(row, "Total", t.total);
-        Set(row, "Fund", t.fund);
-        Set(row, "Account", t.account);
-        Set(row, "Cash", t.cash);
+        SetYuan(row, "Total", t.total);
+        SetYuan(row, "Fund", t.fund);
+        SetYuan(row, "Account", t.account);
+        SetYuan(row, "Cash", t.cash);
         Set(row, "At", t.at);
     }
     call.xml = request.Text();
@@ -326,10 +338,10 @@ int DailyTotals(DemoCall& call) {
         pugi::xml_node row = AppendRow(totals, ++number);
         Set(row, "Command", command);
         Set(row, "Count", sum.count);
-        Set(row, "Total", sum.total);
-        Set(row, "Fund", sum.fund);
-        Set(row, "Account", sum.account);
-        Set(row, "Cash", sum.cash);
+        SetYuan(row, "Total", sum.total);
+        SetYuan(row, "Fund", sum.fund);
+        SetYuan(row, "Account", sum.account);
+        SetYuan(row, "Cash", sum.cash);
     }
     call.xml = request.Text();
     return hostapi::ExecResult::Done;

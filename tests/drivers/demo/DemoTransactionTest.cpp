@@ -4,6 +4,7 @@
 // command set to lose its answer is done at the centre although the caller sees a time-out.
 #include "drivers/demo/DemoCentreFixture.h"
 
+#include "db/Query.h"
 #include "values/DateTime.h"
 
 #include <map>
@@ -304,9 +305,12 @@ TEST_P(DemoTransactionTest, TheDayListsTheInstitutionsSettlementsAndRefundsButNo
         EXPECT_EQ(row.at("IAS12"), e.settlement->Attr("PayInfo", "IAS12"));
         const std::pair<const char*, const char*> amounts[] = {
             {"Total", "IAS37"}, {"Fund", "IAS45"}, {"Account", "IAS46"}, {"Cash", "IAS40"}};
-        for (const auto& [column, attribute] : amounts)
+        for (const auto& [column, attribute] : amounts) {
             EXPECT_EQ(Currency::Parse(row.at(column)), AmountOf(*e.settlement, attribute))
                 << column;
+            EXPECT_EQ(row.at(column).size() - row.at(column).find('.'), 3u)
+                << column << " in yuan with two decimals: " << row.at(column);
+        }
         EXPECT_EQ(row.at("At").substr(0, 10), Today());
     }
 
@@ -394,6 +398,39 @@ TEST_P(DemoTransactionTest, ACentreMadeBeforeRequestIdsGetsItsColumnsWhenOpened)
     SettleStay("n2");
     EXPECT_EQ(Query("n2", InsuranceCommand::InpatientSettle)->Attr("TransInfo", "State"), "1");
 }
+
+/// A centre that starts beside a hospital whose records hold a settlement of the centre.
+class DemoTakenOverTest : public DemoCentreTest {};
+
+TEST_P(DemoTakenOverTest, ASettlementTakenOverIsNoTransactionOfTheDayButItsLaterRefundIs) {
+    db::Connection& db = database->Connection();
+    db.Execute("insert into VAA1 (VAA01, VAA05, VAA15) values (15, '王建国', "
+               "'310104196505123614')");
+    db.Execute("insert into IAR1 (IAR01, ACF01, VAA01, VAA07, IAA01, IAK04) values "
+               "(2, 1, 15, 6, 1, 'YB3101000001')");
+    db.Execute("insert into IAS1 (IAS01, IAA01, IAR01, ACF01, IAS12, IAS31, IAS37, IAS45, IAS46, "
+               "IAS40, VAI01C) values (1, 1, 2, 1, 'JS0000000001', 1, 10, 7, 3, 0, '63,')");
+    auto station = StartWorkstation();
+    auto details = [&] {
+        const auto answer = station->Run(InsuranceCommand::DailyDetails, DayXml(Today()));
+        EXPECT_EQ(answer->result, CommandResult::Done) << answer->error;
+        std::vector<std::string> rows;
+        for (const pugi::xml_node row : answer->document.child("Root").child("Details").children())
+            rows.push_back(std::string(row.attribute("Command").value()) + " " +
+                           row.attribute("RequestId").value() + " " +
+                           row.attribute("IAS12").value());
+        return rows;
+    };
+    EXPECT_EQ(details(), std::vector<std::string>{});
+    const auto refunded =
+        station->Run(InsuranceCommand::OutpatientRefund,
+                     WithRequestId(RefundXml("JS0000000001", "6"), "t1",
+                                   InsuranceCommand::OutpatientRefund));
+    ASSERT_EQ(refunded->result, CommandResult::Done) << refunded->error;
+    EXPECT_EQ(details(), std::vector<std::string>{"100408 t1 JS0000000001"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoTakenOverTest, ::testing::Values("sqlite", "postgresql"));
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoTransactionTest, ::testing::Values("sqlite", "postgresql"));
 
