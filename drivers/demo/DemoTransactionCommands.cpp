@@ -261,12 +261,11 @@ std::vector<MoneyTransaction> TransactionsOfDay(DemoState& state, int institutio
         for (const bool refund : {false, true}) {
             const char* at = refund ? "RefundAt" : "At";
             db::Query find(state.Db());
-            find.SetText(state.Sql(std::string("select ") +
-                                   (refund ? "RefundRequestId, " : "RequestId, ") + at + ", " +
-                                   TransactionColumns(table) + " from {" + table.table +
-                                   "} where IAA01 = :IAA01 and substr(" + at +
-                                   ", 1, 10) = :Day and ReversedAt is null" +
-                                   (refund ? "" : " and TakenOver = 0")));
+            find.SetText(state.Sql(
+                std::string("select ") + (refund ? "RefundRequestId, " : "RequestId, ") + at +
+                ", " + TransactionColumns(table) + " from {" + table.table +
+                "} where IAA01 = :IAA01 and substr(" + at +
+                ", 1, 10) = :Day and ReversedAt is null" + (refund ? "" : " and TakenOver = 0")));
             find.SetParam("IAA01", Variant(institution)).SetParam("Day", Variant(day));
             find.Open();
             while (find.Next())

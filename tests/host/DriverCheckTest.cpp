@@ -27,9 +27,10 @@ TEST(DriverCheckTest, TheDemoDriverPasses) {
     const DriverCheckReport report = CheckDriver(file.string(), nullptr);
     EXPECT_TRUE(report.Passed()) << report.Text();
     // It provides card reading and the transaction commands, and says so.
-    for (const char* line : {"[通过] 100210 读卡: 已实现", "[通过] 100700 查询中心交易: 已实现",
-                             "[通过] 100701 冲正中心交易: 已实现", "[通过] 100702 中心当日汇总: 已实现",
-                             "[通过] 100703 中心当日明细: 已实现"})
+    for (const char* line :
+         {"[通过] 100210 读卡: 已实现", "[通过] 100700 查询中心交易: 已实现",
+          "[通过] 100701 冲正中心交易: 已实现", "[通过] 100702 中心当日汇总: 已实现",
+          "[通过] 100703 中心当日明细: 已实现"})
         EXPECT_NE(report.Text().find(line), std::string::npos) << line << "\n" << report.Text();
 }
 

@@ -422,10 +422,9 @@ TEST_P(DemoTakenOverTest, ASettlementTakenOverIsNoTransactionOfTheDayButItsLater
         return rows;
     };
     EXPECT_EQ(details(), std::vector<std::string>{});
-    const auto refunded =
-        station->Run(InsuranceCommand::OutpatientRefund,
-                     WithRequestId(RefundXml("JS0000000001", "6"), "t1",
-                                   InsuranceCommand::OutpatientRefund));
+    const auto refunded = station->Run(
+        InsuranceCommand::OutpatientRefund,
+        WithRequestId(RefundXml("JS0000000001", "6"), "t1", InsuranceCommand::OutpatientRefund));
     ASSERT_EQ(refunded->result, CommandResult::Done) << refunded->error;
     EXPECT_EQ(details(), std::vector<std::string>{"100408 t1 JS0000000001"});
 }
