@@ -32,15 +32,21 @@ TfrmVxInsurance_Uncertain::TfrmVxInsurance_Uncertain(QWidget* parent, int instit
                                         {"IBJ05", "请求金额"},
                                         {"StateName", "状态"},
                                         {"IBJ02", "请求号"},
-                                        {"IAA01", "保险机构"},
+                                        {"IAA01", "保险机构ID"},
                                         {"BCE03", "操作员"},
                                         {"Outcome", "处理结果"}},
                                        {"IBJ05"});
+    for (const auto& [field, width] : {std::pair{"IBJ10", 150},
+                                       {"StateName", 150},
+                                       {"IBJ02", 250},
+                                       {"Outcome", 420}})
+        m_grid->View().ColumnByField(field)->width = width;
+    m_grid->View().NotifyChanged();
     windows::AddGridMenu(*this, *m_grid, uncertain::Caption,
                          {{"查找(&F)", windows::GridMenuAction::Find},
                           {"导出到EXECL文件(E)", windows::GridMenuAction::Export}});
     layout->addWidget(m_grid, 1);
-    resize(980, 420);
+    resize(1200, 420);
     RunGuarded(this, [this, institution] { m_logic->Load(institution); });
 }
 
