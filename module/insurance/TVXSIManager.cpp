@@ -292,7 +292,14 @@ int TVXSIManager::ForwardJournalled(TVXSIInterface& item, int code, int institut
     TransactionJournal journal(JournalData());
     const bool callerCloses = TransactionJournal::CallerCloses(text);
     JournalEntry entry = journal.Open(code, institution, text, ClerkName());
-    const int result = item.Execute(code, institution, text);
+    int result = ExecResult::Failed;
+    try {
+        result = item.Execute(code, institution, text);
+    } catch (...) {
+        // Refused before the driver was called (not usable, not loadable): nothing was sent.
+        journal.RecordAnswer(entry, ExecResult::Failed, text, callerCloses);
+        throw;
+    }
     FaultPoint("centre-answered");
     const bool known = result >= ExecResult::NothingToDo && result <= ExecResult::Failed;
     if (result == ExecResult::Failed || !known)

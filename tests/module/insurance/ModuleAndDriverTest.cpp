@@ -51,7 +51,7 @@ protected:
                        "IAJ04 varchar(60), IAJ05 varchar(200), ROWNR int, RONLY int, "
                        "IAJ08 varchar(200))");
             db.Execute("insert into IAJ1 values (1, 1, '演示接口', '失败命令', "
-                       "'100407:中心网络中断', 1, 2, null)");
+                       "'100401:中心网络中断', 1, 2, null)");
         }
         host = ComPtr<FakeHost>(new FakeHost());
         host->pathInfo.BinPath = (m_dir / "bin").string() + "/";
@@ -102,9 +102,9 @@ TEST_F(ModuleAndDriverTest, CommandsTravelThroughTheHostToTheDriverAndBack) {
     EXPECT_STREQ(answer.child("Root").child("Param").attribute("IsImplement").value(), "1");
 
     // The driver learns its failure setting from the module's own answer of its parameters.
-    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientSettle), 1),
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1),
               std::make_pair(CommandResult::Failed, std::string("中心网络中断")));
-    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientSettle), 2),
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientRegister), 2),
               std::make_pair(CommandResult::Failed,
                              std::string("启动保险接口驱动(libVXSI_Gone.so)文件失败，"
                                          "请检查保险驱动文件在LIB目录下是否存在！")));
@@ -122,7 +122,7 @@ TEST_F(ModuleAndDriverTest, EachLibraryKeepsItsOwnSingletons) {
     EXPECT_NE(moduleFile, ModuleFileName());
     // The library's bridge is bound to the host; this program's bridge was never made.
     EXPECT_EQ(AppBridgePtr(), nullptr);
-    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientSettle), 1).first, CommandResult::Failed);
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1).first, CommandResult::Failed);
     EXPECT_EQ(AppBridgePtr(), nullptr);
     // The driver keeps its centre beside the hospital database, shared by every workstation.
     EXPECT_TRUE(fs::exists(m_dir / "VXSI_Demo.db"));

@@ -197,6 +197,20 @@ TEST_F(SIManagerTest, InsuranceCodesReachTheDriverUnchanged) {
     }
 }
 
+TEST_F(SIManagerTest, AMoneyRequestThatCannotBeJournalledIsNeverSent) {
+    // This database has no journal: a settlement or refund could not be traced afterwards.
+    AddInstitutions({{1, "libdrv.so", 1}});
+    ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
+    Start();
+    for (const InsuranceCommand command : vx::core::MoneyCommands) {
+        std::string text = "<Root/>";
+        EXPECT_EQ(Execute(command, 1, text), CommandResult::Failed) << CodeOf(command);
+        EXPECT_EQ(manager->LastErrorText().rfind("无法记录医保收退费请求，本次交易未发送：", 0), 0u)
+            << manager->LastErrorText();
+    }
+    EXPECT_TRUE(driver->calls.empty());
+}
+
 TEST_F(SIManagerTest, CodesBelowTheInsuranceRangeGoToTheWindowRegistry) {
     AddInstitutions({{1, "libdrv.so", 1}});
     ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
@@ -347,7 +361,7 @@ TEST_F(SIManagerTest, TheModuleItselfIsRefusedAsADriver) {
     } cases[] = {{1, "liblink.so", 0}, {2, "libself.so", 1}, {3, "libcopy.so", 2}};
     for (const auto& c : cases) {
         std::string text = "<Root/>";
-        EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, c.institution, text),
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, c.institution, text),
                   CommandResult::Failed)
             << c.file;
         EXPECT_EQ(manager->LastErrorText(), NotADriver(c.file));
@@ -396,7 +410,7 @@ TEST_F(SIManagerTest, AFailedDriverIsReportedAgainWithoutReloadingUntilARetry) {
         TVXSIInterface& item = manager->FindInterface(1);
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::string text = "<Root/>";
-            EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Failed)
+            EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Failed)
                 << c.what;
             EXPECT_EQ(manager->LastErrorText(), c.message) << c.what;
             EXPECT_EQ(LoadCalls(), c.loadsPerAttempt) << c.what << ": only the first asks";
@@ -411,12 +425,12 @@ TEST_F(SIManagerTest, AFailedDriverIsReportedAgainWithoutReloadingUntilARetry) {
         }
         c.fixIt();
         std::string text;
-        EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Failed)
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Failed)
             << c.what << ": a repair needs a retry";
         EXPECT_NO_THROW(item.RetryLoad()) << c.what;
         EXPECT_EQ(item.State(), DriverState::Loaded) << c.what;
         EXPECT_EQ(item.LoadError(), "") << c.what;
-        EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Done)
+        EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Done)
             << c.what;
     }
 }
@@ -426,8 +440,8 @@ TEST_F(SIManagerTest, OneFailedDriverLeavesTheOtherInstitutionsWorking) {
     ComPtr<FakeDriver> driver = InstallDriver("libdrv.so");
     Start();
     std::string text;
-    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Failed);
-    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 2, text), CommandResult::Done);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Failed);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 2, text), CommandResult::Done);
     EXPECT_EQ(manager->FindInterface(2).State(), DriverState::Loaded);
     EXPECT_EQ(driver->calls.size(), 1u);
 }
@@ -440,17 +454,17 @@ TEST_F(SIManagerTest, ADriverSendingACommandBackToItselfIsRefused) {
     std::string innerError;
     driver->during = [&] {
         std::string text;
-        inner = Execute(InsuranceCommand::OutpatientSettle, 1, text);
+        inner = Execute(InsuranceCommand::OutpatientRegister, 1, text);
         innerError = manager->LastErrorText();
     };
     std::string text;
-    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Done);
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Done);
     EXPECT_EQ(inner, CommandResult::Failed);
     EXPECT_EQ(innerError, "医保驱动(libdrv.so)在执行命令时又把命令交回给自己，已拒绝，请检查"
                           "该驱动文件是否为医保驱动！");
     EXPECT_EQ(driver->calls.size(), 1u);
     driver->during = nullptr;
-    EXPECT_EQ(Execute(InsuranceCommand::OutpatientSettle, 1, text), CommandResult::Done)
+    EXPECT_EQ(Execute(InsuranceCommand::OutpatientRegister, 1, text), CommandResult::Done)
         << "the next call goes through again";
 }
 

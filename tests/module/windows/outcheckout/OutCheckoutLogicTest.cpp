@@ -329,8 +329,11 @@ TEST_P(OutCheckoutLogicTest, EveryRequestCarriesItsCommandsSectionsInOrder) {
         SCOPED_TRACE(CodeOf(call.code));
         const std::span<const std::string_view> expected = core::RequestSections(call.code);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(Sections(call.request),
-                  std::vector<std::string>(expected.begin(), expected.end()));
+        std::vector<std::string> sections(expected.begin(), expected.end());
+        // The settlement also asks, last, to close its journal entry with its own save.
+        if (call.code == InsuranceCommand::OutpatientSettle)
+            sections.push_back("/Root/TransInfo");
+        EXPECT_EQ(Sections(call.request), sections);
         sent.insert(call.code);
     }
     EXPECT_EQ(sent, (std::set<InsuranceCommand>{
