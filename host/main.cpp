@@ -65,6 +65,8 @@ int Dispatch(HostApplication& host, const CommandLine& line) {
         return RunGenerateDriverCommand(host, line);
     if (line.command == "check-driver")
         return RunCheckDriverCommand(host, line);
+    if (line.command == "reconcile")
+        return RunReconcileCommand(host, line);
     if (line.command.empty())
         return RunMainWindow(host, line);
     if (line.command == "help") {

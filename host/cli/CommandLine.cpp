@@ -20,7 +20,9 @@ std::string UsageText() {
            "  generate-driver --institution N --dir DIR\n"
            "                                         为保险机构 N 生成医保接口驱动工程\n"
            "  check-driver FILE [--institution N] [--timeout MS]\n"
-           "                                         按驱动协议检查医保接口驱动\n";
+           "                                         按驱动协议检查医保接口驱动\n"
+           "  reconcile --institution N --date YYYY-MM-DD [--json] [--xlsx FILE]\n"
+           "                                         与保险中心对账一天的收退费\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) {

@@ -41,4 +41,17 @@ int RunGenerateDriverCommand(HostApplication& host, const CommandLine& line);
 /// driver protocol and prints the report; 0 when it passes, 1 when a check failed.
 int RunCheckDriverCommand(HostApplication& host, const CommandLine& line);
 
+/// Exit codes of `reconcile`.
+namespace ReconcileExit {
+constexpr int Clean = 0;          ///< the centre and the journal agree
+constexpr int Differences = 1;    ///< differences were found and printed
+constexpr int NotInitialized = 2; ///< the module did not initialise
+constexpr int Failed = 3;         ///< the centre refused or failed, or the journal was unreadable
+} // namespace ReconcileExit
+
+/// `reconcile --institution N --date YYYY-MM-DD [--json] [--xlsx FILE]`: compares the day's
+/// money transactions of the institution's centre with the journal and prints the differences
+/// and totals per command (and writes them to FILE). Returns the exit code (ReconcileExit).
+int RunReconcileCommand(HostApplication& host, const CommandLine& line);
+
 } // namespace vx::host

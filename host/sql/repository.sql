@@ -1219,3 +1219,10 @@ exec Insur_IAG1_Delete %d
 
 -- @2250 保存一个纵表列定义(命名参数, 全部绑定); IAP01 为0时新增; 返回一行 IAP01
 exec Insur_IAP1_Save 2, :IAP01, :IAA01, :ROWNR, :IAP04, :IAP05, :IAP06, :IAP07, :IAP08, :IAP09, :IAP10, :IAP11
+
+-- Daily reconciliation with the centre
+-- @2791 保险对账的本地交易: 一个保险机构一天内已完成的医保收退费(流水 IBJ04 = 2); 绑定 :IAA01, :DayStart 当天零点, :DayEnd 次日零点
+select IBJ01, IBJ02, IBJ03, VAA07, IAS12, IBJ06, IBJ07, IBJ08, IBJ09, IBJ10
+from IBJ1
+where IAA01 = :IAA01 and IBJ04 = 2 and IBJ10 >= :DayStart and IBJ10 < :DayEnd
+order by IBJ10, IBJ01

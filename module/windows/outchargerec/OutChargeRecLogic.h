@@ -78,6 +78,8 @@ public:
     OutChargeRecLogic& operator=(const OutChargeRecLogic&) = delete;
 
     void SetUi(windows::ClerkUi ui) { m_ui = std::move(ui); }
+    /// The collaborators, for the window's dialogs.
+    const windows::ClerkContext& Context() const { return m_context; }
 
     /// Opening: the institutions (the first one chosen), both dates `today`, repairs off.
     void Open(vx::DateTime today);

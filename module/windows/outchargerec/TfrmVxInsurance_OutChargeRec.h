@@ -50,6 +50,8 @@ private:
     void FocusControl(const std::string& control) override;
     void TakeInput() override;
     void ShowCommandState();
+    /// 对账: the reconciliation dialog for the chosen institution.
+    void Reconcile();
 
     std::unique_ptr<OutChargeRecLogic> m_logic;
     QComboBox* cbbIAA01 = nullptr;
