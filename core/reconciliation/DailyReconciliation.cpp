@@ -63,8 +63,8 @@ ReconTotals& TotalsOf(std::vector<ReconTotals>& totals, int command) {
 
 /// Sums one side's transactions into the totals, per command.
 template <typename Count, typename Sums>
-void AddUp(std::vector<ReconTotals>& totals, const std::vector<ReconTransaction>& rows,
-           Count count, Sums sums) {
+void AddUp(std::vector<ReconTotals>& totals, const std::vector<ReconTransaction>& rows, Count count,
+           Sums sums) {
     for (const ReconTransaction& row : rows) {
         ReconTotals& t = TotalsOf(totals, row.command);
         ++(t.*count);
@@ -262,9 +262,8 @@ ReconResult CompareDay(int institution, const std::string& date,
         matched.insert(&entry);
         for (std::size_t i = 0; i < ReconFields.size(); ++i)
             if (Cents(row.amounts[i]) != Cents(entry.amounts[i]))
-                result.differences.push_back({ReconKind::AmountDiffers, row.requestId,
-                                              row.command, row.serial, ReconFields[i],
-                                              MoneyText(row.amounts[i]),
+                result.differences.push_back({ReconKind::AmountDiffers, row.requestId, row.command,
+                                              row.serial, ReconFields[i], MoneyText(row.amounts[i]),
                                               MoneyText(entry.amounts[i])});
     }
     for (const ReconTransaction& entry : local)
@@ -330,10 +329,11 @@ void FillTotalsTable(const ReconResult& result, vx::MemTable& table) {
     table.ClearFields();
     for (const ReconColumn& column : columns) {
         const std::string field = column.field;
-        table.AddField(field, field.find("Count") != std::string::npos || field == "Command"
-                                  ? FieldType::Integer
-                              : field == "Same" ? FieldType::String
-                                                : FieldType::Currency,
+        table.AddField(field,
+                       field.find("Count") != std::string::npos || field == "Command"
+                           ? FieldType::Integer
+                       : field == "Same" ? FieldType::String
+                                         : FieldType::Currency,
                        field == "Same" ? 4 : 0);
     }
     table.Open();

@@ -106,12 +106,12 @@ struct ReconColumn {
 /// The differences' table: kind, request id, command, serial, field, centre, local (texts;
 /// amounts with two decimals, the field by its caption).
 inline constexpr std::array<ReconColumn, 7> DifferenceColumns{{{"Kind", "类型"},
-                                                              {"RequestId", "请求号"},
-                                                              {"Command", "命令"},
-                                                              {"IAS12", "中心结算流水号"},
-                                                              {"Field", "项目"},
-                                                              {"Centre", "中心"},
-                                                              {"Local", "本地"}}};
+                                                               {"RequestId", "请求号"},
+                                                               {"Command", "命令"},
+                                                               {"IAS12", "中心结算流水号"},
+                                                               {"Field", "项目"},
+                                                               {"Centre", "中心"},
+                                                               {"Local", "本地"}}};
 /// The totals' table: command, both counts, each amount on both sides, whether they agree.
 std::vector<ReconColumn> TotalsColumns();
 /// Replaces `table`'s fields and rows with the result's differences (DifferenceColumns).

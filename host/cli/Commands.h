@@ -46,7 +46,8 @@ namespace ReconcileExit {
 constexpr int Clean = 0;          ///< the centre and the journal agree
 constexpr int Differences = 1;    ///< differences were found and printed
 constexpr int NotInitialized = 2; ///< the module did not initialise
-constexpr int Failed = 3;         ///< the centre refused or failed, or the journal was unreadable
+constexpr int Failed = 3;         ///< the centre refused or failed, the journal or file failed
+constexpr int Usage = 64;         ///< the command line is wrong
 } // namespace ReconcileExit
 
 /// `reconcile --institution N --date YYYY-MM-DD [--json] [--xlsx FILE]`: compares the day's

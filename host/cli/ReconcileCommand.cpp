@@ -149,9 +149,8 @@ void WriteXlsx(const core::ReconResult& result, const std::string& path) {
     vx::MemTable differences, totals;
     core::FillDifferenceTable(result, differences);
     core::FillTotalsTable(result, totals);
-    WriteSheet(book, "对账差异",
-               {core::DifferenceColumns.begin(), core::DifferenceColumns.end()}, differences,
-               bold);
+    WriteSheet(book, "对账差异", {core::DifferenceColumns.begin(), core::DifferenceColumns.end()},
+               differences, bold);
     WriteSheet(book, "合计", core::TotalsColumns(), totals, bold);
     Check(workbook_close(book), path);
 }
@@ -159,9 +158,16 @@ void WriteXlsx(const core::ReconResult& result, const std::string& path) {
 } // namespace
 
 int RunReconcileCommand(HostApplication& host, const CommandLine& line) {
-    const int institution = Institution(line);
+    int institution = 0;
     const std::string date = line.Option("--date").value_or("");
-    core::ParseReconDay(date);
+    try {
+        institution = Institution(line);
+        core::ParseReconDay(date);
+    } catch (const std::exception& e) {
+        // Exit 1 means differences: a mistyped command line must not look like them.
+        std::cerr << e.what() << "\n" << UsageText();
+        return ReconcileExit::Usage;
+    }
 
     ComPtr<hostapi::IVXExtention> module = host.LoadModule();
     VxBool16 initialized = 0;
@@ -190,8 +196,8 @@ int RunReconcileCommand(HostApplication& host, const CommandLine& line) {
         }};
     core::ReconResult result;
     try {
-        result = core::Reconcile(institution, date, centre,
-                                 ReadJournal(host, line, institution, date));
+        result =
+            core::Reconcile(institution, date, centre, ReadJournal(host, line, institution, date));
     } catch (const std::exception& e) {
         std::cerr << "对账失败: " << e.what() << std::endl;
         return ReconcileExit::Failed;
@@ -201,8 +207,14 @@ int RunReconcileCommand(HostApplication& host, const CommandLine& line) {
         PrintJson(result);
     else
         PrintText(result);
-    if (const std::optional<std::string> xlsx = line.Option("--xlsx"))
-        WriteXlsx(result, *xlsx);
+    if (const std::optional<std::string> xlsx = line.Option("--xlsx")) {
+        try {
+            WriteXlsx(result, *xlsx);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << std::endl;
+            return ReconcileExit::Failed;
+        }
+    }
     return result.Clean() ? ReconcileExit::Clean : ReconcileExit::Differences;
 }
 

@@ -7,6 +7,7 @@
 #include "windows/common/DateEdits.h"
 
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,13 +58,11 @@ ReconciliationDialog::ReconciliationDialog(const windows::ClerkContext& context,
     row->addWidget(m_summary, 1);
     layout->addLayout(row);
 
-    m_differences =
-        MakeGrid(Body(), "GridReconDifferences", m_logic.kbmDifferences,
-                 {core::DifferenceColumns.begin(), core::DifferenceColumns.end()});
+    m_differences = MakeGrid(Body(), "GridReconDifferences", m_logic.kbmDifferences,
+                             {core::DifferenceColumns.begin(), core::DifferenceColumns.end()});
     m_differences->View().ColumnByField("RequestId")->width = 240;
     m_differences->View().NotifyChanged();
-    m_totals = MakeGrid(Body(), "GridReconTotals", m_logic.kbmTotals,
-                        core::TotalsColumns());
+    m_totals = MakeGrid(Body(), "GridReconTotals", m_logic.kbmTotals, core::TotalsColumns());
     std::set<std::string> money;
     for (const core::ReconColumn& column : core::TotalsColumns())
         if (m_logic.kbmTotals.Def(m_logic.kbmTotals.FieldIndex(column.field)).type ==
@@ -73,9 +72,9 @@ ReconciliationDialog::ReconciliationDialog(const windows::ClerkContext& context,
         new widgets::MoneyColumnDelegate(m_logic.kbmTotals, money, m_totals->TableView()));
     for (auto [grid, name] :
          {std::pair{m_differences, "对账差异"}, std::pair{m_totals, "对账合计"}})
-        windows::AddGridMenu(*this, *grid, name,
-                             {{"查找(&F)", GridMenuAction::Find},
-                              {"导出到EXECL文件(E)", GridMenuAction::Export}});
+        windows::AddGridMenu(
+            *this, *grid, name,
+            {{"查找(&F)", GridMenuAction::Find}, {"导出到EXECL文件(E)", GridMenuAction::Export}});
     layout->addWidget(windows::Level(Body(), "差异", m_differences), 3);
     layout->addWidget(windows::Level(Body(), "各命令合计", m_totals), 1);
 

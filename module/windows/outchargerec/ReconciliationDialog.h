@@ -18,8 +18,8 @@ namespace vx::outchargerec {
 class ReconciliationDialog : public TDForm {
     Q_OBJECT
 public:
-    ReconciliationDialog(const windows::ClerkContext& context, int institution,
-                         vx::DateTime today, QWidget* parent);
+    ReconciliationDialog(const windows::ClerkContext& context, int institution, vx::DateTime today,
+                         QWidget* parent);
     ~ReconciliationDialog() override;
 
     ReconciliationLogic& Logic() { return m_logic; }

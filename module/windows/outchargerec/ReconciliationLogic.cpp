@@ -16,12 +16,15 @@ void ReconciliationLogic::Reconcile() {
     if (day == vx::DateTime())
         throw VxError("请输入对账日期！");
     windows::InsuranceCentre& centre = m_context.Centre();
-    const core::ReconCentre port{
-        [this, &centre](core::InsuranceCommand command, std::string& xml) {
-            return centre.Execute(command, m_institution, xml);
-        },
-        [&centre] { return centre.LastError(); }};
+    const core::ReconCentre port{[this, &centre](core::InsuranceCommand command, std::string& xml) {
+                                     return centre.Execute(command, m_institution, xml);
+                                 },
+                                 [&centre] { return centre.LastError(); }};
+    // A failed run leaves nothing of the one before it on show.
     m_summary.clear();
+    m_result = {};
+    core::FillDifferenceTable(m_result, kbmDifferences);
+    core::FillTotalsTable(m_result, kbmTotals);
     m_result = ReconcileDay(m_context.Data(), port, m_institution, day.ToDateText());
     core::FillDifferenceTable(m_result, kbmDifferences);
     core::FillTotalsTable(m_result, kbmTotals);

@@ -1,8 +1,8 @@
 // The day's comparison with a centre the test scripts: what each side lacks, every amount
 // field that differs, refunds matched by their own request id, totals per command on both sides,
 // a centre whose totals disagree with its details, and the centre's refusals.
-#include "errors/VxError.h"
 #include "reconciliation/DailyReconciliation.h"
+#include "errors/VxError.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,11 @@ Currency Money(const char* text) {
 
 ReconTransaction Row(const char* id, int command, const char* serial, const char* total,
                      const char* fund, const char* account, const char* cash) {
-    return {id, command, serial, "201", "2026-12-14 09:00:00",
+    return {id,
+            command,
+            serial,
+            "201",
+            "2026-12-14 09:00:00",
             {Money(total), Money(fund), Money(account), Money(cash)}};
 }
 
@@ -78,8 +82,8 @@ struct FakeCentre {
                     const auto scripted = results.find(command);
                     if (scripted != results.end() && scripted->second != CommandResult::Done)
                         return scripted->second;
-                    xml = command == InsuranceCommand::DailyTotals ? TotalsAnswer()
-                                                                   : DetailsAnswer();
+                    xml =
+                        command == InsuranceCommand::DailyTotals ? TotalsAnswer() : DetailsAnswer();
                     return CommandResult::Done;
                 },
                 [this] { return error; }};
@@ -114,20 +118,34 @@ TEST(DailyReconciliationTest, ReportsWhatDiffersBetweenTheCentreAndTheJournal) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"alike, settlements and a refund", {settled, refund, inpatient},
-         {inpatient, refund, settled}, {}},
+        {"alike, settlements and a refund",
+         {settled, refund, inpatient},
+         {inpatient, refund, settled},
+         {}},
         {"nothing on either side", {}, {}, {}},
-        {"on the centre only", {settled, refund}, {settled},
+        {"on the centre only",
+         {settled, refund},
+         {settled},
          {"centre-only a2 100408 JS1  100.00|"}},
-        {"in the journal only", {settled}, {settled, inpatient},
+        {"in the journal only",
+         {settled},
+         {settled, inpatient},
          {"local-only a3 100613 ZY1  |5000.00"}},
-        {"total differs", {changed(settled, 0, "100.01")}, {settled},
+        {"total differs",
+         {changed(settled, 0, "100.01")},
+         {settled},
          {"amount a1 100407 JS1 Total 100.01|100.00"}},
-        {"fund differs", {changed(settled, 1, "59.00")}, {settled},
+        {"fund differs",
+         {changed(settled, 1, "59.00")},
+         {settled},
          {"amount a1 100407 JS1 Fund 59.00|60.00"}},
-        {"account differs", {changed(inpatient, 2, "0.00")}, {inpatient},
+        {"account differs",
+         {changed(inpatient, 2, "0.00")},
+         {inpatient},
          {"amount a3 100613 ZY1 Account 0.00|500.00"}},
-        {"cash differs on a refund", {refund}, {changed(refund, 3, "12.50")},
+        {"cash differs on a refund",
+         {refund},
+         {changed(refund, 3, "12.50")},
          {"amount a2 100408 JS1 Cash 10.00|12.50"}},
         {"below a cent is no difference", {settled}, {changed(settled, 3, "10.0040")}, {}},
         {"a centre row without request id never matches",
@@ -176,9 +194,8 @@ TEST(DailyReconciliationTest, TotalsPerCommandOnBothSides) {
     EXPECT_EQ(inpatient.centreCount, 0);
     EXPECT_EQ(inpatient.localCount, 1);
     EXPECT_EQ(inpatient.local[1], Money("5"));
-    EXPECT_EQ(Described(result),
-              (std::vector<std::string>{"centre-only a2 100407 JS2  50.00|",
-                                        "local-only a4 100613 ZY1  |10.00"}));
+    EXPECT_EQ(Described(result), (std::vector<std::string>{"centre-only a2 100407 JS2  50.00|",
+                                                           "local-only a4 100613 ZY1  |10.00"}));
 }
 
 TEST(DailyReconciliationTest, ACentreWhoseTotalsDisagreeWithItsDetailsIsReported) {
