@@ -138,6 +138,27 @@ bool ReconResult::Clean() const {
            std::all_of(totals.begin(), totals.end(), [](const ReconTotals& t) { return t.Same(); });
 }
 
+std::string ReconCommandText(int command) {
+    const char* name = "";
+    switch (static_cast<InsuranceCommand>(command)) {
+    case InsuranceCommand::OutpatientSettle:
+        name = " 门诊结算";
+        break;
+    case InsuranceCommand::OutpatientRefund:
+        name = " 门诊退费";
+        break;
+    case InsuranceCommand::InpatientSettle:
+        name = " 住院结算";
+        break;
+    case InsuranceCommand::InpatientRefund:
+        name = " 住院退费";
+        break;
+    default:
+        break;
+    }
+    return std::to_string(command) + name;
+}
+
 std::string MoneyText(Currency amount) {
     const std::int64_t cents = Cents(amount).Scaled() / (Currency::Scale / 100);
     const std::int64_t whole = cents < 0 ? -cents : cents;
@@ -310,7 +331,7 @@ void FillDifferenceTable(const ReconResult& result, vx::MemTable& table) {
         table.Append();
         table.SetFieldValue("Kind", std::string(ReconKindText(d.kind)));
         table.SetFieldValue("RequestId", d.requestId);
-        table.SetFieldValue("Command", std::to_string(d.command));
+        table.SetFieldValue("Command", ReconCommandText(d.command));
         table.SetFieldValue("IAS12", d.serial);
         table.SetFieldValue("Field",
                             field == ReconFields.end()
@@ -329,17 +350,18 @@ void FillTotalsTable(const ReconResult& result, vx::MemTable& table) {
     table.ClearFields();
     for (const ReconColumn& column : columns) {
         const std::string field = column.field;
+        const bool text = field == "Command" || field == "Same";
+        const bool count = field.find("Count") != std::string::npos;
         table.AddField(field,
-                       field.find("Count") != std::string::npos || field == "Command"
-                           ? FieldType::Integer
-                       : field == "Same" ? FieldType::String
-                                         : FieldType::Currency,
-                       field == "Same" ? 4 : 0);
+                       text    ? FieldType::String
+                       : count ? FieldType::Integer
+                               : FieldType::Currency,
+                       text ? 40 : 0);
     }
     table.Open();
     for (const ReconTotals& t : result.totals) {
         table.Append();
-        table.SetFieldValue("Command", t.command);
+        table.SetFieldValue("Command", ReconCommandText(t.command));
         table.SetFieldValue("CentreCount", t.centreCount);
         table.SetFieldValue("LocalCount", t.localCount);
         for (std::size_t i = 0; i < 4; ++i) {

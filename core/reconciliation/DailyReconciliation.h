@@ -75,6 +75,8 @@ struct ReconCentre {
     std::function<std::string()> lastError;
 };
 
+/// A money command as the tables show it: "100407 门诊结算"; other codes as they are.
+std::string ReconCommandText(int command);
 /// Amount text as the documents write it: two decimals.
 std::string MoneyText(Currency amount);
 /// The day of a "YYYY-MM-DD" text; throws VxError "对账日期格式错误" otherwise.
@@ -103,8 +105,8 @@ struct ReconColumn {
     const char* field;
     const char* caption;
 };
-/// The differences' table: kind, request id, command, serial, field, centre, local (texts;
-/// amounts with two decimals, the field by its caption).
+/// The differences' table: kind, request id, command (ReconCommandText), serial, field, centre,
+/// local (texts; amounts with two decimals, the field by its caption).
 inline constexpr std::array<ReconColumn, 7> DifferenceColumns{{{"Kind", "类型"},
                                                                {"RequestId", "请求号"},
                                                                {"Command", "命令"},
@@ -112,7 +114,8 @@ inline constexpr std::array<ReconColumn, 7> DifferenceColumns{{{"Kind", "类型"
                                                                {"Field", "项目"},
                                                                {"Centre", "中心"},
                                                                {"Local", "本地"}}};
-/// The totals' table: command, both counts, each amount on both sides, whether they agree.
+/// The totals' table: command (ReconCommandText), both counts, each amount on both sides, whether
+/// they agree.
 std::vector<ReconColumn> TotalsColumns();
 /// Replaces `table`'s fields and rows with the result's differences (DifferenceColumns).
 void FillDifferenceTable(const ReconResult& result, vx::MemTable& table);

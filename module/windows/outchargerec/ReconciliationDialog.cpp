@@ -60,9 +60,17 @@ ReconciliationDialog::ReconciliationDialog(const windows::ClerkContext& context,
 
     m_differences = MakeGrid(Body(), "GridReconDifferences", m_logic.kbmDifferences,
                              {core::DifferenceColumns.begin(), core::DifferenceColumns.end()});
-    m_differences->View().ColumnByField("RequestId")->width = 240;
+    for (const auto& [field, width] : {std::pair{"Kind", 110},
+                                       {"RequestId", 260},
+                                       {"Command", 110},
+                                       {"IAS12", 130},
+                                       {"Centre", 90},
+                                       {"Local", 90}})
+        m_differences->View().ColumnByField(field)->width = width;
     m_differences->View().NotifyChanged();
     m_totals = MakeGrid(Body(), "GridReconTotals", m_logic.kbmTotals, core::TotalsColumns());
+    m_totals->View().ColumnByField("Command")->width = 110;
+    m_totals->View().NotifyChanged();
     std::set<std::string> money;
     for (const core::ReconColumn& column : core::TotalsColumns())
         if (m_logic.kbmTotals.Def(m_logic.kbmTotals.FieldIndex(column.field)).type ==
@@ -76,12 +84,12 @@ ReconciliationDialog::ReconciliationDialog(const windows::ClerkContext& context,
             *this, *grid, name,
             {{"查找(&F)", GridMenuAction::Find}, {"导出到EXECL文件(E)", GridMenuAction::Export}});
     layout->addWidget(windows::Level(Body(), "差异", m_differences), 3);
-    layout->addWidget(windows::Level(Body(), "各命令合计", m_totals), 1);
+    layout->addWidget(windows::Level(Body(), "各命令合计", m_totals), 2);
 
     OkButton()->setText(Q("关闭"));
     CancelButton()->hide();
     ConnectGuarded(m_run, &QPushButton::clicked, this, [this] { Run(); });
-    resize(980, 560);
+    resize(1180, 640);
 }
 
 ReconciliationDialog::~ReconciliationDialog() = default;

@@ -166,9 +166,9 @@ TEST_P(ReconciliationTest, TheLogicReportsThePlantedDifferencesAndTheCentresRefu
                  {"x1", "100407", "JS99", "12.3", "12.3", "0", "0"}});
     logic.Reconcile();
     EXPECT_EQ(Rows(logic.kbmDifferences),
-              (std::vector<std::string>{"金额不符|r2|100408|JS1|现金|0.50|0.00",
-                                        "中心有、本地无|x1|100407|JS99||12.30|",
-                                        "本地有、中心无|r3|100613|ZY1|||5000.00"}));
+              (std::vector<std::string>{"金额不符|r2|100408 门诊退费|JS1|现金|0.50|0.00",
+                                        "中心有、本地无|x1|100407 门诊结算|JS99||12.30|",
+                                        "本地有、中心无|r3|100613 住院结算|ZY1|||5000.00"}));
     EXPECT_EQ(logic.Summary(), "对账完成，发现 3 处差异");
 
     struct Case {
