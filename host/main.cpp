@@ -67,6 +67,8 @@ int Dispatch(HostApplication& host, const CommandLine& line) {
         return RunCheckDriverCommand(host, line);
     if (line.command == "reconcile")
         return RunReconcileCommand(host, line);
+    if (line.command == "resolve")
+        return RunResolveCommand(host, line);
     if (line.command.empty())
         return RunMainWindow(host, line);
     if (line.command == "help") {

@@ -12,6 +12,7 @@ void AddAllCommandGroups(CommandTable& table) {
     AddCatalogueCommands(table);
     AddDiseaseCommands(table);
     AddDictionaryCommands(table);
+    AddTransactionCommands(table);
 }
 
 } // namespace vx::demo

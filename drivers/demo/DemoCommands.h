@@ -76,6 +76,10 @@ void AddDiseaseCommands(CommandTable& table);
 /// The centre's base dictionaries download (DemoDictionaryCommands.cpp).
 void AddDictionaryCommands(CommandTable& table);
 
+/// The centre's money transactions by request id: query, reversal, one day's totals and details
+/// (DemoTransactionCommands.cpp).
+void AddTransactionCommands(CommandTable& table);
+
 /// Every group's commands; the one place that lists the groups.
 void AddAllCommandGroups(CommandTable& table);
 

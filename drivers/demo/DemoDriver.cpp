@@ -61,6 +61,21 @@ void DemoDriver::JournalQuietly(int code, int institution, int result, const std
     }
 }
 
+int DemoDriver::RunLosingAnswer(int code, int institution, std::string& xml) {
+    const std::string request = xml;
+    int result = ExecResult::Failed;
+    try {
+        result = Dispatch(code, institution, xml);
+    } catch (...) {
+        // Whatever the centre answered never arrives: a refusal is lost like a success.
+    }
+    if (Host())
+        JournalQuietly(code, institution, result, "应答丢失");
+    xml = request;
+    SetLastError(LostAnswerText);
+    return LostAnswerResult;
+}
+
 int DemoDriver::OnExecute(int code, int institution, std::string& xml) {
     // Each command reads the institution's parameters anew: a value the administrator just
     // saved counts from the next command on, as with a centre configured per call.
@@ -74,6 +89,8 @@ int DemoDriver::OnExecute(int code, int institution, std::string& xml) {
     }
     if (!Implements(code))
         return ExecResult::NothingToDo;
+    if (Settings(institution).LosesAnswerOf(code))
+        return RunLosingAnswer(code, institution, xml);
     const int result = Dispatch(code, institution, xml);
     // Asking what the driver can do changes nothing at the centre.
     if (Host() && code != core::CodeOf(InsuranceCommand::IsImplemented))

@@ -187,14 +187,14 @@ void TakeOverHospitalSettlements(DemoState& state) {
     db::Query settlements(db);
     settlements.SetText(state.Sql(
         "insert into {DemoOutptSettle} (Serial, IAA01, VAC01, IDNumber, Total, Fund, Account, "
-        "Cash, State, Confirmed, Bills, At) "
+        "Cash, State, Confirmed, Bills, At, TakenOver) "
         "select s.IAS12, s.IAA01, r.VAA07, a.VAA15, "
         "cast(round(coalesce(s.IAS37, 0) * 100) as bigint) * 100, "
         "cast(round(coalesce(s.IAS45, 0) * 100) as bigint) * 100, "
         "cast(round(coalesce(s.IAS46, 0) * 100) as bigint) * 100, "
         "cast(round(coalesce(s.IAS40, 0) * 100) as bigint) * 100, "
         "case when s.IAS31 in (2, 3) then 3 else 1 end, case when s.IAS31 = 0 then 0 else 1 end, "
-        "s.VAI01C, :At "
+        "s.VAI01C, :At, 1 "
         "from IAS1 s join IAR1 r on r.IAR01 = s.IAR01 join VAA1 a on a.VAA01 = r.VAA01 "
         "where s.ACF01 = 1 and coalesce(s.IAS12, '') <> '' and coalesce(a.VAA15, '') <> '' "
         "and not exists (select 1 from {DemoOutptSettle} t where t.Serial = s.IAS12)"));

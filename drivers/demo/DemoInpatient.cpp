@@ -1,4 +1,5 @@
 #include "DemoInpatient.h"
+#include "DemoTransactions.h"
 
 #include "db/Query.h"
 #include "errors/VxError.h"
@@ -85,6 +86,7 @@ void PrepareInpatientTables(DemoState& state) {
         state.CreateUniqueIndex("DemoInptSettle_Open", "DemoInptSettle",
                                 "(IAA01, VAE01) where State = 1");
     });
+    AddTransactionColumns(state, "DemoInptSettle");
 }
 
 namespace {

@@ -4,7 +4,8 @@
 //   DemoInptReg    (RegNo, IAA01, VAE01, IDNumber, State 1 registered / 2 cancelled, At)
 //   DemoInptFee    (IAA01, VAE01, VAJ01, Amount, At)   the fee rows uploaded for each stay
 //   DemoInptSettle (Serial, IAA01, VAE01, RegNo, IDNumber, Total, Fund, Account, Cash, State
-//                   1 settled / 3 cancelled, At)   money in 1/10000 yuan
+//                   1 settled / 3 cancelled, At, and the request ids of DemoTransactions.h)
+//                   money in 1/10000 yuan
 //   DemoInptRecord (IAA01, VAE01, IAR46, At)       the stay's medical-record front sheet: "1"
 //                   uploaded, "0" withdrawn
 //

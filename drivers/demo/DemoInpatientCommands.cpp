@@ -10,6 +10,7 @@
 #include "DemoExchange.h"
 #include "DemoInpatient.h"
 #include "DemoOutpatient.h"
+#include "DemoTransactions.h"
 
 #include "db/Query.h"
 #include "errors/VxError.h"
@@ -250,6 +251,7 @@ int PreCheckout(DemoCall& call) {
 struct DischargeRequest {
     int stay = 0;
     std::optional<Currency> settleAmount;
+    std::string requestId;
 };
 
 DischargeRequest ReadDischarge(DemoCall& call, DemoState& state, const Exchange& request) {
@@ -264,6 +266,7 @@ DischargeRequest ReadDischarge(DemoCall& call, DemoState& state, const Exchange&
     if (OptionalId(info, "MidCheckout", "中途结算标志(MidCheckout)").value_or(0) != 0)
         throw VxError("演示医保中心只办理出院结算，不办理中途结算！");
     discharge.settleAmount = OptionalAmount(info, "SettleAmount", "结算金额(SettleAmount)");
+    discharge.requestId = RequestIdOf(request);
     if (discharge.settleAmount && *discharge.settleAmount < Currency())
         throw VxError("结算金额(SettleAmount)不能为负数: " + discharge.settleAmount->ToString());
     if (state.ReachesHospital()) {
@@ -273,14 +276,15 @@ DischargeRequest ReadDischarge(DemoCall& call, DemoState& state, const Exchange&
     return discharge;
 }
 
-void InsertSettlement(DemoState& state, int institution, int stay,
+void InsertSettlement(DemoState& state, int institution, const DischargeRequest& discharge,
                       const StayRegistration& registration, const std::string& serial,
                       Currency total, const SettlementSplit& split) {
+    const int stay = discharge.stay;
     db::Query insert(state.Db());
     insert.SetText(state.Sql(
         "insert into {DemoInptSettle} (Serial, IAA01, VAE01, RegNo, IDNumber, Total, Fund, "
-        "Account, Cash, State, At) values (:Serial, :IAA01, :VAE01, :RegNo, :IDNumber, :Total, "
-        ":Fund, :Account, :Cash, 1, :At)"));
+        "Account, Cash, State, At, RequestId) values (:Serial, :IAA01, :VAE01, :RegNo, "
+        ":IDNumber, :Total, :Fund, :Account, :Cash, 1, :At, :RequestId)"));
     insert.SetParam("Serial", Variant(serial))
         .SetParam("IAA01", Variant(institution))
         .SetParam("VAE01", Variant(stay))
@@ -290,7 +294,8 @@ void InsertSettlement(DemoState& state, int institution, int stay,
         .SetParam("Fund", Variant(split.fund.Scaled()))
         .SetParam("Account", Variant(split.account.Scaled()))
         .SetParam("Cash", Variant(split.cash.Scaled()))
-        .SetParam("At", Variant(NowText()));
+        .SetParam("At", Variant(NowText()))
+        .SetParam("RequestId", Variant(discharge.requestId));
     insert.ExecSQL();
 }
 
@@ -313,7 +318,7 @@ int Checkout(DemoCall& call) {
     const SettlementSplit split =
         SplitSettlement(total, FundRatioPermille(person.category), before);
     const std::string serial = "ZJ" + std::to_string(1000000000 + state.NextNumber("InptSettle"));
-    InsertSettlement(state, call.institution, discharge.stay, registration, serial, total, split);
+    InsertSettlement(state, call.institution, discharge, registration, serial, total, split);
     persons.Debit(person.idNumber, split.account);
     pugi::xml_node pay = request.AnswerRow("PayInfo");
     Set(pay, "ACF01", InpatientKind);
@@ -338,13 +343,17 @@ int Checkout(DemoCall& call) {
 /// the state, so of several cancellations at once exactly one goes through. Returns the
 /// person's ID number and what the account paid.
 std::pair<std::string, Currency> ClaimCancellation(DemoState& state, int institution,
-                                                   const std::string& serial, int stay) {
+                                                   const std::string& serial, int stay,
+                                                   const std::string& requestId) {
     db::Query claim(state.Db());
-    claim.SetText(state.Sql("update {DemoInptSettle} set State = 3 where IAA01 = :IAA01 and "
+    claim.SetText(state.Sql("update {DemoInptSettle} set State = 3, RefundRequestId = "
+                            ":RequestId, RefundAt = :At where IAA01 = :IAA01 and "
                             "Serial = :Serial and VAE01 = :VAE01 and State = 1"));
     claim.SetParam("IAA01", Variant(institution))
         .SetParam("Serial", Variant(serial))
-        .SetParam("VAE01", Variant(stay));
+        .SetParam("VAE01", Variant(stay))
+        .SetParam("RequestId", Variant(requestId))
+        .SetParam("At", Variant(NowText()));
     const bool claimed = claim.ExecSQL() == 1;
     db::Query find(state.Db());
     find.SetText(state.Sql("select IDNumber, Account from {DemoInptSettle} where IAA01 = :IAA01 "
@@ -371,9 +380,11 @@ int CancelCheckout(DemoCall& call) {
         throw VxError("取消结算请求没有指明要取消的结算(中心结算流水号IAS12)");
     OptionalId(refund, "IAS01", "结算记录ID(IAS01)");
     const int stay = StayOf(request);
+    const std::string requestId = RequestIdOf(request);
     DemoState& state = InpatientState(call);
     db::Transaction transaction(state.Db());
-    const auto [idNumber, account] = ClaimCancellation(state, call.institution, serial, stay);
+    const auto [idNumber, account] =
+        ClaimCancellation(state, call.institution, serial, stay, requestId);
     // What the account paid goes back to it.
     DemoPersons(state).Credit(idNumber, account);
     if (state.ReachesHospital()) {

@@ -1,6 +1,7 @@
 #include "DemoOutpatient.h"
 
 #include "DemoExchange.h"
+#include "DemoTransactions.h"
 
 #include "db/Query.h"
 #include "errors/VxError.h"
@@ -124,6 +125,8 @@ void PrepareCentreTables(DemoState& state) {
             "Total bigint not null, Fund bigint not null, Account bigint not null, Cash bigint "
             "not null, State integer not null, Confirmed integer not null default 0, Bills "
             "varchar(255), At varchar(20))"));
+        // Before the take-over below, which marks the rows it brings.
+        AddTransactionColumns(state, "DemoOutptSettle");
         // One row per settled bill: a bill is settled at most once until it is refunded.
         db.Execute(state.Sql(
             "create table if not exists {DemoOutptSettleBill} (Serial varchar(20) not null, "
@@ -137,6 +140,7 @@ void PrepareCentreTables(DemoState& state) {
         if (state.ReachesHospital())
             TakeOverHospitalSettlements(state);
     });
+    AddTransactionColumns(state, "DemoOutptSettle");
 }
 
 InsuredPerson FindInsuredPerson(DemoState& state, int institution, const std::string& idNumber,

@@ -8,12 +8,15 @@
 //                        1 settled / 3 refunded, Confirmed, Bills, At)   money in 1/10000 yuan
 //   DemoOutptSettleBill (Serial, IAA01, VAI01, State)   the bills of each settlement
 //
+// and the request ids of DemoTransactions.h.
+//
 // A checkout or refund reads and checks the whole request first, then moves the money, the
 // settlement and the hospital's IAS1 row in one transaction.
 #include "DemoCommands.h"
 #include "DemoDriver.h"
 #include "DemoExchange.h"
 #include "DemoOutpatient.h"
+#include "DemoTransactions.h"
 
 #include "db/Query.h"
 #include "errors/VxError.h"
@@ -157,6 +160,7 @@ struct CheckoutRequest {
     int visit = 0;
     std::vector<int> bills;
     Currency total; ///< rounded to the fen
+    std::string requestId;
 };
 
 std::vector<int> BillsOf(const Exchange& request) {
@@ -191,6 +195,7 @@ CheckoutRequest ReadCheckout(DemoCall& call, const Exchange& request) {
     if (*total < Currency())
         throw VxError("结算总额(IAS37)不能为负数: " + total->ToString());
     checkout.total = *total;
+    checkout.requestId = RequestIdOf(request);
     checkout.person = PersonOf(call, request);
     CheckHospitalSettlement(call.institution, payment, request.Row("IAR1"));
     return checkout;
@@ -216,8 +221,8 @@ void InsertSettlement(DemoState& state, int institution, const CheckoutRequest& 
     db::Query insert(state.Db());
     insert.SetText(state.Sql(
         "insert into {DemoOutptSettle} (Serial, IAA01, VAC01, IDNumber, Total, Fund, Account, "
-        "Cash, State, Confirmed, At) values (:Serial, :IAA01, :VAC01, :IDNumber, :Total, :Fund, "
-        ":Account, :Cash, 1, 0, :At)"));
+        "Cash, State, Confirmed, At, RequestId) values (:Serial, :IAA01, :VAC01, :IDNumber, "
+        ":Total, :Fund, :Account, :Cash, 1, 0, :At, :RequestId)"));
     insert.SetParam("Serial", Variant(serial))
         .SetParam("IAA01", Variant(institution))
         .SetParam("VAC01", Variant(checkout.visit))
@@ -226,7 +231,8 @@ void InsertSettlement(DemoState& state, int institution, const CheckoutRequest& 
         .SetParam("Fund", Variant(split.fund.Scaled()))
         .SetParam("Account", Variant(split.account.Scaled()))
         .SetParam("Cash", Variant(split.cash.Scaled()))
-        .SetParam("At", Variant(NowText()));
+        .SetParam("At", Variant(NowText()))
+        .SetParam("RequestId", Variant(checkout.requestId));
     insert.ExecSQL();
     for (const int bill : checkout.bills) {
         db::Query row(state.Db());
@@ -339,13 +345,16 @@ void FillStoredPayment(pugi::xml_node pay, const StoredSettlement& s) {
 /// Marks the settlement refunded unless it already is: the one update that checks and
 /// changes the state, so of several refunds at once exactly one goes through.
 StoredSettlement ClaimRefund(DemoState& state, int institution, const std::string& serial,
-                             int visit) {
+                             int visit, const std::string& requestId) {
     db::Query claim(state.Db());
-    claim.SetText(state.Sql("update {DemoOutptSettle} set State = 3 where IAA01 = :IAA01 and "
+    claim.SetText(state.Sql("update {DemoOutptSettle} set State = 3, RefundRequestId = "
+                            ":RequestId, RefundAt = :At where IAA01 = :IAA01 and "
                             "Serial = :Serial and VAC01 = :VAC01 and State = 1"));
     claim.SetParam("IAA01", Variant(institution))
         .SetParam("Serial", Variant(serial))
-        .SetParam("VAC01", Variant(visit));
+        .SetParam("VAC01", Variant(visit))
+        .SetParam("RequestId", Variant(requestId))
+        .SetParam("At", Variant(NowText()));
     const bool claimed = claim.ExecSQL() == 1;
     const std::optional<StoredSettlement> settlement =
         ExactSettlement(state, institution, serial, visit);
@@ -363,9 +372,11 @@ int Refund(DemoCall& call) {
     if (serial.empty())
         throw VxError("退费请求没有指明要退的结算(中心结算流水号IAS12)");
     const int visit = RequiredId(request.Row("RefundInfo"), "VAC01", "就诊ID(VAC01)");
+    const std::string requestId = RequestIdOf(request);
     DemoState& state = call.driver.State(call.institution);
     db::Transaction transaction(state.Db());
-    const StoredSettlement settlement = ClaimRefund(state, call.institution, serial, visit);
+    const StoredSettlement settlement =
+        ClaimRefund(state, call.institution, serial, visit, requestId);
     // What the account paid goes back to it.
     DemoPersons(state).Credit(settlement.idNumber, settlement.account);
     db::Query bills(state.Db());

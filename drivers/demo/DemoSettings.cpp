@@ -79,6 +79,8 @@ DemoSettings DemoSettings::FromAnswer(const std::string& xml) {
         settings.m_values[Key(row.attribute("IAJ03").value(), row.attribute("IAJ04").value())] =
             row.attribute("IAJ05").value();
     settings.m_failures = ParseFailures(settings.Value(Category, FailureName));
+    // Codes only, in the same list format.
+    settings.m_lostAnswers = ParseFailures(settings.Value(Category, LostAnswerName));
     return settings;
 }
 

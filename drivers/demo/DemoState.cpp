@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace vx::demo {
 
@@ -207,6 +208,57 @@ void DemoState::Prepare(const std::string& lastTable, const std::function<void()
     if (!HasTable(lastTable))
         create();
     transaction.Commit();
+}
+
+bool DemoState::HasColumn(const std::string& table, const std::string& column) {
+    if (m_connection->Backend() == db::BackendKind::Postgres) {
+        db::Query query(*m_connection);
+        query.SetText("select count(*) from information_schema.columns where table_name = "
+                      "lower(:Table) and column_name = lower(:Column) and table_schema = "
+                      "coalesce(nullif(lower(:Schema), ''), current_schema())");
+        query.SetParam("Table", Variant(table))
+            .SetParam("Column", Variant(column))
+            .SetParam("Schema", Variant(m_location.schema));
+        query.Open();
+        return query.Next() && query.Value(0).AsInt64() > 0;
+    }
+    try {
+        db::Query probe(*m_connection);
+        probe.SetText(Sql("select " + column + " from {" + table + "} where 1 = 0"));
+        probe.Open();
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void DemoState::AddMissingColumns(const std::string& table, std::initializer_list<Column> columns) {
+    if (m_completeTables.contains(table))
+        return;
+    // Inside a caller's transaction the columns count only once it commits.
+    const bool remember = !m_connection->InTransaction();
+    auto missing = [&] {
+        std::vector<Column> lacking;
+        for (const Column& column : columns)
+            if (!HasColumn(table, column.name))
+                lacking.push_back(column);
+        return lacking;
+    };
+    if (!missing().empty()) {
+        db::InTransaction(*m_connection, [&] {
+            if (m_connection->Backend() == db::BackendKind::Postgres) {
+                db::Query lock(*m_connection);
+                lock.SetText(PrepareLock);
+                lock.ExecSQL();
+            }
+            // Another workstation may have added them while this one waited for the lock.
+            for (const Column& column : missing())
+                m_connection->Execute(Sql("alter table {" + table + "} add column " + column.name +
+                                          " " + column.declaration));
+        });
+    }
+    if (remember)
+        m_completeTables.insert(table);
 }
 
 std::int64_t DemoState::AdvanceCounter(const std::string& name) {

@@ -17,7 +17,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace vx::demo {
@@ -72,6 +74,16 @@ public:
     /// already exists.
     void Prepare(const std::string& lastTable, const std::function<void()>& create);
 
+    /// A column a later driver added to a centre table: its name and declaration.
+    struct Column {
+        const char* name;
+        const char* declaration; ///< "varchar(64) not null default ''"
+    };
+    /// Adds the columns `table` lacks, so that a centre made by an older driver keeps working;
+    /// a table found complete is not probed again. Runs in the connection's transaction, or in
+    /// one of its own that no other driver runs at the same time.
+    void AddMissingColumns(const std::string& table, std::initializer_list<Column> columns);
+
     /// The next value of a named running number, from 1; kept across restarts and unique among
     /// workstations. Runs in the connection's transaction, or in one of its own.
     std::int64_t NextNumber(const std::string& name);
@@ -80,10 +92,12 @@ public:
 
 private:
     bool HasTable(const std::string& table);
+    bool HasColumn(const std::string& table, const std::string& column);
     std::int64_t AdvanceCounter(const std::string& name);
 
     CentreLocation m_location;
     std::unique_ptr<db::Connection> m_connection;
+    std::set<std::string> m_completeTables; ///< tables AddMissingColumns found complete
 };
 
 /// The current local time as "YYYY-MM-DD HH:NN:SS".

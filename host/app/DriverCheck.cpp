@@ -33,7 +33,19 @@ struct CheckedCommand {
     const char* caption;
     /// Sections the module reads from an answer of 1.
     std::array<const char*, 2> answerSections{};
+    /// An attribute the first row of the first answer section must carry on 1; or null.
+    const char* rowAttribute = nullptr;
+    /// A well-formed request that only reads at the centre, tried after the probes; or null.
+    const char* sample = nullptr;
 };
+
+// The transaction commands are optional like every other: a driver whose 100004 denies them
+// answers 0 and passes. The samples ask about a request id and a day no centre has.
+constexpr const char* TransactionSample =
+    "<Root><TransInfo><Ie RecordID=\"1\" RequestId=\"00000000000000000000000000000000\" "
+    "Command=\"100407\" VAC01=\"\" IAS12=\"\"/></TransInfo></Root>";
+constexpr const char* DaySample =
+    "<Root><ReconInfo><Ie RecordID=\"1\" Date=\"2000-01-01\"/></ReconInfo></Root>";
 
 constexpr CheckedCommand CheckedCommands[] = {
     {InsuranceCommand::DriverCheck, "驱动自检"},
@@ -70,6 +82,14 @@ constexpr CheckedCommand CheckedCommands[] = {
     {InsuranceCommand::ListMethods, "扩展菜单列表", {"/Root/MethodList"}},
     {InsuranceCommand::RunMethod, "执行扩展菜单"},
     {InsuranceCommand::UndoMedicalRecord, "撤销病案首页上传"},
+    {InsuranceCommand::QueryTransaction,
+     "查询中心交易",
+     {"/Root/TransInfo"},
+     "State",
+     TransactionSample},
+    {InsuranceCommand::ReverseTransaction, "冲正中心交易", {"/Root/TransInfo"}, "State"},
+    {InsuranceCommand::DailyTotals, "中心当日汇总", {"/Root/Totals"}, nullptr, DaySample},
+    {InsuranceCommand::DailyDetails, "中心当日明细", {"/Root/Details"}, nullptr, DaySample},
 };
 
 /// The requests every command must survive; the first is also the one its answer to 100004
@@ -315,14 +335,17 @@ private:
         std::size_t failuresBefore = std::size_t(m_report.Failures());
         std::optional<Probe> first;
         // All requests in one child; when it dies, each again in its own to tell which did it.
+        std::vector<ProbeRequest> probes(std::begin(ProbeRequests), std::end(ProbeRequests));
+        if (command.sample)
+            probes.push_back({"样例请求", command.sample});
         std::vector<std::string> requests;
-        for (const ProbeRequest& request : ProbeRequests)
+        for (const ProbeRequest& request : probes)
             requests.push_back(request.text);
         const IsolatedRun together = Call(code, requests);
         const std::vector<std::string> answers = Decode(together.output);
         const bool whole = Trouble(together).empty() && answers.size() == requests.size();
         for (std::size_t i = 0; i < requests.size(); ++i) {
-            const std::string where = name + " (" + ProbeRequests[i].caption + ")";
+            const std::string where = name + " (" + probes[i].caption + ")";
             IsolatedRun run;
             if (whole)
                 run.output = Encode({answers[i]});
@@ -392,6 +415,13 @@ private:
                 Add(CheckLevel::Failure,
                     where + ": 结果为 1 但答复缺少模块读取的结点 " + std::string(section));
         }
+        if (!command.rowAttribute || !command.answerSections[0])
+            return;
+        const std::string row = std::string(command.answerSections[0] + 1) + "/Ie";
+        if (!document.first_element_by_path(row.c_str()).attribute(command.rowAttribute))
+            Add(CheckLevel::Failure, Format("%s: 结果为 1 但答复的 %s/Ie 缺少 %s",
+                                            {where, std::string(command.answerSections[0]),
+                                             std::string(command.rowAttribute)}));
     }
 
     /// 100004 after the call must match what the command did; an answer that changed during

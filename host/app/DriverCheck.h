@@ -8,6 +8,9 @@
 // /Root/Param@IsImplement, consistent with what each command does (a command answering 0 is not
 // provided); each command answers 0, 1, 2 or 3, with a LastError on 3; an answer of 1 is XML
 // with the sections the module reads; an empty or malformed request neither crashes nor hangs.
+// The commands that only read at the centre are also tried with a well-formed request (an
+// unknown request id, a day long past), so that an answer of 1 is checked for what the module
+// reads from it (the transaction query's TransInfo row with its State).
 #include "hostapi/Interfaces.h"
 
 #include <functional>

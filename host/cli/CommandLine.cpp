@@ -21,6 +21,8 @@ std::string UsageText() {
            "                                         为保险机构 N 生成医保接口驱动工程\n"
            "  check-driver FILE [--institution N] [--timeout MS]\n"
            "                                         按驱动协议检查医保接口驱动\n"
+           "  resolve [--institution N] [--reverse 请求号]... [--list] [--json]\n"
+           "                                         与保险中心核对处理未确认的医保收退费\n"
            "  reconcile --institution N --date YYYY-MM-DD [--json] [--xlsx FILE]\n"
            "                                         与保险中心对账一天的收退费\n";
 }

@@ -54,5 +54,9 @@ constexpr int Usage = 64;         ///< the command line is wrong
 /// money transactions of the institution's centre with the journal and prints the differences
 /// and totals per command (and writes them to FILE). Returns the exit code (ReconcileExit).
 int RunReconcileCommand(HostApplication& host, const CommandLine& line);
+/// `resolve [--institution N] [--reverse REQUESTID]... [--list] [--json]`: settles the
+/// uncertain money requests with their centres (those named reversed), or only lists them.
+/// 0 when none is left uncertain (or with --list), 1 when some are, 3 when it failed.
+int RunResolveCommand(HostApplication& host, const CommandLine& line);
 
 } // namespace vx::host

@@ -8,6 +8,7 @@
 #include "sql/CatalogueProcedures.h"
 #include "sql/CodeMapProcedures.h"
 #include "sql/CodeMatchProcedures.h"
+#include "sql/JournalProcedures.h"
 #include "sql/DictionaryProcedures.h"
 #include "sql/InpatientProcedures.h"
 #include "sql/InsuranceProcedures.h"
@@ -124,6 +125,7 @@ void RegisterHostProcedures() {
     RegisterCatalogueProcedures(registry);
     RegisterCodeMapProcedures(registry);
     RegisterCodeMatchProcedures(registry);
+    RegisterJournalProcedures(registry);
     RegisterDictionaryProcedures(registry);
     registry.RegisterScalar("Get_SYS_DBVer",
                             [](db::Connection& connection, const std::vector<Variant>&) {

@@ -1220,6 +1220,47 @@ exec Insur_IAG1_Delete %d
 -- @2250 保存一个纵表列定义(命名参数, 全部绑定); IAP01 为0时新增; 返回一行 IAP01
 exec Insur_IAP1_Save 2, :IAP01, :IAA01, :ROWNR, :IAP04, :IAP05, :IAP06, :IAP07, :IAP08, :IAP09, :IAP10, :IAP11
 
+-- The journal of money requests (IBJ1) and how its uncertain entries were resolved (IBJ2).
+
+-- @13501 记录一笔即将发送的医保收退费请求(命名参数); 返回一行 IBJ01
+exec Insur_IBJ1_Open :IAA01, :IBJ02, :IBJ03, :VAA07, :IAR01, :IBJ05, :BCE03
+
+-- @13502 记录中心对一笔请求的应答(命名参数); 只改尚未关闭(状态0、1)的记录
+update IBJ1 set IBJ04 = :IBJ04, IAS12 = :IAS12, IBJ06 = :IBJ06, IBJ07 = :IBJ07,
+       IBJ08 = :IBJ08, IBJ09 = :IBJ09, IBJ11 = :IBJ11, IBJ12 = :IBJ12
+where IBJ01 = :IBJ01 and IBJ04 in (0, 1)
+
+-- @13503 本地保存完成, 关闭已应答的请求(命名参数 :IBJ02 请求号)
+update IBJ1 set IBJ04 = 2, IBJ11 = getdate() where IBJ02 = :IBJ02 and IBJ04 = 1
+
+-- @13504 结果未确认的请求(命名参数 :IAA01, 0 为全部机构)
+select IBJ01, IAA01, IBJ02, IBJ03, VAA07, IAR01, IBJ04, IBJ05, IAS12, IBJ06, IBJ07, IBJ08,
+       IBJ09, IBJ10, IBJ11, IBJ12, BCE03
+from IBJ1
+where IBJ04 in (0, 1) and (:IAA01 = 0 or IAA01 = :IAA01)
+order by IBJ10, IBJ01
+
+-- @13505 一次就诊或住院结果未确认的请求(命名参数 :IAA01, :VAA07, 门诊或住院的两个命令 :C1, :C2)
+select IBJ02, IBJ03, IBJ10 from IBJ1
+where IBJ04 in (0, 1) and IAA01 = :IAA01 and VAA07 = :VAA07 and (IBJ03 = :C1 or IBJ03 = :C2)
+order by IBJ10, IBJ01
+
+-- @13506 记录一步处理(命名参数); 返回一行 IBJ21
+exec Insur_IBJ2_Add :IBJ01, :IBJ13, :IBJ14, :BCE03
+
+-- @13507 中心已结算的门诊收费登记补记为已结算(命名参数 :IAR01)
+update IAR1 set IAR32 = 4 where IAR01 = :IAR01 and IAR32 in (0, 1)
+
+-- @13508 一笔请求的处理记录(命名参数 :IBJ01)
+select IBJ21, IBJ01, IBJ13, IBJ14, IBJ15, BCE03 from IBJ2 where IBJ01 = :IBJ01
+order by IBJ21
+
+-- @13509 一笔请求(命名参数 :IBJ01)
+select IBJ01, IAA01, IBJ02, IBJ03, VAA07, IAR01, IBJ04, IBJ05, IAS12, IBJ06, IBJ07, IBJ08,
+       IBJ09, IBJ10, IBJ11, IBJ12, BCE03
+from IBJ1
+where IBJ01 = :IBJ01
+
 -- Daily reconciliation with the centre
 -- @2791 保险对账的本地交易: 一个保险机构一天内已完成的医保收退费(流水 IBJ04 = 2); 绑定 :IAA01, :DayStart 当天零点, :DayEnd 次日零点
 select IBJ01, IBJ02, IBJ03, VAA07, IAS12, IBJ06, IBJ07, IBJ08, IBJ09, IBJ10

@@ -60,7 +60,9 @@ int TVXSIAdapter::Execute(int code, int institution, std::string& xml) {
         result = ExecResult::Failed;
     if (result == ExecResult::Done)
         m_lastError.clear();
-    else if (result == ExecResult::Failed)
+    else if (result == ExecResult::Failed || result < ExecResult::NothingToDo ||
+             result > ExecResult::Failed)
+        // A result outside the four (a time-out) comes with its reason as well.
         m_lastError = ComponentError(*component);
     return result;
 }

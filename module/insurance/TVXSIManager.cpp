@@ -1,9 +1,17 @@
 #include "insurance/TVXSIManager.h"
 
 #include "com/Boundary.h"
+#include "data/CoreDataPort.h"
 #include "data/TCoreDM.h"
 #include "errors/VxError.h"
 #include "frame/TVxApplication.h"
+#include "insurance/FaultPoint.h"
+#include "text/Format.h"
+#include "xml/XmlDocument.h"
+
+#include <pugixml.hpp>
+
+#include <set>
 
 namespace vx {
 
@@ -28,6 +36,49 @@ bool IsForwarded(int code) {
            code == CodeOf(InsuranceCommand::IsImplemented) ||
            code >= CodeOf(InsuranceCommand::FirstHostCommand);
 }
+
+std::string ClerkName() {
+    try {
+        return VXUserInfo::EmpName();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string AmountText(const std::optional<Currency>& amount) {
+    return amount ? amount->ToString() : std::string();
+}
+
+/// One /Root/Journal row per entry (with its outcome, when resolved just now).
+std::string JournalAnswer(const std::vector<JournalResolver::Outcome>& outcomes) {
+    pugi::xml_document document;
+    pugi::xml_node section = document.append_child("Root").append_child("Journal");
+    int number = 0;
+    for (const JournalResolver::Outcome& o : outcomes) {
+        const JournalEntry& e = o.entry;
+        pugi::xml_node row = section.append_child("Ie");
+        auto set = [&](const char* name, const std::string& value) {
+            row.append_attribute(name) = value.c_str();
+        };
+        set("RecordID", std::to_string(++number));
+        set("IBJ01", std::to_string(e.id));
+        set("RequestId", e.requestId);
+        set("Command", std::to_string(e.command));
+        set("CommandName", MoneyCommandText(e.command));
+        set("IAA01", std::to_string(e.institution));
+        set("VAA07", std::to_string(e.visit));
+        set("State", std::to_string(e.state));
+        set("StateName", JournalStateText(e.state));
+        set("SentAt", e.sentAt.ToDateTimeText());
+        set("Requested", AmountText(e.requested));
+        set("IAS12", e.answered ? e.answered->serial : e.refundedSerial);
+        set("Total", AmountText(e.answered ? std::optional(e.answered->total) : std::nullopt));
+        set("Action", o.action);
+        set("Outcome", o.text);
+        set("Resolved", o.resolved ? "1" : "0");
+    }
+    return core::XmlText(document);
+}
 } // namespace
 
 void TVXSIManager::Initialize() {
@@ -39,6 +90,28 @@ void TVXSIManager::Initialize() {
     if (AppBridge().IsAdministrator(false))
         return;
     LoadInterfaces();
+    NoticeUncertain();
+}
+
+void TVXSIManager::NoticeUncertain() {
+    std::size_t count = 0;
+    try {
+        count = TransactionJournal(JournalData()).Uncertain(0).size();
+    } catch (...) {
+        // A database without the journal has nothing uncertain to tell.
+        return;
+    }
+    if (count == 0)
+        return;
+    const std::string text =
+        Format("有%d笔医保收退费的结果尚未确认(保险中心可能已经办理)，请在“医疗保险门诊病人收费记录"
+               "查询”窗口点击“未确认交易”与保险中心核对处理，核对前请勿重复收退费！",
+               {Variant(int(count))});
+    try {
+        AppBridge().WriteLog(4, "医保交易核对", text, "存在未确认交易");
+        AppBridge().MessageBox(text, "提示", 0, 0, 48);
+    } catch (...) {
+    }
 }
 
 void TVXSIManager::Finalize() {
@@ -160,6 +233,12 @@ void TVXSIManager::DispatchInsurance(int& result, int code, std::string& text, i
     } else if (code == ParamsCode) {
         text = ParamsAnswer(param);
         result = ExecResult::Done;
+    } else if (code == UncertainListCode) {
+        text = UncertainAnswer(param);
+        result = ExecResult::Done;
+    } else if (code == ResolveCode) {
+        text = ResolveAnswer(param, text);
+        result = ExecResult::Done;
     } else if (IsForwarded(code)) {
         result = Forward(code, param, text);
     } else {
@@ -200,10 +279,75 @@ std::string TVXSIManager::ParamsAnswer(int institution) {
 
 int TVXSIManager::Forward(int code, int institution, std::string& text) {
     TVXSIInterface& item = FindInterface(institution);
+    if (vx::core::IsMoneyCommand(code))
+        return ForwardJournalled(item, code, institution, text);
     const int result = item.Execute(code, institution, text);
     if (result == ExecResult::Failed)
         SetLastError(item.GetDriverError());
     return result;
+}
+
+int TVXSIManager::ForwardJournalled(TVXSIInterface& item, int code, int institution,
+                                    std::string& text) {
+    TransactionJournal journal(JournalData());
+    const bool callerCloses = TransactionJournal::CallerCloses(text);
+    JournalEntry entry = journal.Open(code, institution, text, ClerkName());
+    const int result = item.Execute(code, institution, text);
+    FaultPoint("centre-answered");
+    const bool known = result >= ExecResult::NothingToDo && result <= ExecResult::Failed;
+    if (result == ExecResult::Failed || !known)
+        SetLastError(item.GetDriverError());
+    if (!known && LastErrorText().empty())
+        SetLastError("保险接口没有确认本次交易");
+    try {
+        journal.RecordAnswer(entry, result, text, callerCloses);
+    } catch (const std::exception& error) {
+        // What the centre did stands: the entry stays uncertain and is settled later.
+        AppBridge().WriteLog(5, "医保交易核对",
+                             "请求号" + entry.requestId + "的应答未能记入日志：" + error.what(),
+                             "记录医保收退费应答失败");
+    }
+    if (result == ExecResult::Done)
+        TransactionJournal::StampRequestId(text, entry.requestId);
+    return result;
+}
+
+data::DataPort& TVXSIManager::JournalData() {
+    if (!m_journalData)
+        m_journalData = std::make_unique<data::CoreDataPort>(nullptr);
+    return *m_journalData;
+}
+
+std::string TVXSIManager::UncertainAnswer(int institution) {
+    std::vector<JournalResolver::Outcome> rows;
+    for (const JournalEntry& entry : TransactionJournal(JournalData()).Uncertain(institution))
+        rows.push_back({entry, "", "", false});
+    return JournalAnswer(rows);
+}
+
+std::string TVXSIManager::ResolveAnswer(int institution, const std::string& request) {
+    std::set<std::string> reverse;
+    pugi::xml_document document;
+    if (!request.empty() && document.load_string(request.c_str()))
+        for (const pugi::xml_node row : document.child("Root").child("Reverse").children("Ie"))
+            reverse.insert(row.attribute("RequestId").as_string());
+    RequireInterfaces();
+    JournalResolver resolver(
+        JournalData(),
+        [this](int code, int target, std::string& xml, std::string& error) {
+            try {
+                TVXSIInterface& item = FindInterface(target);
+                const int result = item.Execute(code, target, xml);
+                if (result != ExecResult::Done && result != ExecResult::NothingToDo)
+                    error = item.GetDriverError();
+                return result;
+            } catch (const std::exception& e) {
+                error = e.what();
+                return ExecResult::Failed;
+            }
+        },
+        ClerkName());
+    return JournalAnswer(resolver.ResolveAll(institution, reverse));
 }
 
 TVXSIManager* SIManager() {

@@ -11,6 +11,8 @@
 // failing with the same reason (TVXSIInterface) while the others go on working.
 #include "commands/InsuranceCommands.h"
 #include "frame/TCasePackage.h"
+#include "data/DataPort.h"
+#include "insurance/JournalResolver.h"
 #include "insurance/TVXSIInterface.h"
 
 #include <memory>
@@ -25,6 +27,11 @@ public:
     static constexpr int FirstInsuranceCode = CodeOf(vx::core::InsuranceCommand::First);
     static constexpr int CountCode = CodeOf(vx::core::InsuranceCommand::InterfaceCount);
     static constexpr int ParamsCode = CodeOf(vx::core::InsuranceCommand::InterfaceParams);
+    /// Answered here: the journal's uncertain money requests (/Root/Journal rows).
+    static constexpr int UncertainListCode = 100020;
+    /// Answered here: resolves the uncertain requests with their centres; the request may name
+    /// those to reverse (/Root/Reverse rows, RequestId); /Root/Journal rows tell the outcomes.
+    static constexpr int ResolveCode = 100021;
     static constexpr int InstitutionStatement = 2251;
 
     TVXSIManager() = default;
@@ -59,11 +66,19 @@ private:
     std::string LoadFailureText() const;
     std::string ParamsAnswer(int institution);
     int Forward(int code, int institution, std::string& text);
+    /// A money command: journalled before it goes out, its answer recorded after.
+    int ForwardJournalled(TVXSIInterface& item, int code, int institution, std::string& text);
+    data::DataPort& JournalData();
+    /// Tells the clerk and the log when earlier money requests are still uncertain.
+    void NoticeUncertain();
+    std::string UncertainAnswer(int institution);
+    std::string ResolveAnswer(int institution, const std::string& request);
     void ReadInstitutions();
 
     std::optional<InterfaceList> m_interfaces;
     int m_currentIndex = -1;
     std::string m_loadError; ///< why the institution list could not be read, if it could not
+    std::unique_ptr<data::DataPort> m_journalData;
 };
 
 /// The module-wide reference to the extension object, null when there is none.

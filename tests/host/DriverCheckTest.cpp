@@ -26,8 +26,12 @@ TEST(DriverCheckTest, TheDemoDriverPasses) {
         GTEST_SKIP() << "not built: " << file;
     const DriverCheckReport report = CheckDriver(file.string(), nullptr);
     EXPECT_TRUE(report.Passed()) << report.Text();
-    // It provides card reading and says so.
-    EXPECT_NE(report.Text().find("[通过] 100210 读卡: 已实现"), std::string::npos) << report.Text();
+    // It provides card reading and the transaction commands, and says so.
+    for (const char* line :
+         {"[通过] 100210 读卡: 已实现", "[通过] 100700 查询中心交易: 已实现",
+          "[通过] 100701 冲正中心交易: 已实现", "[通过] 100702 中心当日汇总: 已实现",
+          "[通过] 100703 中心当日明细: 已实现"})
+        EXPECT_NE(report.Text().find(line), std::string::npos) << line << "\n" << report.Text();
 }
 
 TEST(DriverCheckTest, EachBrokenDriverFailsWithItsReason) {
@@ -45,6 +49,8 @@ TEST(DriverCheckTest, EachBrokenDriverFailsWithItsReason) {
          "100407 门诊结算 (空文档请求): 结果为 1 但答复缺少模块读取的结点 /Root/PayInfo"},
         {"VXSI_TestLyingImplements",
          "100401 门诊挂号: 100004 答复已实现(IsImplement=1)，但命令答复 0(未提供)"},
+        {"VXSI_TestQueryWithoutState",
+         "100700 查询中心交易 (空文档请求): 结果为 1 但答复的 /Root/TransInfo/Ie 缺少 State"},
     };
     for (const Case& c : cases) {
         const fs::path file = TestDriver(c.driver);
@@ -62,7 +68,9 @@ TEST(DriverCheckTest, HooksThatOnlyCallTheBasePassWithAWarningEach) {
     for (const char* line :
          {"[警告] 100210 读卡: 100004 在调用前答复 IsImplement=1，调用后才改为 0",
           "[警告] 100601 住院登记: 100004 在调用前答复 IsImplement=1，调用后才改为 0",
-          "[通过] 100407 门诊结算: 未提供"})
+          "[通过] 100407 门诊结算: 未提供",
+          // A driver from before the transaction commands passes without them.
+          "[通过] 100700 查询中心交易: 未提供", "[通过] 100703 中心当日明细: 未提供"})
         EXPECT_NE(report.Text().find(line), std::string::npos) << line << "\n" << report.Text();
 }
 

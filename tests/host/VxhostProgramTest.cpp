@@ -1,28 +1,21 @@
 // The vxhost program itself, as a script or a person starts it: exit codes, a new home, no
 // display. Runs the built program in a child process; skipped when it is not built.
+#include "host/VxhostRun.h"
 #include "support/LoadedLibrary.h"
 
 #include "values/Currency.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vx::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output; ///< stdout and stderr together
-};
 
 class VxhostProgramTest : public ::testing::Test {
 protected:
@@ -40,19 +33,7 @@ protected:
 
     /// Runs vxhost on the test's home; `environment` goes before the program ("env" syntax).
     ProgramRun Vxhost(const std::string& arguments, const std::string& environment = {}) const {
-        // A run that waits for a person would hang the suite: "timeout" ends it as a failure.
-        const std::string command = "env " + environment + " timeout 120 " + m_program.string() +
-                                    " --home " + m_home.string() + " " + arguments + " 2>&1";
-        ProgramRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer;
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            run.output.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return RunVxhost(m_program, m_home, arguments, environment);
     }
 
     fs::path m_program;

@@ -19,7 +19,8 @@ public:
         SetLastError("您指定的医保接口ID在系统保险机构列表中不存在！");
     }
 
-    std::string failures; ///< the value of 演示接口/失败命令
+    std::string failures;    ///< the value of 演示接口/失败命令
+    std::string lostAnswers; ///< the value of 演示接口/应答丢失
     int answer = 1;
     std::vector<int> asked;
 
@@ -35,6 +36,12 @@ public:
         row.append_attribute("IAJ03") = "演示接口";
         row.append_attribute("IAJ04") = "失败命令";
         row.append_attribute("IAJ05") = failures.c_str();
+        pugi::xml_node lost = row.parent().append_child("Ie");
+        lost.append_attribute("RecordID") = 2;
+        lost.append_attribute("IAA01") = param;
+        lost.append_attribute("IAJ03") = "演示接口";
+        lost.append_attribute("IAJ04") = "应答丢失";
+        lost.append_attribute("IAJ05") = lostAnswers.c_str();
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
         text = out.str();

@@ -1,10 +1,21 @@
 #include "windows/common/ClerkContext.h"
 
+#include "insurance/TransactionJournal.h"
+
 #include "errors/VxError.h"
 
 namespace vx::windows {
 
+std::string UnknownOutcomeText(const std::string& reason) {
+    return "保险中心没有确认本次交易(" + (reason.empty() ? std::string("未知原因") : reason) +
+           ")，交易结果未知，已记为未确认交易。请勿重复办理，请在“医疗保险门诊病人收费记录查询”"
+           "窗口点击“未确认交易”与保险中心核对处理！";
+}
+
 void ClerkContext::Send(core::InsuranceCommand command, int institution, std::string& xml) const {
+    if (core::IsMoneyCommand(core::CodeOf(command)))
+        TransactionJournal(m_data).RefuseWhileUncertain(
+            institution, TransactionJournal::VisitOf(xml), core::CodeOf(command));
     CheckResult(m_centre.Execute(command, institution, xml));
 }
 
@@ -18,8 +29,10 @@ void ClerkContext::CheckResult(core::CommandResult result) const {
         const std::string error = m_centre.LastError();
         throw VxError(error.empty() ? "保险接口调用失败！" : error);
     }
-    default:
+    case core::CommandResult::NotProvided:
         throw VxError("保险机构不支持该业务！");
+    default:
+        throw VxError(UnknownOutcomeText(m_centre.LastError()));
     }
 }
 

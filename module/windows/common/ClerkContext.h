@@ -14,6 +14,10 @@
 
 namespace vx::windows {
 
+/// What the clerk reads when the centre answered a request with a result that tells nothing
+/// (a time-out): the request is uncertain until it is checked with the centre.
+std::string UnknownOutcomeText(const std::string& reason);
+
 /// The clerk's side. Unset answers: Yes; unset messages and focus: nothing shown.
 struct ClerkUi {
     /// Yes/No question; true for Yes.
@@ -41,7 +45,8 @@ public:
     const std::string& Caption() const { return m_caption; }
 
     /// Sends `command`; Done passes, NotHandled aborts silently, Failed raises the centre's
-    /// reason, anything else raises "not provided".
+    /// reason, NotProvided "not provided", anything else that the outcome is unknown. A money
+    /// command is refused while an earlier one of the same visit is uncertain.
     void Send(core::InsuranceCommand command, int institution, std::string& xml) const;
     /// Raises what Send raises for anything but Done.
     void CheckResult(core::CommandResult result) const;

@@ -11,6 +11,7 @@
 #include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
 #include "windows/outchargerec/ReconciliationDialog.h"
+#include "windows/uncertain/TfrmVxInsurance_Uncertain.h"
 
 #include <QAction>
 #include <QBrush>
@@ -91,6 +92,7 @@ void TfrmVxInsurance_OutChargeRec::BuildToolBar() {
         m_logic->CompleteUnsubmitted();
     });
     AddCommand(bar, "act_Reconcile", "对账", [this] { Reconcile(); });
+    AddCommand(bar, "act_Uncertain", "未确认交易", [this] { OpenUncertain(); });
     auto* close = new QAction(Q("关闭(&C)"), this);
     close->setObjectName("act_Close");
     bar->addAction(close);
@@ -231,6 +233,14 @@ void TfrmVxInsurance_OutChargeRec::FillInstitutions() {
     const QSignalBlocker block(cbbIAA01);
     windows::FillInstitutionBox(*cbbIAA01, m_logic->kbmIAA1);
     cbbIAA01->setCurrentIndex(cbbIAA01->findData(m_logic->institution));
+}
+
+void TfrmVxInsurance_OutChargeRec::OpenUncertain() {
+    TfrmVxInsurance_Uncertain window(this, m_logic->institution, m_logic->Centre(),
+                                     m_logic->Data());
+    if (onUncertain)
+        onUncertain(window);
+    window.exec();
 }
 
 void TfrmVxInsurance_OutChargeRec::SetUi(windows::ClerkUi ui) {

@@ -8,6 +8,7 @@
 #include "windows/outchargerec/OutChargeRecLogic.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -21,6 +22,8 @@ class GridControl;
 }
 
 namespace vx {
+
+class TfrmVxInsurance_Uncertain;
 
 class TfrmVxInsurance_OutChargeRec : public windows::ClerkForm {
     Q_OBJECT
@@ -38,6 +41,8 @@ public:
     /// Replaces the clerk's answers (tests); unset ones stay the window's.
     void SetUi(windows::ClerkUi ui);
     widgets::GridControl& Grid() { return *m_grid; }
+    /// Told when 未确认交易 has opened its window, before it runs (tests drive it here).
+    std::function<void(TfrmVxInsurance_Uncertain&)> onUncertain;
 
 protected:
     void AfterConstruction() override;
@@ -52,6 +57,8 @@ private:
     void ShowCommandState();
     /// 对账: the reconciliation dialog for the chosen institution.
     void Reconcile();
+    /// 未确认交易: the uncertain money requests of the chosen institution.
+    void OpenUncertain();
 
     std::unique_ptr<OutChargeRecLogic> m_logic;
     QComboBox* cbbIAA01 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "data/RowValues.h"
 #include "errors/VxError.h"
+#include "insurance/TransactionJournal.h"
 #include "records/TOutCheckoutParam.h"
 #include "records/TOutptRegParam.h"
 #include "records/TVXSIPayments.h"
@@ -242,11 +243,17 @@ void SettlementPage::Settle() {
     TIAR1Helper& visit = SaveSettlementVisit();
     auto checkout = TVXSIDataSet::Create<TOutCheckoutParam>();
     std::string xml = BuildRequest(*checkout, visit, bills, chosen.total);
+    // The visit record below is this settlement's own save: it closes the journal's entry.
+    TransactionJournal::AskToCloseWithOwnSave(xml);
     TVXSIPayments& pay = *m_payments;
     const CommandResult result =
         m_context.Centre().Execute(InsuranceCommand::OutpatientSettle, visit.GetIAA01(), xml);
     if (result == CommandResult::NotHandled)
         throw VxError("保险接口未处理医保结算，本次结算未完成！");
+    if (result != CommandResult::Done && result != CommandResult::NotProvided &&
+        result != CommandResult::Failed)
+        // The centre may have settled them: they are not offered again before that is known.
+        m_settledBills.insert(bills.ids.begin(), bills.ids.end());
     m_context.CheckResult(result);
     vx::ComPtr<vx::hostapi::TVXXMLDocument> answer = ParseAnswer(xml);
     ReadSettlementAnswer(*answer, pay);
@@ -255,7 +262,7 @@ void SettlementPage::Settle() {
     m_settledBills.insert(bills.ids.begin(), bills.ids.end());
     pay.First();
     m_lastAmounts = {pay.IAS45(), pay.IAS46(), pay.IAS40()};
-    RecordSettlement(visit, pay, *answer);
+    RecordSettlement(visit, pay, *answer, TransactionJournal::RequestIdOf(xml));
 
     std::string notice = Document(*checkout, pay, visit);
     // A notice only: what it answers changes nothing that was settled.
@@ -289,6 +296,9 @@ SettlementPage::Chosen SettlementPage::CheckSettlement() {
     if (!panel.HasInsuranceNumber())
         throw VxError("请先医保刷卡");
     m_insured.NeedInstitution(panel.Institution());
+    TransactionJournal(m_context.Data())
+        .RefuseWhileUncertain(panel.Institution(), m_visitId,
+                              CodeOf(InsuranceCommand::OutpatientSettle));
     return chosen;
 }
 
@@ -424,11 +434,17 @@ void SettlementPage::ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer,
 }
 
 void SettlementPage::RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
-                                      vx::hostapi::TVXXMLDocument& answer) {
+                                      vx::hostapi::TVXXMLDocument& answer,
+                                      const std::string& requestId) {
     try {
-        MergeVisitAnswer(visit, answer);
-        visit.SetIAR32(VisitSettled);
-        visit.Save();
+        vx::data::DataPort& data = m_context.Data();
+        data.RunInTransaction([&] {
+            MergeVisitAnswer(visit, answer);
+            visit.SetIAR32(VisitSettled);
+            visit.Save();
+            if (!requestId.empty())
+                TransactionJournal(data).CompleteAnswered(requestId);
+        });
     } catch (const std::exception& e) {
         // The centre settled: the list must not invite a second settlement of the same bills.
         const std::string settled =

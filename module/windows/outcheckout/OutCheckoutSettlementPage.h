@@ -96,8 +96,10 @@ private:
     void FillCheckoutRequest(TOutCheckoutParam& checkout, const TIAR1Helper& visit,
                              const Bills& bills) const;
     void ReadSettlementAnswer(vx::hostapi::TVXXMLDocument& answer, TVXSIPayments& pay) const;
+    /// The visit record settled and the journal's entry `requestId` (empty: none) closed, in
+    /// one transaction.
     void RecordSettlement(TIAR1Helper& visit, TVXSIPayments& pay,
-                          vx::hostapi::TVXXMLDocument& answer);
+                          vx::hostapi::TVXXMLDocument& answer, const std::string& requestId);
     void ClearPage();
 
     const Context& m_context;

@@ -145,12 +145,13 @@ std::string Answer::Attr(const char* section, const char* name) const {
 }
 
 Workstation::Workstation(const fs::path& home, const std::string& hospitalText,
-                         const std::string& failures) {
+                         const std::string& failures, const std::string& lostAnswers) {
     fs::create_directories(home / "work");
     m_host = ComPtr<FakeHost>(new FakeHost());
     m_host->pathInfo.WorkPath = (home / "work").string() + "/";
     auto* source = new ParameterSource();
     source->failures = failures;
+    source->lostAnswers = lostAnswers;
     m_host->extensionModules["Vx.Insurance"] = ComPtr<IUnknown>(source);
     m_host->Library().connectionMode = 1;
     m_host->Library().connectionObject =
@@ -171,9 +172,10 @@ std::unique_ptr<Answer> Workstation::Run(InsuranceCommand code, const std::strin
     int result = -1;
     m_library.component->Execute(core::CodeOf(code), institution, text, result);
     answer->result = core::ResultOf(result);
-    if (answer->result == CommandResult::Failed)
+    answer->text = text;
+    if (answer->result != CommandResult::Done)
         m_library.component->LastError(answer->error);
-    else
+    if (answer->result != CommandResult::Failed)
         answer->document.load_string(text.c_str());
     return answer;
 }
@@ -200,8 +202,10 @@ void DemoCentreTest::TearDown() {
 }
 
 std::unique_ptr<Workstation> DemoCentreTest::StartWorkstation(const std::string& name,
-                                                              const std::string& failures) {
-    return std::make_unique<Workstation>(folder / name, database->ConnectionText(), failures);
+                                                              const std::string& failures,
+                                                              const std::string& lostAnswers) {
+    return std::make_unique<Workstation>(folder / name, database->ConnectionText(), failures,
+                                         lostAnswers);
 }
 
 namespace {

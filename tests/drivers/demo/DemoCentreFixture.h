@@ -67,7 +67,8 @@ struct StayRequest {
 
 struct Answer {
     CommandResult result = CommandResult::NotHandled;
-    std::string error;
+    std::string error; ///< LastError, for every result but 1
+    std::string text;  ///< the text as the call left it
     pugi::xml_document document;
     std::string Attr(const char* section, const char* name) const;
 };
@@ -76,9 +77,9 @@ struct Answer {
 /// the driver library loaded for it.
 class Workstation {
 public:
-    /// `failures`: the institution's 演示接口/失败命令.
+    /// `failures`: the institution's 演示接口/失败命令; `lostAnswers`: its 演示接口/应答丢失.
     Workstation(const std::filesystem::path& home, const std::string& hospitalText,
-                const std::string& failures = "");
+                const std::string& failures = "", const std::string& lostAnswers = "");
     ~Workstation();
     std::unique_ptr<Answer> Run(InsuranceCommand code, const std::string& xml, int institution = 1);
 
@@ -103,7 +104,8 @@ protected:
 
     /// A workstation whose host home is `name` under the test's folder.
     std::unique_ptr<Workstation> StartWorkstation(const std::string& name = "ws1",
-                                                  const std::string& failures = "");
+                                                  const std::string& failures = "",
+                                                  const std::string& lostAnswers = "");
     /// 王建国 (VAA01 15) in hospital (VAE01 StayId) with one bill of three fee rows adding up to
     /// StayTotal, his card read into IAR1 row 1, and the hospital's upload lock parameter.
     void SeedStay();
