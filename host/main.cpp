@@ -65,6 +65,8 @@ int Dispatch(HostApplication& host, const CommandLine& line) {
         return RunGenerateDriverCommand(host, line);
     if (line.command == "check-driver")
         return RunCheckDriverCommand(host, line);
+    if (line.command == "reconcile")
+        return RunReconcileCommand(host, line);
     if (line.command == "resolve")
         return RunResolveCommand(host, line);
     if (line.command.empty())

@@ -22,7 +22,9 @@ std::string UsageText() {
            "  check-driver FILE [--institution N] [--timeout MS]\n"
            "                                         按驱动协议检查医保接口驱动\n"
            "  resolve [--institution N] [--reverse 请求号]... [--list] [--json]\n"
-           "                                         与保险中心核对处理未确认的医保收退费\n";
+           "                                         与保险中心核对处理未确认的医保收退费\n"
+           "  reconcile --institution N --date YYYY-MM-DD [--json] [--xlsx FILE]\n"
+           "                                         与保险中心对账一天的收退费\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) {

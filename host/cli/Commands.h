@@ -41,6 +41,19 @@ int RunGenerateDriverCommand(HostApplication& host, const CommandLine& line);
 /// driver protocol and prints the report; 0 when it passes, 1 when a check failed.
 int RunCheckDriverCommand(HostApplication& host, const CommandLine& line);
 
+/// Exit codes of `reconcile`.
+namespace ReconcileExit {
+constexpr int Clean = 0;          ///< the centre and the journal agree
+constexpr int Differences = 1;    ///< differences were found and printed
+constexpr int NotInitialized = 2; ///< the module did not initialise
+constexpr int Failed = 3;         ///< the centre refused or failed, the journal or file failed
+constexpr int Usage = 64;         ///< the command line is wrong
+} // namespace ReconcileExit
+
+/// `reconcile --institution N --date YYYY-MM-DD [--json] [--xlsx FILE]`: compares the day's
+/// money transactions of the institution's centre with the journal and prints the differences
+/// and totals per command (and writes them to FILE). Returns the exit code (ReconcileExit).
+int RunReconcileCommand(HostApplication& host, const CommandLine& line);
 /// `resolve [--institution N] [--reverse REQUESTID]... [--list] [--json]`: settles the
 /// uncertain money requests with their centres (those named reversed), or only lists them.
 /// 0 when none is left uncertain (or with --list), 1 when some are, 3 when it failed.

@@ -1260,3 +1260,10 @@ select IBJ01, IAA01, IBJ02, IBJ03, VAA07, IAR01, IBJ04, IBJ05, IAS12, IBJ06, IBJ
        IBJ09, IBJ10, IBJ11, IBJ12, BCE03
 from IBJ1
 where IBJ01 = :IBJ01
+
+-- Daily reconciliation with the centre
+-- @2791 保险对账的本地交易: 一个保险机构一天内已完成的医保收退费(流水 IBJ04 = 2); 绑定 :IAA01, :DayStart 当天零点, :DayEnd 次日零点
+select IBJ01, IBJ02, IBJ03, VAA07, IAS12, IBJ06, IBJ07, IBJ08, IBJ09, IBJ10
+from IBJ1
+where IAA01 = :IAA01 and IBJ04 = 2 and IBJ10 >= :DayStart and IBJ10 < :DayEnd
+order by IBJ10, IBJ01

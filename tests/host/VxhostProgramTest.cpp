@@ -149,6 +149,19 @@ TEST_F(VxhostProgramTest, TheInpatientSamplesSettleTheUploadedFeesExactlyOnce) {
     EXPECT_EQ(Vxhost("sql 2230 1 900001 --json").output.find("ZJ1000000001"), std::string::npos);
 }
 
+TEST_F(VxhostProgramTest, ReconcileRefusesAMistypedCommandLineWithItsOwnExitCode) {
+    // Exit 1 says "differences found": a wrong command line must never look like that.
+    for (const char* arguments : {"reconcile --date 2026-12-14", "reconcile --institution 1",
+                                  "reconcile --institution x --date 2026-12-14",
+                                  "reconcile --institution 0 --date 2026-12-14",
+                                  "reconcile --institution 1 --date 14.12.2026",
+                                  "reconcile --institution 1 --date 2026-02-30"}) {
+        const ProgramRun run = Vxhost(arguments);
+        EXPECT_EQ(run.exitCode, 64) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("reconcile --institution N"), std::string::npos) << arguments;
+    }
+}
+
 TEST_F(VxhostProgramTest, WithoutADisplayItSaysHowToRunOffscreen) {
     const ProgramRun run = Vxhost("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(run.exitCode, 69) << run.output;

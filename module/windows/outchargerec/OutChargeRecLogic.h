@@ -78,6 +78,8 @@ public:
     OutChargeRecLogic& operator=(const OutChargeRecLogic&) = delete;
 
     void SetUi(windows::ClerkUi ui) { m_ui = std::move(ui); }
+    /// The collaborators, for the window's dialogs.
+    const windows::ClerkContext& Context() const { return m_context; }
     /// The window's collaborators, for the windows it opens.
     windows::InsuranceCentre& Centre() { return *m_centre; }
     data::DataPort& Data() { return *m_data; }

@@ -1,6 +1,7 @@
 #include "windows/outchargerec/TfrmVxInsurance_OutChargeRec.h"
 
 #include "data/RowValues.h"
+#include "errors/VxError.h"
 #include "frame/ActionGuard.h"
 #include "grid/GridControl.h"
 #include "grid/GridProxyModel.h"
@@ -9,6 +10,7 @@
 #include "windows/common/DateEdits.h"
 #include "windows/common/InstitutionBox.h"
 #include "windows/common/ToolBars.h"
+#include "windows/outchargerec/ReconciliationDialog.h"
 #include "windows/uncertain/TfrmVxInsurance_Uncertain.h"
 
 #include <QAction>
@@ -89,6 +91,7 @@ void TfrmVxInsurance_OutChargeRec::BuildToolBar() {
         m_actComplete->setEnabled(false);
         m_logic->CompleteUnsubmitted();
     });
+    AddCommand(bar, "act_Reconcile", "对账", [this] { Reconcile(); });
     AddCommand(bar, "act_Uncertain", "未确认交易", [this] { OpenUncertain(); });
     auto* close = new QAction(Q("关闭(&C)"), this);
     close->setObjectName("act_Close");
@@ -203,6 +206,16 @@ void TfrmVxInsurance_OutChargeRec::BuildGrid() {
                          {{"查找(&F)", GridMenuAction::Find},
                           {"设置表格属性(&S)", GridMenuAction::EditLayout},
                           {"导出到EXECL文件(E)", GridMenuAction::Export}});
+}
+
+void TfrmVxInsurance_OutChargeRec::Reconcile() {
+    if (m_logic->institution <= 0) {
+        FocusControl(outchargerec::InstitutionControl);
+        throw VxError("请先选择保险机构！");
+    }
+    outchargerec::ReconciliationDialog dialog(m_logic->Context(), m_logic->institution,
+                                              vx::DateTime::Now(), this);
+    dialog.exec();
 }
 
 void TfrmVxInsurance_OutChargeRec::AfterConstruction() {

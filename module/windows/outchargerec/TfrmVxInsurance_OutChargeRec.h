@@ -55,6 +55,8 @@ private:
     void FocusControl(const std::string& control) override;
     void TakeInput() override;
     void ShowCommandState();
+    /// 对账: the reconciliation dialog for the chosen institution.
+    void Reconcile();
     /// 未确认交易: the uncertain money requests of the chosen institution.
     void OpenUncertain();
 
