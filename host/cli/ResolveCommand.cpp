@@ -8,8 +8,8 @@
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <sstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 namespace vx::host {
@@ -101,8 +101,7 @@ int RunResolveCommand(HostApplication& host, const CommandLine& line) {
     HRESULT hr = S_OK;
     {
         ModalDismisser dismisser([](QWidget&) {});
-        hr = module->Execute(listOnly ? UncertainListCode : ResolveCode, institution, text,
-                             result);
+        hr = module->Execute(listOnly ? UncertainListCode : ResolveCode, institution, text, result);
     }
     if (Failed(hr) || result != hostapi::ExecResult::Done) {
         module->LastError(error);

@@ -20,8 +20,7 @@ void InsertStamped(db::Connection& connection, db::ProcedureCall& call, const ch
                    const char* table, const char* key, const char* stampColumn,
                    const std::vector<const char*>& columns) {
     if (call.ArgCount() != columns.size())
-        throw VxError(std::string(procedure) + " 需要" + std::to_string(columns.size()) +
-                      "个参数");
+        throw VxError(std::string(procedure) + " 需要" + std::to_string(columns.size()) + "个参数");
     std::int64_t id = 0;
     db::InTransaction(connection, [&] {
         id = NextKey(connection, table, key);
@@ -32,8 +31,8 @@ void InsertStamped(db::Connection& connection, db::ProcedureCall& call, const ch
             values += std::string(", :") + column;
         }
         db::Query insert(connection);
-        insert.SetText("insert into " + std::string(table) + " (" + names + ") values (" +
-                       values + ")");
+        insert.SetText("insert into " + std::string(table) + " (" + names + ") values (" + values +
+                       ")");
         insert.SetParam("KEY", Variant(id)).SetParam("STAMP", Variant(DateTime::Now()));
         for (std::size_t i = 0; i < columns.size(); ++i)
             insert.SetParam(columns[i], call.Arg(i));
@@ -47,16 +46,16 @@ void InsertStamped(db::Connection& connection, db::ProcedureCall& call, const ch
 } // namespace
 
 void RegisterJournalProcedures(db::ProcedureRegistry& registry) {
-    registry.RegisterProcedure("Insur_IBJ1_Open", [](db::Connection& connection,
-                                                     db::ProcedureCall& call) {
-        InsertStamped(connection, call, "Insur_IBJ1_Open", "IBJ1", "IBJ01", "IBJ10",
-                      {"IAA01", "IBJ02", "IBJ03", "VAA07", "IAR01", "IBJ05", "BCE03"});
-    });
-    registry.RegisterProcedure("Insur_IBJ2_Add", [](db::Connection& connection,
-                                                    db::ProcedureCall& call) {
-        InsertStamped(connection, call, "Insur_IBJ2_Add", "IBJ2", "IBJ21", "IBJ15",
-                      {"IBJ01", "IBJ13", "IBJ14", "BCE03"});
-    });
+    registry.RegisterProcedure(
+        "Insur_IBJ1_Open", [](db::Connection& connection, db::ProcedureCall& call) {
+            InsertStamped(connection, call, "Insur_IBJ1_Open", "IBJ1", "IBJ01", "IBJ10",
+                          {"IAA01", "IBJ02", "IBJ03", "VAA07", "IAR01", "IBJ05", "BCE03"});
+        });
+    registry.RegisterProcedure(
+        "Insur_IBJ2_Add", [](db::Connection& connection, db::ProcedureCall& call) {
+            InsertStamped(connection, call, "Insur_IBJ2_Add", "IBJ2", "IBJ21", "IBJ15",
+                          {"IBJ01", "IBJ13", "IBJ14", "BCE03"});
+        });
 }
 
 } // namespace vx::host

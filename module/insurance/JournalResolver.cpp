@@ -39,9 +39,8 @@ int CentreState(const std::string& answer) {
 }
 
 std::string Named(const JournalEntry& entry) {
-    return Format("%s(请求号%s，就诊ID %d)",
-                  {Variant(MoneyCommandText(entry.command)), Variant(entry.requestId),
-                   Variant(entry.visit)});
+    return Format("%s(请求号%s，就诊ID %d)", {Variant(MoneyCommandText(entry.command)),
+                                              Variant(entry.requestId), Variant(entry.visit)});
 }
 
 std::string AmountsText(const CentreAmounts& a) {
@@ -63,8 +62,8 @@ JournalResolver::JournalResolver(data::DataPort& data, CentreCall centre, std::s
 JournalResolver::Query JournalResolver::AskCentre(const JournalEntry& entry) {
     Query query;
     std::string xml = TransactionRequest(entry);
-    query.result = m_centre(CodeOf(InsuranceCommand::QueryTransaction), entry.institution, xml,
-                            query.error);
+    query.result =
+        m_centre(CodeOf(InsuranceCommand::QueryTransaction), entry.institution, xml, query.error);
     if (query.result == R::Done) {
         query.state = CentreState(xml);
         query.amounts = TransactionJournal::AmountsOf(xml);
@@ -75,8 +74,9 @@ JournalResolver::Query JournalResolver::AskCentre(const JournalEntry& entry) {
 JournalResolver::Outcome JournalResolver::Resolve(const JournalEntry& entry, bool reverse) {
     const Query query = AskCentre(entry);
     if (query.result == R::NothingToDo)
-        return Unresolved(entry, "保险接口不提供交易查询(100700)，交易仍未确认，请与保险中心核对后处理：" +
-                                     Named(entry));
+        return Unresolved(entry,
+                          "保险接口不提供交易查询(100700)，交易仍未确认，请与保险中心核对后处理：" +
+                              Named(entry));
     if (query.result != R::Done)
         return Unresolved(entry, "查询保险中心失败，交易仍未确认：" +
                                      (query.error.empty() ? Named(entry) : query.error));

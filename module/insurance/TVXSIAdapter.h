@@ -27,8 +27,8 @@ public:
 
     /// One insurance command (code, institution id IAA01, request/answer XML); returns the
     /// result (0 not provided, 1 done, 3 failed: see LastError). Result 1 clears the last
-    /// error, 3 and any result outside 0…3 set it from the component, 0 and 2 keep it. Throws VxError
-    /// "启动组件Vx.Insurance失败！" when the host has no such component.
+    /// error, 3 and any result outside 0…3 set it from the component, 0 and 2 keep it. Throws
+    /// VxError "启动组件Vx.Insurance失败！" when the host has no such component.
     int Execute(int code, int institution, std::string& xml);
     /// The error text of the latest failed call; kept until a call succeeds or fails anew.
     const std::string& LastError() const { return m_lastError; }

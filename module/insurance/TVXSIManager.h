@@ -10,8 +10,8 @@
 // driver's own LastError when the driver answered 3). An institution whose driver failed keeps
 // failing with the same reason (TVXSIInterface) while the others go on working.
 #include "commands/InsuranceCommands.h"
-#include "frame/TCasePackage.h"
 #include "data/DataPort.h"
+#include "frame/TCasePackage.h"
 #include "insurance/JournalResolver.h"
 #include "insurance/TVXSIInterface.h"
 

@@ -221,10 +221,10 @@ void TransactionJournal::RecordAnswer(JournalEntry& entry, int result, const std
     } else if (result == R::NothingToDo || result == R::NotHandled || result == R::Failed) {
         entry.state = JournalEntry::NotDone;
     }
-    m_data.BoundExecute(SqlRecordAnswer,
-                        AnswerParams(entry, entry.state, entry.answered, result,
-                                     !entry.Uncertain()),
-                        "记录医保收退费应答");
+    m_data.BoundExecute(
+        SqlRecordAnswer,
+        AnswerParams(entry, entry.state, entry.answered, result, !entry.Uncertain()),
+        "记录医保收退费应答");
 }
 
 void TransactionJournal::CompleteAnswered(const std::string& requestId) {
@@ -239,10 +239,10 @@ void TransactionJournal::Close(const JournalEntry& entry, int state,
     m_data.RunInTransaction([&] {
         if (alsoDo)
             alsoDo();
-        m_data.BoundExecute(SqlRecordAnswer,
-                            AnswerParams(entry, state, amounts ? amounts : entry.answered,
-                                         entry.result, true),
-                            "关闭未确认的医保收退费请求");
+        m_data.BoundExecute(
+            SqlRecordAnswer,
+            AnswerParams(entry, state, amounts ? amounts : entry.answered, entry.result, true),
+            "关闭未确认的医保收退费请求");
         Log(entry.id, action, outcome, clerk);
     });
 }
@@ -271,7 +271,7 @@ std::vector<JournalEntry> TransactionJournal::Uncertain(int institution) {
 }
 
 std::vector<std::string> TransactionJournal::UncertainOfVisit(int institution, int visit,
-                                                             int command) {
+                                                              int command) {
     // Outpatient visits and inpatient stays are numbered apart: each is asked of its own pair.
     const bool inpatient = command == CodeOf(InsuranceCommand::InpatientSettle) ||
                            command == CodeOf(InsuranceCommand::InpatientRefund);
@@ -298,10 +298,11 @@ void TransactionJournal::RefuseWhileUncertain(int institution, int visit, int co
     const std::vector<std::string> open = UncertainOfVisit(institution, visit, command);
     if (open.empty())
         return;
-    throw VxError(Format("该就诊(ID %d)有结果尚未确认的医保收退费(请求号%s)，保险中心可能已经办理。"
-                         "请先在“医疗保险门诊病人收费记录查询”窗口点击“未确认交易”与保险中心核对处理，"
-                         "以免重复收退费！",
-                         {Variant(visit), Variant(open.front())}));
+    throw VxError(
+        Format("该就诊(ID %d)有结果尚未确认的医保收退费(请求号%s)，保险中心可能已经办理。"
+               "请先在“医疗保险门诊病人收费记录查询”窗口点击“未确认交易”与保险中心核对处理，"
+               "以免重复收退费！",
+               {Variant(visit), Variant(open.front())}));
 }
 
 int TransactionJournal::VisitOf(const std::string& xml) {

@@ -46,8 +46,7 @@ protected:
 
     ProgramRun Vxhost(const std::string& arguments, const std::string& environment = {}) {
         return RunVxhost(m_program, m_home,
-                         "--db \"" + m_database->ConnectionText() + "\" " + arguments,
-                         environment);
+                         "--db \"" + m_database->ConnectionText() + "\" " + arguments, environment);
     }
     int Scalar(const std::string& sql) {
         db::Query query(m_database->Connection());
@@ -83,9 +82,10 @@ protected:
         std::smatch found;
         const std::regex id("\"requestId\":\"([0-9a-f]{32})\"");
         EXPECT_TRUE(std::regex_search(listed.output, found, id)) << listed.output;
-        EXPECT_EQ(std::distance(std::sregex_iterator(listed.output.begin(), listed.output.end(), id),
-                                std::sregex_iterator()),
-                  1)
+        EXPECT_EQ(
+            std::distance(std::sregex_iterator(listed.output.begin(), listed.output.end(), id),
+                          std::sregex_iterator()),
+            1)
             << listed.output;
         return found.empty() ? std::string() : found[1].str();
     }

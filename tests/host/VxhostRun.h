@@ -16,9 +16,8 @@ struct ProgramRun {
 
 /// Runs `program` on `home` with `arguments`; `environment` goes before it ("env" syntax). A
 /// program killed by a signal exits 128 + the signal (as "timeout" reports it).
-inline ProgramRun RunVxhost(const std::filesystem::path& program,
-                            const std::filesystem::path& home, const std::string& arguments,
-                            const std::string& environment = {}) {
+inline ProgramRun RunVxhost(const std::filesystem::path& program, const std::filesystem::path& home,
+                            const std::string& arguments, const std::string& environment = {}) {
     const std::string command = "env " + environment + " timeout 120 " + program.string() +
                                 " --home " + home.string() + " " + arguments + " 2>&1";
     ProgramRun run;

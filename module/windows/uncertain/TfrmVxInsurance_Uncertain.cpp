@@ -15,8 +15,8 @@ TfrmVxInsurance_Uncertain::TfrmVxInsurance_Uncertain(QWidget* parent, int instit
                                                      windows::InsuranceCentre& centre,
                                                      data::DataPort& data)
     : ClerkForm(parent, uncertain::Caption), m_ui(DefaultUi()) {
-    m_logic = std::make_unique<uncertain::UncertainLogic>(m_ui, centre, data,
-                                                          VXUserInfo::EmpName());
+    m_logic =
+        std::make_unique<uncertain::UncertainLogic>(m_ui, centre, data, VXUserInfo::EmpName());
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     QToolBar* bar = windows::MakeToolBar(this, "ToolBar1");
@@ -36,10 +36,8 @@ TfrmVxInsurance_Uncertain::TfrmVxInsurance_Uncertain(QWidget* parent, int instit
                                         {"BCE03", "操作员"},
                                         {"Outcome", "处理结果"}},
                                        {"IBJ05"});
-    for (const auto& [field, width] : {std::pair{"IBJ10", 150},
-                                       {"StateName", 150},
-                                       {"IBJ02", 250},
-                                       {"Outcome", 420}})
+    for (const auto& [field, width] :
+         {std::pair{"IBJ10", 150}, {"StateName", 150}, {"IBJ02", 250}, {"Outcome", 420}})
         m_grid->View().ColumnByField(field)->width = width;
     m_grid->View().NotifyChanged();
     windows::AddGridMenu(*this, *m_grid, uncertain::Caption,

@@ -43,7 +43,7 @@ private:
     windows::ClerkContext m_context;
     JournalResolver m_resolver;
     TransactionJournal m_journal;
-    std::vector<JournalEntry> m_entries; ///< in list order
+    std::vector<JournalEntry> m_entries;           ///< in list order
     std::map<std::string, std::string> m_outcomes; ///< last outcome text by request id
 };
 

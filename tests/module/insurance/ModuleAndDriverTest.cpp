@@ -122,7 +122,8 @@ TEST_F(ModuleAndDriverTest, EachLibraryKeepsItsOwnSingletons) {
     EXPECT_NE(moduleFile, ModuleFileName());
     // The library's bridge is bound to the host; this program's bridge was never made.
     EXPECT_EQ(AppBridgePtr(), nullptr);
-    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1).first, CommandResult::Failed);
+    EXPECT_EQ(Execute(CodeOf(InsuranceCommand::OutpatientRegister), 1).first,
+              CommandResult::Failed);
     EXPECT_EQ(AppBridgePtr(), nullptr);
     // The driver keeps its centre beside the hospital database, shared by every workstation.
     EXPECT_TRUE(fs::exists(m_dir / "VXSI_Demo.db"));

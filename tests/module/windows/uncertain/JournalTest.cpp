@@ -89,8 +89,8 @@ TEST_P(JournalTest, TheAnswerClosesTheEntryByItsResult) {
     };
     TransactionJournal journal(*data);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "result " << c.result << " caller closes "
-                                        << c.callerCloses);
+        SCOPED_TRACE(testing::Message()
+                     << "result " << c.result << " caller closes " << c.callerCloses);
         std::string xml = Request();
         JournalEntry entry = Open(Settle, xml);
         journal.RecordAnswer(entry, c.result, c.result == 1 ? Answer(xml) : xml, c.callerCloses);
@@ -148,25 +148,59 @@ struct ResolveCase {
 
 TEST_P(JournalTest, TheCentresWordSettlesEachUncertainEntry) {
     const ResolveCase cases[] = {
-        {"done at the centre: completed here", Settle, {}, false, true, JournalEntry::Completed,
-         "补记", 4},
+        {"done at the centre: completed here",
+         Settle,
+         {},
+         false,
+         true,
+         JournalEntry::Completed,
+         "补记",
+         4},
         {"the clerk reverses it", Settle, {}, true, true, JournalEntry::Reversed, "冲正", 1},
-        {"reversal finds nothing to reverse", Settle, {1, 1, true, 1, 0}, true, true,
-         JournalEntry::NotDone, "作废", 1},
-        {"reversal refused", Settle, {1, 1, true, 3, 3}, true, false, JournalEntry::Sent,
-         "查询", 1},
-        {"a refund is never reversed", Refund, {}, true, true, JournalEntry::Completed, "补记",
+        {"reversal finds nothing to reverse",
+         Settle,
+         {1, 1, true, 1, 0},
+         true,
+         true,
+         JournalEntry::NotDone,
+         "作废",
          1},
-        {"unknown at the centre", Settle, {1, 0, false}, false, true, JournalEntry::NotDone,
-         "作废", 1},
-        {"reversed at the centre already", Settle, {1, 3, true}, false, true,
-         JournalEntry::Reversed, "冲正", 1},
+        {"reversal refused",
+         Settle,
+         {1, 1, true, 3, 3},
+         true,
+         false,
+         JournalEntry::Sent,
+         "查询",
+         1},
+        {"a refund is never reversed", Refund, {}, true, true, JournalEntry::Completed, "补记", 1},
+        {"unknown at the centre",
+         Settle,
+         {1, 0, false},
+         false,
+         true,
+         JournalEntry::NotDone,
+         "作废",
+         1},
+        {"reversed at the centre already",
+         Settle,
+         {1, 3, true},
+         false,
+         true,
+         JournalEntry::Reversed,
+         "冲正",
+         1},
         {"no query command", Settle, {0}, false, false, JournalEntry::Sent, "查询", 1},
         {"the centre cannot be asked", Settle, {3}, false, false, JournalEntry::Sent, "查询", 1},
-        {"done but without amounts", Settle, {1, 1, false}, false, false, JournalEntry::Sent,
-         "查询", 1},
-        {"a state nobody knows", Settle, {1, 7, true}, false, false, JournalEntry::Sent, "查询",
+        {"done but without amounts",
+         Settle,
+         {1, 1, false},
+         false,
+         false,
+         JournalEntry::Sent,
+         "查询",
          1},
+        {"a state nobody knows", Settle, {1, 7, true}, false, false, JournalEntry::Sent, "查询", 1},
     };
     for (const ResolveCase& c : cases) {
         SCOPED_TRACE(c.name);
