@@ -342,9 +342,15 @@ int Checkout(DemoCall& call) {
 /// Marks the settlement cancelled unless it already is: the one update that checks and changes
 /// the state, so of several cancellations at once exactly one goes through. Returns the
 /// person's ID number and what the account paid.
-std::pair<std::string, Currency> ClaimCancellation(DemoState& state, int institution,
-                                                   const std::string& serial, int stay,
-                                                   const std::string& requestId) {
+/// The settlement a cancellation gave back.
+struct CancelledSettlement {
+    std::string idNumber;
+    Currency total;
+    SettlementSplit split;
+};
+
+CancelledSettlement ClaimCancellation(DemoState& state, int institution, const std::string& serial,
+                                      int stay, const std::string& requestId) {
     db::Query claim(state.Db());
     claim.SetText(state.Sql("update {DemoInptSettle} set State = 3, RefundRequestId = "
                             ":RequestId, RefundAt = :At where IAA01 = :IAA01 and "
@@ -356,8 +362,8 @@ std::pair<std::string, Currency> ClaimCancellation(DemoState& state, int institu
         .SetParam("At", Variant(NowText()));
     const bool claimed = claim.ExecSQL() == 1;
     db::Query find(state.Db());
-    find.SetText(state.Sql("select IDNumber, Account from {DemoInptSettle} where IAA01 = :IAA01 "
-                           "and Serial = :Serial and VAE01 = :VAE01"));
+    find.SetText(state.Sql("select IDNumber, Total, Fund, Account, Cash from {DemoInptSettle} "
+                           "where IAA01 = :IAA01 and Serial = :Serial and VAE01 = :VAE01"));
     find.SetParam("IAA01", Variant(institution))
         .SetParam("Serial", Variant(serial))
         .SetParam("VAE01", Variant(stay));
@@ -367,7 +373,10 @@ std::pair<std::string, Currency> ClaimCancellation(DemoState& state, int institu
                              {serial, stay}));
     if (!claimed)
         throw VxError("该住院结算(流水号" + serial + ")已在医保中心取消，不能重复取消！");
-    return {find.Value(0).AsText(), Currency::FromScaled(find.Value(1).AsInt64())};
+    const auto amount = [&](int column) {
+        return Currency::FromScaled(find.Value(column).AsInt64());
+    };
+    return {find.Value(0).AsText(), amount(1), {amount(2), amount(3), amount(4)}};
 }
 
 int CancelCheckout(DemoCall& call) {
@@ -383,15 +392,18 @@ int CancelCheckout(DemoCall& call) {
     const std::string requestId = RequestIdOf(request);
     DemoState& state = InpatientState(call);
     db::Transaction transaction(state.Db());
-    const auto [idNumber, account] =
+    const CancelledSettlement cancelled =
         ClaimCancellation(state, call.institution, serial, stay, requestId);
     // What the account paid goes back to it.
-    DemoPersons(state).Credit(idNumber, account);
+    DemoPersons(state).Credit(cancelled.idNumber, cancelled.split.account);
     if (state.ReachesHospital()) {
         ReleaseHospitalFees(state.Db(), call.institution, serial);
         MarkHospitalSettlementRefunded(state.Db(), call.institution, serial);
     }
     transaction.Commit();
+    // The answer tells what was given back, as the outpatient refund does.
+    FillStoredSettlement(request.AnswerRow("PayInfo"), serial, 3, cancelled.total, cancelled.split);
+    call.xml = request.Text();
     return hostapi::ExecResult::Done;
 }
 

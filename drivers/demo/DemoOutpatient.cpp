@@ -106,6 +106,18 @@ void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Curren
     Set(pay, "IsSuccess", 1);
 }
 
+void FillStoredSettlement(pugi::xml_node pay, const std::string& serial, int state, Currency total,
+                          const SettlementSplit& split) {
+    Set(pay, "IAS12", serial);
+    Set(pay, "IAS31", state);
+    Set(pay, "IAS37", total);
+    Set(pay, "IAS39", split.fund + split.account);
+    Set(pay, "IAS40", split.cash);
+    Set(pay, "IAS45", split.fund);
+    Set(pay, "IAS46", split.account);
+    Set(pay, "IsSuccess", 1);
+}
+
 void PrepareCentreTables(DemoState& state) {
     state.Prepare("DemoOutptSettleBill", [&state] {
         db::Connection& db = state.Db();

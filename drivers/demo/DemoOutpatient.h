@@ -59,6 +59,11 @@ SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balan
 void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
                            const SettlementSplit& split, Currency before);
 
+/// The answer row of a settlement the centre holds: serial, state (1 settled, 3 refunded) and
+/// amounts.
+void FillStoredSettlement(pugi::xml_node pay, const std::string& serial, int state, Currency total,
+                          const SettlementSplit& split);
+
 /// Creates the centre's outpatient tables and its insured persons when missing.
 void PrepareCentreTables(DemoState& state);
 

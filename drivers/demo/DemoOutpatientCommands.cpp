@@ -332,14 +332,7 @@ std::optional<StoredSettlement> ExactSettlement(DemoState& state, int institutio
 }
 
 void FillStoredPayment(pugi::xml_node pay, const StoredSettlement& s) {
-    Set(pay, "IAS12", s.serial);
-    Set(pay, "IAS31", s.state);
-    Set(pay, "IAS37", s.total);
-    Set(pay, "IAS39", s.fund + s.account);
-    Set(pay, "IAS40", s.cash);
-    Set(pay, "IAS45", s.fund);
-    Set(pay, "IAS46", s.account);
-    Set(pay, "IsSuccess", 1);
+    FillStoredSettlement(pay, s.serial, s.state, s.total, {s.fund, s.account, s.cash});
 }
 
 /// Marks the settlement refunded unless it already is: the one update that checks and

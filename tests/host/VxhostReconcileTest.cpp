@@ -94,13 +94,16 @@ TEST_P(VxhostReconcileTest, ADayOfSettlementsAgreesAndPlantedDifferencesAreRepor
                               << serial << "\"/></PayInfo></Root>";
     const ProgramRun refunded = Vxhost("exec 100408 --param 1 --text-file " + refundFile.string());
     ASSERT_EQ(refunded.exitCode, 0) << refunded.output;
+    // The stay's settlement cancelled as well: its refund is a transaction of the day too.
+    const ProgramRun cancelled = Vxhost("exec 100614 --param 1" + Samples + "inpatient-refund.xml");
+    ASSERT_EQ(cancelled.exitCode, 0) << cancelled.output;
 
     const std::string today = vx::DateTime::Now().ToDateText();
     const std::string reconcile = "reconcile --institution 1 --date " + today + " --json";
     const ProgramRun clean = Vxhost(reconcile);
     ASSERT_EQ(clean.exitCode, 0) << clean.output;
     EXPECT_NE(clean.output.find("\"differences\":[]"), std::string::npos) << clean.output;
-    for (const char* command : {"100407", "100408", "100613"})
+    for (const char* command : {"100407", "100408", "100613", "100614"})
         EXPECT_NE(clean.output.find("{\"command\":" + std::string(command) +
                                     ",\"centreCount\":1,\"localCount\":1"),
                   std::string::npos)
