@@ -64,6 +64,23 @@ inline constexpr std::array<InsuranceCommand, 4> MoneyCommands = {
     InsuranceCommand::OutpatientSettle, InsuranceCommand::OutpatientRefund,
     InsuranceCommand::InpatientSettle, InsuranceCommand::InpatientRefund};
 
+/// A money command's name as clerks read it: "门诊结算", "门诊退费", "住院结算", "住院退费";
+/// empty for any other code.
+constexpr std::string_view MoneyCommandName(int code) {
+    switch (static_cast<InsuranceCommand>(code)) {
+    case InsuranceCommand::OutpatientSettle:
+        return "门诊结算";
+    case InsuranceCommand::OutpatientRefund:
+        return "门诊退费";
+    case InsuranceCommand::InpatientSettle:
+        return "住院结算";
+    case InsuranceCommand::InpatientRefund:
+        return "住院退费";
+    default:
+        return {};
+    }
+}
+
 constexpr bool IsMoneyCommand(int code) {
     for (InsuranceCommand command : MoneyCommands)
         if (static_cast<int>(command) == code)

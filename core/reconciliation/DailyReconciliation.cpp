@@ -139,24 +139,8 @@ bool ReconResult::Clean() const {
 }
 
 std::string ReconCommandText(int command) {
-    const char* name = "";
-    switch (static_cast<InsuranceCommand>(command)) {
-    case InsuranceCommand::OutpatientSettle:
-        name = " 门诊结算";
-        break;
-    case InsuranceCommand::OutpatientRefund:
-        name = " 门诊退费";
-        break;
-    case InsuranceCommand::InpatientSettle:
-        name = " 住院结算";
-        break;
-    case InsuranceCommand::InpatientRefund:
-        name = " 住院退费";
-        break;
-    default:
-        break;
-    }
-    return std::to_string(command) + name;
+    const std::string_view name = MoneyCommandName(command);
+    return std::to_string(command) + (name.empty() ? "" : " " + std::string(name));
 }
 
 std::string MoneyText(Currency amount) {

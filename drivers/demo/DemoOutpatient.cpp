@@ -91,21 +91,6 @@ SettlementSplit SplitSettlement(Currency total, int fundPermille, Currency balan
     return split;
 }
 
-void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
-                           const SettlementSplit& split, Currency before) {
-    Set(pay, "IAS12", serial);
-    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
-    Set(pay, "IAS31", 1);
-    Set(pay, "IAS32", before);
-    Set(pay, "IAS33", before - split.account);
-    Set(pay, "IAS37", total);
-    Set(pay, "IAS39", split.fund + split.account);
-    Set(pay, "IAS40", split.cash);
-    Set(pay, "IAS45", split.fund);
-    Set(pay, "IAS46", split.account);
-    Set(pay, "IsSuccess", 1);
-}
-
 void FillStoredSettlement(pugi::xml_node pay, const std::string& serial, int state, Currency total,
                           const SettlementSplit& split) {
     Set(pay, "IAS12", serial);
@@ -116,6 +101,14 @@ void FillStoredSettlement(pugi::xml_node pay, const std::string& serial, int sta
     Set(pay, "IAS45", split.fund);
     Set(pay, "IAS46", split.account);
     Set(pay, "IsSuccess", 1);
+}
+
+void FillSettlementPayment(pugi::xml_node pay, const std::string& serial, Currency total,
+                           const SettlementSplit& split, Currency before) {
+    FillStoredSettlement(pay, serial, 1, total, split);
+    Set(pay, "IAS28", DateTime::Now().ToExchangeText());
+    Set(pay, "IAS32", before);
+    Set(pay, "IAS33", before - split.account);
 }
 
 void PrepareCentreTables(DemoState& state) {

@@ -86,29 +86,37 @@ void PrintJson(const core::ReconResult& result) {
     std::cout << out.str() << std::endl;
 }
 
+/// The caption of an amount field ("Total" → "总金额"); the name itself when unknown.
+std::string FieldCaption(const std::string& field) {
+    for (std::size_t i = 0; i < core::ReconFields.size(); ++i)
+        if (field == core::ReconFields[i])
+            return core::ReconFieldCaptions[i];
+    return field;
+}
+
 void PrintText(const core::ReconResult& result) {
     std::cout << "对账: 保险机构 " << result.institution << ", 日期 " << result.date << "\n";
     if (result.differences.empty())
         std::cout << "对账完成，本地与中心一致\n";
     for (const core::ReconDifference& d : result.differences) {
-        std::cout << core::ReconKindText(d.kind) << "\t命令 " << d.command;
+        std::cout << core::ReconKindText(d.kind) << "\t" << core::ReconCommandText(d.command);
         if (!d.requestId.empty())
             std::cout << "\t请求号 " << d.requestId;
         if (!d.serial.empty())
             std::cout << "\t流水号 " << d.serial;
         if (!d.field.empty())
-            std::cout << "\t" << d.field;
+            std::cout << "\t" << FieldCaption(d.field);
         std::cout << "\t中心 " << (d.centre.empty() ? "-" : d.centre) << "\t本地 "
                   << (d.local.empty() ? "-" : d.local) << "\n";
     }
     std::cout << "合计:\n";
     for (const core::ReconTotals& t : result.totals) {
-        std::cout << "命令 " << t.command << "\t中心 " << t.centreCount << " 笔";
+        std::cout << core::ReconCommandText(t.command) << "\t中心 " << t.centreCount << " 笔";
         for (std::size_t i = 0; i < t.centre.size(); ++i)
-            std::cout << " " << core::ReconFields[i] << " " << core::MoneyText(t.centre[i]);
+            std::cout << " " << core::ReconFieldCaptions[i] << " " << core::MoneyText(t.centre[i]);
         std::cout << "\t本地 " << t.localCount << " 笔";
         for (std::size_t i = 0; i < t.local.size(); ++i)
-            std::cout << " " << core::ReconFields[i] << " " << core::MoneyText(t.local[i]);
+            std::cout << " " << core::ReconFieldCaptions[i] << " " << core::MoneyText(t.local[i]);
         std::cout << (t.Same() ? "\t一致" : "\t不一致") << "\n";
     }
     std::cout << std::flush;

@@ -162,18 +162,8 @@ std::string JournalStateText(int state) {
 }
 
 std::string MoneyCommandText(int command) {
-    switch (static_cast<InsuranceCommand>(command)) {
-    case InsuranceCommand::OutpatientSettle:
-        return "门诊结算";
-    case InsuranceCommand::OutpatientRefund:
-        return "门诊退费";
-    case InsuranceCommand::InpatientSettle:
-        return "住院结算";
-    case InsuranceCommand::InpatientRefund:
-        return "住院退费";
-    default:
-        return std::to_string(command);
-    }
+    const std::string_view name = core::MoneyCommandName(command);
+    return name.empty() ? std::to_string(command) : std::string(name);
 }
 
 JournalEntry TransactionJournal::Open(int command, int institution, std::string& xml,

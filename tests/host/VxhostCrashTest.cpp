@@ -3,18 +3,13 @@
 // save, or the answer lost on the way (the centre settled, the module saw a time-out). Started
 // again, the host shows the request uncertain; settled with the centre, nothing is lost and
 // nothing is doubled.
-#include "host/VxhostRun.h"
-#include "support/LoadedLibrary.h"
-#include "support/TestDatabase.h"
-
-#include "db/Query.h"
+#include "host/VxhostOnDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace vx::host {
 namespace {
@@ -25,41 +20,8 @@ constexpr int KilledExit = 128 + 9;
 const std::string Checkout =
     "exec 100407 --param 1 --text-file " VX_SOURCE_DIR "/host/demo/samples/checkout.xml";
 
-class VxhostCrashTest : public ::testing::TestWithParam<std::string> {
+class VxhostCrashTest : public VxhostOnDatabase {
 protected:
-    void SetUp() override {
-        m_program = test::BuiltFolder() / "vxhost";
-        if (!fs::exists(m_program) || !fs::exists(test::BuiltFolder() / "libVXSI_Demo.so"))
-            GTEST_SKIP() << "vxhost not built in " << test::BuiltFolder();
-        m_database = test::TestDatabase::Create(GetParam());
-        if (!m_database)
-            GTEST_SKIP() << "VX_TEST_PG is not set";
-        m_home = fs::temp_directory_path() / ("vxhost-crash-" + std::to_string(::getpid()));
-        fs::remove_all(m_home);
-        const ProgramRun made = Vxhost("init-demo");
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
-    }
-
-    ProgramRun Vxhost(const std::string& arguments, const std::string& environment = {}) {
-        return RunVxhost(m_program, m_home,
-                         "--db \"" + m_database->ConnectionText() + "\" " + arguments, environment);
-    }
-    int Scalar(const std::string& sql) {
-        db::Query query(m_database->Connection());
-        query.SetText(sql);
-        query.Open();
-        return query.Next() ? int(query.Value(0).AsInt64()) : -1;
-    }
-    std::string Text(const std::string& sql) {
-        db::Query query(m_database->Connection());
-        query.SetText(sql);
-        query.Open();
-        return query.Next() ? query.Value(0).AsText() : std::string();
-    }
     /// The demo centre's settings for institution 1 (interface parameters).
     void SetCentreParameter(const std::string& name, const std::string& value) {
         m_database->Connection().Execute("delete from IAJ1 where IAJ03 = '演示接口' and IAJ04 = '" +
@@ -89,10 +51,6 @@ protected:
             << listed.output;
         return found.empty() ? std::string() : found[1].str();
     }
-
-    fs::path m_program;
-    fs::path m_home;
-    std::unique_ptr<test::TestDatabase> m_database;
 };
 
 TEST_P(VxhostCrashTest, AHostKilledAfterTheCentresAnswerLosesNothingAndDoublesNothing) {

@@ -1,11 +1,8 @@
 // `vxhost reconcile` with the real program, module and demo centre on each backend: after a day
 // of outpatient and inpatient settlements and a refund, the centre and the journal agree; with
 // differences planted on purpose, exactly those are reported, and written to .xlsx too.
-#include "host/VxhostRun.h"
-#include "support/LoadedLibrary.h"
-#include "support/TestDatabase.h"
+#include "host/VxhostOnDatabase.h"
 
-#include "db/Query.h"
 #include "values/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +12,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace vx::host {
 namespace {
@@ -24,35 +20,8 @@ namespace fs = std::filesystem;
 
 const std::string Samples = " --text-file " VX_SOURCE_DIR "/host/demo/samples/";
 
-class VxhostReconcileTest : public ::testing::TestWithParam<std::string> {
+class VxhostReconcileTest : public VxhostOnDatabase {
 protected:
-    void SetUp() override {
-        m_program = test::BuiltFolder() / "vxhost";
-        if (!fs::exists(m_program) || !fs::exists(test::BuiltFolder() / "libVXSI_Demo.so"))
-            GTEST_SKIP() << "vxhost not built in " << test::BuiltFolder();
-        m_database = test::TestDatabase::Create(GetParam());
-        if (!m_database)
-            GTEST_SKIP() << "VX_TEST_PG is not set";
-        m_home = fs::temp_directory_path() / ("vxhost-reconcile-" + std::to_string(::getpid()));
-        fs::remove_all(m_home);
-        const ProgramRun made = Vxhost("init-demo");
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
-    }
-
-    ProgramRun Vxhost(const std::string& arguments) {
-        return RunVxhost(m_program, m_home,
-                         "--db \"" + m_database->ConnectionText() + "\" " + arguments);
-    }
-    std::string Text(const std::string& sql) {
-        db::Query query(m_database->Connection());
-        query.SetText(sql);
-        query.Open();
-        return query.Next() ? query.Value(0).AsText() : std::string();
-    }
     /// The request id of the completed journal entry of `command`.
     std::string RequestOf(int command) {
         return Text("select IBJ02 from IBJ1 where IBJ04 = 2 and IBJ03 = " +
@@ -70,10 +39,6 @@ protected:
         std::sort(found.begin(), found.end());
         return found;
     }
-
-    fs::path m_program;
-    fs::path m_home;
-    std::unique_ptr<test::TestDatabase> m_database;
 };
 
 TEST_P(VxhostReconcileTest, ADayOfSettlementsAgreesAndPlantedDifferencesAreReportedExactly) {
