@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace vx::test {
 namespace {
 
@@ -210,7 +212,6 @@ TEST_P(ReconciliationTest, TheWindowsActionShowsTheDifferencesOfTheChosenDay) {
 
     std::vector<std::string> summaries;
     std::vector<int> differenceRows;
-    const std::string picture = ::testing::TempDir() + "reconciliation-" + GetParam() + ".png";
     WhenShown<outchargerec::ReconciliationDialog>([&](outchargerec::ReconciliationDialog& dialog) {
         EXPECT_EQ(dialog.DayEdit()->date(), windows::ToQDate(vx::DateTime::Now().DatePart()));
         dialog.DayEdit()->setDate(windows::ToQDate(day));
@@ -218,7 +219,8 @@ TEST_P(ReconciliationTest, TheWindowsActionShowsTheDifferencesOfTheChosenDay) {
         summaries.push_back(dialog.SummaryLabel()->text().toStdString());
         differenceRows.push_back(dialog.Differences().TableView()->model()->rowCount());
         differenceRows.push_back(dialog.Totals().TableView()->model()->rowCount());
-        dialog.grab().save(QString::fromStdString(picture));
+        if (const char* picture = std::getenv("VX_RECONCILIATION_SCREENSHOT"))
+            dialog.grab().save(QString::fromLocal8Bit(picture));
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
     window->findChild<QAction*>("act_Reconcile")->trigger();
