@@ -292,6 +292,15 @@ pugi::xml_node AppendRow(pugi::xml_node section, int number) {
     return row;
 }
 
+/// The four amounts of a details or totals row, in yuan.
+void SetAmounts(pugi::xml_node row, Currency total, Currency fund, Currency account,
+                Currency cash) {
+    SetYuan(row, "Total", total);
+    SetYuan(row, "Fund", fund);
+    SetYuan(row, "Account", account);
+    SetYuan(row, "Cash", cash);
+}
+
 int DailyDetails(DemoCall& call) {
     Exchange request(call.xml);
     const std::string day = DayOf(request);
@@ -304,10 +313,7 @@ int DailyDetails(DemoCall& call) {
         Set(row, "Command", t.command);
         Set(row, "IAS12", t.serial);
         Set(row, "VAC01", t.visit);
-        SetYuan(row, "Total", t.total);
-        SetYuan(row, "Fund", t.fund);
-        SetYuan(row, "Account", t.account);
-        SetYuan(row, "Cash", t.cash);
+        SetAmounts(row, t.total, t.fund, t.account, t.cash);
         Set(row, "At", t.at);
     }
     call.xml = request.Text();
@@ -337,10 +343,7 @@ int DailyTotals(DemoCall& call) {
         pugi::xml_node row = AppendRow(totals, ++number);
         Set(row, "Command", command);
         Set(row, "Count", sum.count);
-        SetYuan(row, "Total", sum.total);
-        SetYuan(row, "Fund", sum.fund);
-        SetYuan(row, "Account", sum.account);
-        SetYuan(row, "Cash", sum.cash);
+        SetAmounts(row, sum.total, sum.fund, sum.account, sum.cash);
     }
     call.xml = request.Text();
     return hostapi::ExecResult::Done;

@@ -16,13 +16,13 @@ std::string Unicode(unsigned char c) {
     std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
     return buffer;
 }
-} // namespace
 
-std::string CppLiteral(std::string_view text) {
+/// Backslash, quote, line breaks and tabs escaped as C and JSON both write them; every other
+/// character for which `control` answers a text becomes that text.
+std::string BackslashEscaped(std::string_view text, std::string (*control)(unsigned char)) {
     std::string out;
     out.reserve(text.size());
     for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
         case '\\':
             out += "\\\\";
@@ -40,38 +40,25 @@ std::string CppLiteral(std::string_view text) {
             out += "\\t";
             break;
         default:
-            out += c < 0x20 || c == 0x7f ? Octal(c) : std::string(1, ch);
+            if (const std::string escaped = control(static_cast<unsigned char>(ch));
+                !escaped.empty())
+                out += escaped;
+            else
+                out += ch;
         }
     }
     return out;
 }
+} // namespace
+
+std::string CppLiteral(std::string_view text) {
+    return BackslashEscaped(
+        text, [](unsigned char c) { return c < 0x20 || c == 0x7f ? Octal(c) : std::string(); });
+}
 
 std::string JsonString(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c < 0x20 ? Unicode(c) : std::string(1, ch);
-        }
-    }
-    return out;
+    return BackslashEscaped(text,
+                            [](unsigned char c) { return c < 0x20 ? Unicode(c) : std::string(); });
 }
 
 std::string XmlText(std::string_view text) {

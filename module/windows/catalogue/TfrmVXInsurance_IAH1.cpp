@@ -11,6 +11,8 @@
 #include "windows/catalogue/TfrmVXInsurance_IAH1_Find.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -41,13 +43,7 @@ namespace {
 
 constexpr const char* GridName = "GridIAH1DBV";
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 constexpr ColumnSpec ListColumns[] = {{"IAH04", "编码"},
                                       {"IAH05", "名称"},
@@ -322,13 +318,8 @@ void TfrmVXInsurance_IAH1::AfterConstruction() {
 }
 
 void TfrmVXInsurance_IAH1::FillInstitutions() {
-    m_filling = true;
-    struct Done {
-        bool& filling;
-        ~Done() { filling = false; }
-    } done{m_filling};
-    windows::FillInstitutionBox(*cmbIAA01, m_logic->kbmIAA1);
-    cmbIAA01->setCurrentIndex(cmbIAA01->findData(m_logic->Institution()));
+    const windows::ScopedFlag filling(m_filling);
+    windows::FillInstitutionBoxOn(*cmbIAA01, m_logic->kbmIAA1, m_logic->Institution());
 }
 
 void TfrmVXInsurance_IAH1::FocusControl(const std::string& control) {

@@ -5,6 +5,7 @@
 #include "memtable/Field.h"
 #include "services/TCommonUtil.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,13 +28,7 @@ using catalogue::EditMode;
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 /// Enter in a line edit runs `handler` (the picker of 自费编码).
 class EnterFilter final : public QObject {

@@ -4,6 +4,8 @@
 #include "db/SqlLiteral.h"
 #include "errors/VxError.h"
 #include "text/Format.h"
+#include "windows/common/HideBusy.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/matching/MatchCondition.h"
 #include "windows/matching/ScrollPause.h"
 
@@ -20,13 +22,7 @@ std::string Current(const MemTable& table, const char* name) {
     return data::CurrentText(table, name);
 }
 
-struct HideBusy {
-    std::function<void(const std::string&)> busy;
-    ~HideBusy() {
-        if (busy)
-            busy({});
-    }
-};
+using windows::HideBusy;
 
 } // namespace
 
@@ -147,11 +143,7 @@ std::string CodeMatchLogic::JoinedSource() const {
 void CodeMatchLogic::LoadRecords(const std::string& source, const std::string& condition) {
     const std::string select = SelectList();
     matching::ScrollPause pause(kbmZAM1);
-    m_loading = true;
-    struct Loaded {
-        bool& loading;
-        ~Loaded() { loading = false; }
-    } loaded{m_loading};
+    const windows::ScopedFlag loading(m_loading);
     m_data->Rows(SqlRecords,
                  std::vector<SqlArg>{SqlArg::Fragment(select), SqlArg::Fragment(source),
                                      SqlArg::Fragment(condition)},
@@ -216,11 +208,7 @@ void CodeMatchLogic::SearchRecords(const std::string& text) {
         SqlRecords, std::vector<SqlArg>{SqlArg::Fragment(select), SqlArg::Fragment(JoinedSource()),
                                         SqlArg::Fragment(condition)});
     matching::ScrollPause pause(kbmZAM1);
-    m_loading = true;
-    struct Loaded {
-        bool& loading;
-        ~Loaded() { loading = false; }
-    } loaded{m_loading};
+    const windows::ScopedFlag loading(m_loading);
     m_data->BoundTextRows(statement, {{"KeyLike", matching::ContainsPattern(text)}}, kbmZAM1,
                           "对照记录检索");
     ClearStrip();

@@ -7,7 +7,9 @@
 #include "grid/GridProxyModel.h"
 #include "services/GridLayout.h"
 #include "windows/codematch/Tfrm_ZAL1_Edit.h"
+#include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/matching/MatchingGrids.h"
 #include "windows/registry/ScriptExport.h"
@@ -37,18 +39,9 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using windows::Q;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-struct Column {
-    const char* field;
-    const char* caption;
-};
+using Column = windows::ColumnSpec;
 
 constexpr Column RecordColumns[] = {{"ID", "HIS项目ID"},         {"Code", "HIS项目编码"},
                                     {"Name", "HIS项目名称"},     {"Explain", "HIS项目说明"},

@@ -2,6 +2,7 @@
 
 #include "frame/forms/FormDisplay.h"
 #include "hostapi/Records.h"
+#include "windows/common/QtText.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -12,13 +13,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 } // namespace
 

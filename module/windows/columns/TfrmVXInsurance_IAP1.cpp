@@ -7,6 +7,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -23,13 +24,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 } // namespace
 

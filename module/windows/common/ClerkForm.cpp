@@ -16,21 +16,28 @@ ClerkForm::ClerkForm(QWidget* parent, std::string caption)
     setWindowTitle(QString::fromStdString(m_caption));
 }
 
-ClerkUi ClerkForm::DefaultUi() {
+ClerkUi OwnedClerkUi(QWidget& owner, std::string caption,
+                     std::function<void(const std::string&)> focus) {
     ClerkUi ui;
-    ui.confirm = [this](const std::string& text) {
-        return ShowMsgBoxOwned(this, text, {}, m_caption, {},
+    ui.confirm = [&owner, caption](const std::string& text) {
+        return ShowMsgBoxOwned(&owner, text, {}, caption, {},
                                hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
                hostapi::MsgResult::Yes;
     };
-    ui.inform = [this](const std::string& text, const std::string& title) {
-        ShowMsgBoxOwned(this, text, {}, title, {}, hostapi::MsgStyle::Information);
+    ui.inform = [&owner](const std::string& text, const std::string& title) {
+        ShowMsgBoxOwned(&owner, text, {}, title, {}, hostapi::MsgStyle::Information);
     };
+    ui.focus = std::move(focus);
+    ui.guard = [&owner](const std::function<void()>& handler) { RunGuarded(&owner, handler); };
+    return ui;
+}
+
+ClerkUi ClerkForm::DefaultUi() {
+    ClerkUi ui = OwnedClerkUi(*this, m_caption,
+                              [this](const std::string& control) { FocusControl(control); });
     ui.warn = [this](const std::string& text) {
         ShowMsgBoxOwned(this, text, {}, m_caption, {}, hostapi::MsgStyle::Warning);
     };
-    ui.focus = [this](const std::string& control) { FocusControl(control); };
-    ui.guard = [this](const std::function<void()>& handler) { RunGuarded(this, handler); };
     return ui;
 }
 

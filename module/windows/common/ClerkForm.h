@@ -15,6 +15,11 @@ class QPushButton;
 
 namespace vx::windows {
 
+/// The answers of a window `owner` that is no clerk's form of its own (an editor dialog):
+/// questions titled `caption`, information, `focus`, the owner's guard; no warnings.
+ClerkUi OwnedClerkUi(QWidget& owner, std::string caption,
+                     std::function<void(const std::string&)> focus);
+
 class ClerkForm : public TCForm {
     Q_OBJECT
 public:

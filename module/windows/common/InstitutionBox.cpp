@@ -19,4 +19,9 @@ void FillInstitutionBox(QComboBox& box, const MemTable& institutions, bool withB
                     institutions.ValueAt(row, id).AsInt());
 }
 
+void FillInstitutionBoxOn(QComboBox& box, const MemTable& institutions, int current) {
+    FillInstitutionBox(box, institutions);
+    box.setCurrentIndex(box.findData(current));
+}
+
 } // namespace vx::windows

@@ -3,6 +3,7 @@
 #include "frame/ActionGuard.h"
 #include "memtable/MemTable.h"
 #include "windows/common/InsurancePanel.h"
+#include "windows/common/QtText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,10 +17,6 @@
 
 namespace vx::windows {
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 bool IsList(const std::string& field) {
     return field == "IAA01" || field == "IAB02" || field == "IAI03";

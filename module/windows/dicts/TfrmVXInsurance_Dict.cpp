@@ -7,6 +7,7 @@
 #include "services/TCommonUtil.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/dicts/TfrmVXInsurance_DictEdit.h"
 
@@ -25,13 +26,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 struct CommandSpec {
     const char* name;

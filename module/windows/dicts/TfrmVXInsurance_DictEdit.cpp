@@ -2,6 +2,7 @@
 
 #include "frame/ActionGuard.h"
 #include "frame/forms/FormDisplay.h"
+#include "windows/common/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +15,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 } // namespace
 

@@ -3,7 +3,9 @@
 #include "data/RowValues.h"
 #include "errors/VxError.h"
 #include "text/Format.h"
+#include "windows/common/HideBusy.h"
 #include "windows/common/Institutions.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/matching/MatchCondition.h"
 #include "windows/matching/MatchingLogic.h"
 #include "windows/matching/ScrollPause.h"
@@ -25,13 +27,7 @@ constexpr const char* FilterCondition =
     " and (BAK1.BAK02 like :KeyLike escape '!' or BAK1.BAK05 like :KeyLike escape '!' or "
     "BAK1.ABBRP like :KeyLike escape '!')";
 
-struct HideBusy {
-    std::function<void(const std::string&)> busy;
-    ~HideBusy() {
-        if (busy)
-            busy({});
-    }
-};
+using windows::HideBusy;
 
 } // namespace
 
@@ -78,11 +74,7 @@ void DiseaseMatchLogic::Fill(const std::function<void(MemTable&)>& load, bool qu
         ScrollPause pause(kbmDiagnose);
         {
             ControlsOff off(kbmDiagnose);
-            m_filling = true;
-            struct Filled {
-                bool& filling;
-                ~Filled() { filling = false; }
-            } filled{m_filling};
+            const windows::ScopedFlag filling(m_filling);
             load(kbmDiagnose);
         }
         pause.Restore(/*fire*/ true);

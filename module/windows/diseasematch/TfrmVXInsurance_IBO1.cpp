@@ -6,7 +6,9 @@
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
+#include "windows/common/ClerkGrids.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/diseasematch/TfrmVXInsurance_IBO1_Edit.h"
 #include "windows/matching/MatchingGrids.h"
@@ -33,14 +35,9 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using windows::Q;
 
-struct Column {
-    const char* field;
-    const char* caption;
-};
+using Column = windows::ColumnSpec;
 
 constexpr Column DiseaseColumns[] = {
     {"BAK02", "疾病编码"}, {"BAK04", "附加码"},  {"BAK05", "疾病名称"}, {"BAK06", "英文名称"},

@@ -7,7 +7,9 @@
 #include "frame/msgbox/TMsgBoxEx.h"
 #include "hostapi/Records.h"
 #include "windows/WindowPorts.h"
+#include "windows/common/ClerkForm.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/diseasematch/DiseaseMatchStore.h"
 #include "windows/matching/ScrollPause.h"
 
@@ -28,13 +30,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 struct Row {
     const char* field;
@@ -105,21 +101,11 @@ TfrmVXInsurance_IBO1_Edit::TfrmVXInsurance_IBO1_Edit(
 TfrmVXInsurance_IBO1_Edit::~TfrmVXInsurance_IBO1_Edit() = default;
 
 windows::ClerkUi TfrmVXInsurance_IBO1_Edit::DefaultClerkUi() {
-    windows::ClerkUi ui;
-    ui.inform = [this](const std::string& text, const std::string& title) {
-        ShowMsgBoxOwned(this, text, {}, title, {}, hostapi::MsgStyle::Information);
-    };
-    ui.confirm = [this](const std::string& text) {
-        return ShowMsgBoxOwned(this, text, {}, diseasematch::EditCaption, {},
-                               hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
-               hostapi::MsgResult::Yes;
-    };
-    ui.focus = [this](const std::string& control) {
-        if (auto* widget = findChild<QWidget*>(Q(control)))
-            widget->setFocus();
-    };
-    ui.guard = [this](const std::function<void()>& handler) { RunGuarded(this, handler); };
-    return ui;
+    return windows::OwnedClerkUi(*this, diseasematch::EditCaption,
+                                 [this](const std::string& control) {
+                                     if (auto* widget = findChild<QWidget*>(Q(control)))
+                                         widget->setFocus();
+                                 });
 }
 
 diseasematch::DiseaseEditUi TfrmVXInsurance_IBO1_Edit::DefaultUi() {

@@ -12,6 +12,8 @@
 #include "windows/common/DateEdits.h"
 #include "windows/common/GridMenu.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/common/ToolBars.h"
 #include "windows/diseases/TfrmVXInsurance_IAD1_Edit.h"
 
@@ -40,13 +42,7 @@ namespace {
 constexpr const char* GridName = "GridIAD1DBV";
 constexpr const char* ExportName = "保险疾病目录";
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 constexpr ColumnSpec ListColumns[] = {
     {"IAD03", "编码"},      {"BAK02", "ICD编码"},   {"IAD04", "名称"},      {"ABBRP", "拼音码"},
@@ -226,13 +222,8 @@ void TfrmVXInsurance_IAD1::AfterConstruction() {
 }
 
 void TfrmVXInsurance_IAD1::FillInstitutions() {
-    m_filling = true;
-    struct Done {
-        bool& filling;
-        ~Done() { filling = false; }
-    } done{m_filling};
-    windows::FillInstitutionBox(*cmbIAA01, m_logic->kbmIAA1);
-    cmbIAA01->setCurrentIndex(cmbIAA01->findData(m_logic->Institution()));
+    const windows::ScopedFlag filling(m_filling);
+    windows::FillInstitutionBoxOn(*cmbIAA01, m_logic->kbmIAA1, m_logic->Institution());
 }
 
 void TfrmVXInsurance_IAD1::FocusControl(const std::string& control) {

@@ -3,6 +3,7 @@
 #include "frame/ActionGuard.h"
 #include "memtable/Field.h"
 #include "services/TCommonUtil.h"
+#include "windows/common/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,13 +20,7 @@ using diseases::EditMode;
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "frame/TVxApplication.h"
 #include "frame/msgbox/TMsgBoxEx.h"
 #include "hostapi/Records.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -25,9 +26,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 std::string HostProgramFolder() {
     TVxApplication* bridge = AppBridgePtr();

@@ -15,6 +15,7 @@
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/GridMenu.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
 #include "windows/inptmanage/TfrmInputDate.h"
@@ -53,13 +54,7 @@ using windows::Level;
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 QDateTime ToQt(const DateTime& value) {
     return QDateTime(QDate(value.Year(), value.Month(), value.Day()),

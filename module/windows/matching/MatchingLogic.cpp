@@ -3,7 +3,9 @@
 #include "data/RowValues.h"
 #include "errors/VxError.h"
 #include "text/Format.h"
+#include "windows/common/HideBusy.h"
 #include "windows/common/Institutions.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/inptmanage/InptManageTables.h"
 #include "windows/matching/ScrollPause.h"
 
@@ -22,13 +24,7 @@ constexpr const char* QueriedText = "查询完毕！";
 constexpr const char* MatchByApprovalText = "Exec Insur_MatchByGYZZ :IAA01, :Empid, :EmpName";
 
 /// Hides the busy text however the scope ends.
-struct HideBusy {
-    std::function<void(const std::string&)> busy;
-    ~HideBusy() {
-        if (busy)
-            busy({});
-    }
-};
+using windows::HideBusy;
 
 } // namespace
 
@@ -152,11 +148,7 @@ void MatchingLogic::Fill(const std::function<void(MemTable&)>& load) {
     ScrollPause pause(list);
     {
         ControlsOff off(list);
-        m_filling = true;
-        struct Filled {
-            bool& filling;
-            ~Filled() { filling = false; }
-        } filled{m_filling};
+        const windows::ScopedFlag filling(m_filling);
         load(list);
     }
     pause.Restore(/*fire*/ true);
@@ -202,11 +194,7 @@ void MatchingLogic::OpenWithText(const std::string& text) {
         SetPage(ItemType(page));
     if (keyword.empty() || m_institution == 0)
         return;
-    m_quiet = true;
-    struct Loud {
-        bool& quiet;
-        ~Loud() { quiet = false; }
-    } loud{m_quiet};
+    const windows::ScopedFlag quiet(m_quiet);
     Search(keyword);
 }
 

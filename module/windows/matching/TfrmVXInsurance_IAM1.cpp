@@ -8,7 +8,9 @@
 #include "grid/GridProxyModel.h"
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
+#include "windows/common/ClerkGrids.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/matching/MatchRecords.h"
 #include "windows/matching/MatchingGrids.h"
@@ -45,14 +47,9 @@ using matching::MatchState;
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using windows::Q;
 
-struct Column {
-    const char* field;
-    const char* caption;
-};
+using Column = windows::ColumnSpec;
 
 constexpr Column MedColumns[] = {
     {"IAM06_Color", "状态"}, {"BBX04", "药品编码"}, {"BBY04", "规格编码"},  {"BBX05", "通用名"},

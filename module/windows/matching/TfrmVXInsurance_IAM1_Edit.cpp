@@ -10,6 +10,8 @@
 #include "insurance/TVXSIAdapter.h"
 #include "text/Format.h"
 #include "windows/WindowPorts.h"
+#include "windows/common/ClerkForm.h"
+#include "windows/common/QtText.h"
 #include "windows/matching/MatchRecords.h"
 #include "windows/matching/MatchingGrids.h"
 #include "windows/matching/ScrollPause.h"
@@ -34,13 +36,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 struct Row {
     const char* field;
@@ -168,21 +164,10 @@ TfrmVXInsurance_IAM1_Edit::TfrmVXInsurance_IAM1_Edit(
 TfrmVXInsurance_IAM1_Edit::~TfrmVXInsurance_IAM1_Edit() = default;
 
 windows::ClerkUi TfrmVXInsurance_IAM1_Edit::DefaultClerkUi() {
-    windows::ClerkUi ui;
-    ui.inform = [this](const std::string& text, const std::string& title) {
-        ShowMsgBoxOwned(this, text, {}, title, {}, hostapi::MsgStyle::Information);
-    };
-    ui.confirm = [this](const std::string& text) {
-        return ShowMsgBoxOwned(this, text, {}, matching::EditCaption, {},
-                               hostapi::MsgStyle::Question | hostapi::MsgStyle::YesNo) ==
-               hostapi::MsgResult::Yes;
-    };
-    ui.focus = [this](const std::string& control) {
+    return windows::OwnedClerkUi(*this, matching::EditCaption, [this](const std::string& control) {
         if (auto* widget = findChild<QWidget*>(Q(control)))
             widget->setFocus();
-    };
-    ui.guard = [this](const std::function<void()>& handler) { RunGuarded(this, handler); };
-    return ui;
+    });
 }
 
 matching::MatchEditUi TfrmVXInsurance_IAM1_Edit::DefaultUi() {

@@ -5,6 +5,7 @@
 #include "grid/MoneyColumnDelegate.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
+#include "windows/common/QtText.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -22,9 +23,7 @@ namespace {
 
 using windows::GridMenuAction;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 /// A read-only grid over `table` with the reconciliation's `columns`.
 widgets::GridControl* MakeGrid(QWidget* parent, const char* name, MemTable& table,

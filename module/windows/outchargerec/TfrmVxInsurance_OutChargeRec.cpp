@@ -9,6 +9,7 @@
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/DateEdits.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/outchargerec/ReconciliationDialog.h"
 #include "windows/uncertain/TfrmVxInsurance_Uncertain.h"
@@ -37,9 +38,7 @@ using outchargerec::FilterChoices;
 using outchargerec::RowTone;
 using windows::GridMenuAction;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 QColor ToneColour(RowTone tone, const QColor& windowText) {
     switch (tone) {
@@ -231,8 +230,7 @@ void TfrmVxInsurance_OutChargeRec::AfterConstruction() {
 
 void TfrmVxInsurance_OutChargeRec::FillInstitutions() {
     const QSignalBlocker block(cbbIAA01);
-    windows::FillInstitutionBox(*cbbIAA01, m_logic->kbmIAA1);
-    cbbIAA01->setCurrentIndex(cbbIAA01->findData(m_logic->institution));
+    windows::FillInstitutionBoxOn(*cbbIAA01, m_logic->kbmIAA1, m_logic->institution);
 }
 
 void TfrmVxInsurance_OutChargeRec::OpenUncertain() {

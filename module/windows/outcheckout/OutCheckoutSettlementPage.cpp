@@ -9,6 +9,7 @@
 #include "tables/TIAR1Helper.h"
 #include "text/Format.h"
 #include "text/Utf8.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/outcheckout/OutCheckoutSupport.h"
 #include "xml/XmlDocument.h"
 
@@ -133,11 +134,7 @@ void SettlementPage::LoadCheckouts(int visitId, bool append, int patient) {
                            {vx::Variant(CurrentText(rows, "VAI04")),
                             vx::Variant(CurrentText(rows, "VAA05"))}));
 
-    m_loadingCheckouts = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_loadingCheckouts};
+    const windows::ScopedFlag loading(m_loadingCheckouts);
     if (!m_checkoutsCreated)
         CreateList(rows);
     if (!append)

@@ -313,8 +313,7 @@ QWidget* TfrmOutCheckoutMgr_Alone::BuildRefundPage() {
 void TfrmOutCheckoutMgr_Alone::FillInstitutionBox() {
     OutCheckoutLogic& logic = *m_logic;
     const QSignalBlocker block(cmbIAA01);
-    windows::FillInstitutionBox(*cmbIAA01, logic.kbmIAA1);
-    cmbIAA01->setCurrentIndex(cmbIAA01->findData(logic.RefundPage().refundInstitution));
+    windows::FillInstitutionBoxOn(*cmbIAA01, logic.kbmIAA1, logic.RefundPage().refundInstitution);
 }
 
 void TfrmOutCheckoutMgr_Alone::RefreshView() {

@@ -3,6 +3,7 @@
 #include "frame/ActionGuard.h"
 #include "frame/forms/FormDisplay.h"
 #include "hostapi/Records.h"
+#include "windows/common/QtText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,9 +13,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 std::string S(const QLineEdit* edit) {
     return edit->text().trimmed().toStdString();

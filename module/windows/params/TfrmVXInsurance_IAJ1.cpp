@@ -8,6 +8,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/GridMenu.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/inptmanage/AutoUploadSettings.h"
 #include "windows/inptmanage/TfrmAutoUpLoadOption.h"
@@ -32,13 +33,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 constexpr int EllipsisWidth = 22;
 

@@ -6,6 +6,7 @@
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
 #include "windows/common/GridMenu.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/ratios/TfrmVXInsurance_IAV1_Edit.h"
 
@@ -25,13 +26,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 /// `box` lists `list` after an empty entry: the value in the item's data, the text shown.
 void Fill(QComboBox* box, const MemTable& list, const char* value, const char* text) {

@@ -8,6 +8,7 @@
 #include "hostapi/Records.h"
 #include "text/Format.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +24,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 /// A fixed list over a table: the value in the item's data, the text shown.
 QComboBox* ListBox(QWidget* parent, const char* name, const MemTable& list, const char* value,

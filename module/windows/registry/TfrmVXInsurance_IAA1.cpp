@@ -9,6 +9,7 @@
 #include "hostapi/Records.h"
 #include "services/GridLayout.h"
 #include "windows/common/ClerkGrids.h"
+#include "windows/common/QtText.h"
 #include "windows/common/ToolBars.h"
 #include "windows/generator/TfrmCreateProj.h"
 #include "windows/registry/TfrmVXInsurance_IAA1_Edit.h"
@@ -30,9 +31,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 struct TreeColumn {
     const char* field;

@@ -1,4 +1,5 @@
 #include "windows/registry/TfrmVXInsurance_IAA1_Edit.h"
+#include "windows/common/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,9 +13,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 } // namespace
 

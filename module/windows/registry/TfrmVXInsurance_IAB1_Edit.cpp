@@ -1,4 +1,5 @@
 #include "windows/registry/TfrmVXInsurance_IAB1_Edit.h"
+#include "windows/common/QtText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,9 +9,7 @@ namespace vx {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using windows::Q;
 
 } // namespace
 

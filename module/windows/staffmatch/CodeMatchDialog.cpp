@@ -2,6 +2,7 @@
 
 #include "data/RowValues.h"
 #include "frame/ActionGuard.h"
+#include "windows/common/QtText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -13,13 +14,7 @@
 
 namespace vx::staffmatch {
 
-namespace {
-
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+using windows::Q;
 
 CodeMatchDialog::CodeMatchDialog(const windows::ClerkContext& context, const CodeMatchKind& kind,
                                  int institution, MemTable& list,

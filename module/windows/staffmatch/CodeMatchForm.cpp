@@ -5,6 +5,8 @@
 #include "services/GridLayout.h"
 #include "windows/common/GridMenu.h"
 #include "windows/common/InstitutionBox.h"
+#include "windows/common/QtText.h"
+#include "windows/common/ScopedFlag.h"
 #include "windows/common/ToolBars.h"
 
 #include <QAction>
@@ -17,13 +19,7 @@
 
 namespace vx::staffmatch {
 
-namespace {
-
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+using windows::Q;
 
 CodeMatchForm::CodeMatchForm(QWidget* parent, const CodeMatchKind& kind, const char* listName,
                              std::initializer_list<GridColumnSpec> columns, const char* unmatched,
@@ -127,13 +123,8 @@ void CodeMatchForm::AfterConstruction() {
 }
 
 void CodeMatchForm::FillInstitutions() {
-    m_filling = true;
-    struct Done {
-        bool& filling;
-        ~Done() { filling = false; }
-    } done{m_filling};
-    windows::FillInstitutionBox(*cmbIAA01, m_logic->kbmIAA1);
-    cmbIAA01->setCurrentIndex(cmbIAA01->findData(m_logic->Institution()));
+    const windows::ScopedFlag filling(m_filling);
+    windows::FillInstitutionBoxOn(*cmbIAA01, m_logic->kbmIAA1, m_logic->Institution());
 }
 
 void CodeMatchForm::FocusControl(const std::string& control) {

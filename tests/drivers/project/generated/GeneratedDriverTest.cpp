@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "support/LoadedLibrary.h"
+#include "support/ShellRun.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ShellRun {
-    int exitCode = -1;
-    std::string output;
-};
+using test::ShellRun;
 
 ShellRun Shell(const std::string& command) {
-    ShellRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunShell(command);
 }
 
 std::string Quoted(const std::string& text) {
